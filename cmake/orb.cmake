@@ -1,0 +1,41 @@
+# Shared build rules: one static library per folder, its tests in <folder>/tests.
+
+set(ORB_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
+
+if(ORB_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(ORB_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
+# orb_library(<target> [DEPS <targets>...] [PUBLIC_LIBS <libs>...])
+# Sources: every .cpp under the folder except tests/, testing/ and fuzz/.
+function(orb_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_LIBS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER srcs EXCLUDE REGEX "/(tests|testing|fuzz)/")
+  add_library(${target} STATIC ${srcs})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${target} PRIVATE ${ORB_WARNINGS})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS} ${ARG_PUBLIC_LIBS})
+endfunction()
+
+# orb_tests(<target> DEPS <targets>...): one executable from <folder>/tests/*.cpp,
+# every GoogleTest case registered with CTest in its own process.
+function(orb_tests target)
+  if(NOT ORB_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${target} ${srcs})
+  target_compile_options(${target} PRIVATE ${ORB_WARNINGS})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()

@@ -1,0 +1,18 @@
+// engine::HostError: the one exception type the host throws for "fails with the message M".
+// The Lua bridge turns it into a Lua error carrying exactly that message.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace engine {
+
+class HostError : public std::runtime_error {
+ public:
+  explicit HostError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// Text form of an exception: its type name, ": ", its message.
+std::string DescribeException(const std::exception& e);
+
+}  // namespace engine

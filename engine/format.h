@@ -1,0 +1,59 @@
+// engine::Format: .NET-style composite formatting, shared by loggers, tweens and every
+// formatted text. "{0}", "{1,5}", "{0:x2}", "{0:X4}", "{0:D3}", "{0:N1}", "{0:N0}", "{0:F2}",
+// "{0:P0}", "{{" and "}}". A format without placeholders comes out unchanged; a placeholder
+// that names a missing argument or is malformed is copied as it stands (logging never throws).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+
+namespace engine {
+
+class FormatArg {
+ public:
+  using Value = std::variant<std::monostate, bool, std::int64_t, std::uint64_t, double, std::string>;
+
+  FormatArg() = default;
+  FormatArg(std::nullptr_t) {}
+  FormatArg(bool v) : value_(v) {}
+  FormatArg(char v) : value_(std::string(1, v)) {}
+  template <typename T>
+    requires(std::is_integral_v<T> && std::is_signed_v<T> && !std::is_same_v<T, char> && !std::is_same_v<T, bool>)
+  FormatArg(T v) : value_(static_cast<std::int64_t>(v)) {}
+  template <typename T>
+    requires(std::is_integral_v<T> && std::is_unsigned_v<T> && !std::is_same_v<T, bool>)
+  FormatArg(T v) : value_(static_cast<std::uint64_t>(v)) {}
+  template <typename T>
+    requires std::is_enum_v<T>
+  FormatArg(T v) : value_(static_cast<std::int64_t>(v)) {}
+  FormatArg(float v) : value_(static_cast<double>(v)) {}
+  FormatArg(double v) : value_(v) {}
+  FormatArg(const char* v) : value_(v ? std::string(v) : std::string()) {}
+  FormatArg(std::string_view v) : value_(std::string(v)) {}
+  FormatArg(std::string v) : value_(std::move(v)) {}
+
+  const Value& value() const { return value_; }
+
+ private:
+  Value value_;
+};
+
+std::string FormatArgs(std::string_view format, const FormatArg* args, std::size_t count);
+
+template <typename... Args>
+std::string Format(std::string_view format, Args&&... args) {
+  if constexpr (sizeof...(Args) == 0) {
+    return FormatArgs(format, nullptr, 0);
+  } else {
+    const FormatArg list[] = {FormatArg(std::forward<Args>(args))...};
+    return FormatArgs(format, list, sizeof...(Args));
+  }
+}
+
+// The text of one value with one format string ("x2", "N1", "" ...), as a placeholder would give.
+std::string FormatValue(const FormatArg& arg, std::string_view spec);
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#include "engine/main_thread.h"
+
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "engine/debug.h"
+
+namespace engine {
+namespace {
+
+struct PostedQueue {
+  std::mutex mutex;
+  std::deque<std::function<void()>> tasks;
+  std::thread::id mainThread = std::this_thread::get_id();
+};
+
+PostedQueue& Queue() {
+  static PostedQueue* queue = new PostedQueue();  // outlives threads that post during exit
+  return *queue;
+}
+
+}  // namespace
+
+void MainThread::Post(std::function<void()> task) {
+  auto& q = Queue();
+  std::lock_guard lock(q.mutex);
+  q.tasks.push_back(std::move(task));
+}
+
+void MainThread::Adopt() {
+  auto& q = Queue();
+  std::lock_guard lock(q.mutex);
+  q.mainThread = std::this_thread::get_id();
+}
+
+bool MainThread::IsCurrent() {
+  auto& q = Queue();
+  std::lock_guard lock(q.mutex);
+  return q.mainThread == std::this_thread::get_id();
+}
+
+std::size_t MainThread::PendingCount() {
+  auto& q = Queue();
+  std::lock_guard lock(q.mutex);
+  return q.tasks.size();
+}
+
+void MainThread::RunPosted() {
+  auto& q = Queue();
+  std::deque<std::function<void()>> batch;
+  {
+    std::lock_guard lock(q.mutex);
+    batch.swap(q.tasks);
+  }
+  for (auto& task : batch) {
+    try {
+      task();
+    } catch (const std::exception& e) {
+      Debug::LogException(e);
+    }
+  }
+}
+
+}  // namespace engine
