@@ -1,4 +1,5 @@
-// The subcommands of orbhost. Each Add* registers its options on the app; the chosen one runs.
+// The subcommands of orbhost, one file each (<name>_command.cpp). Each Add*Command registers
+// its options on the app and hands `choose` the function to run when it is picked.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -7,11 +8,21 @@
 
 namespace orbhost {
 
+using Choose = std::function<std::function<void()>(std::function<int()>)>;
+
 struct Commands {
   std::function<int()> chosen;
   int Run() const { return chosen ? chosen() : 2; }
 };
 
 Commands AddCommands(CLI::App& app);
+
+// For subcommands this build does not carry yet: says so, exit code 2.
+int NotYet(const char* name);
+
+void AddDemoCommand(CLI::App& app, const Choose& choose);
+void AddRunCommand(CLI::App& app, const Choose& choose);
+void AddServeCommand(CLI::App& app, const Choose& choose);
+void AddPackCommand(CLI::App& app, const Choose& choose);
 
 }  // namespace orbhost
