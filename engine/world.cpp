@@ -5,6 +5,7 @@
 #include "engine/application.h"
 #include "engine/debug.h"
 #include "engine/game_object.h"
+#include "engine/input.h"
 #include "engine/main_thread.h"
 #include "engine/scene.h"
 
@@ -74,6 +75,7 @@ void World::Tick() {
   times_.unscaledTimeNs += unscaled;
   times_.frameCount++;
 
+  Input::BeginFrame();
   MainThread::RunPosted();
   RunStarts();
   RunList(0);
