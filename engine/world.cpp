@@ -5,6 +5,7 @@
 #include "engine/application.h"
 #include "engine/debug.h"
 #include "engine/game_object.h"
+#include "engine/gui.h"
 #include "engine/input.h"
 #include "engine/main_thread.h"
 #include "engine/scene.h"
@@ -81,7 +82,7 @@ void World::Tick() {
   RunList(0);
   RunRoutines(false);
   RunList(1);
-  if (beforeGUI_) beforeGUI_();
+  GUI::BeginFrame();
   RunList(2);
   RunRoutines(true);
   RunDestroys();
