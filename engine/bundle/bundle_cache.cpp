@@ -97,6 +97,11 @@ std::shared_ptr<const std::string> BundleCache::ReadEntry(const std::string& ent
   return std::make_shared<const std::string>(std::move(file));
 }
 
+void BundleCache::Remove(std::string_view url, const CacheKey& key) {
+  std::error_code ec;
+  fs::remove(EntryPath(url, key), ec);
+}
+
 bool BundleCache::ClearCache() {
   std::error_code ec;
   fs::remove_all(folder(), ec);

@@ -41,6 +41,8 @@ class BundleCache {
   // The entry's bundle bytes when present, unexpired and intact; a corrupt entry is removed
   // (warning logged). Marks the entry used.
   static std::shared_ptr<const std::string> Read(std::string_view url, const CacheKey& key);
+  // Removes one entry (no error when absent).
+  static void Remove(std::string_view url, const CacheKey& key);
   // Removes every entry; true when the folder is gone (or never existed).
   static bool ClearCache();
   static std::string EntryPath(std::string_view url, const CacheKey& key);
