@@ -1,0 +1,56 @@
+// engine::Asset and the asset kinds every loader shares (built-in resources and bundles):
+// TextAsset (text or bytes, unchanged) and ObjectTemplate (an object tree as data: name,
+// active, layer, transform, components with their properties, children). A template is never
+// in a scene; Instantiate builds a live copy of it. Other folders add kinds (audio, textures).
+#pragma once
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "engine/object.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+
+class Asset : public Object {
+ public:
+  virtual std::string_view typeName() const = 0;
+};
+
+class TextAsset final : public Asset {
+ public:
+  TextAsset(std::string name, std::string bytes);
+  std::string_view typeName() const override { return "TextAsset"; }
+  const std::string& text() const { return bytes_; }
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+// Template JSON:
+//   {"name": "Settings", "active": true, "layer": 0,
+//    "transform": {"position": [0,0,0], "rotation": [0,0,0], "scale": [1,1,1]},
+//    "components": [{"type": "SomeComponent", "someField": 3}],
+//    "children": [ ...templates... ]}
+class ObjectTemplate final : public Asset {
+ public:
+  // Fails with a HostError naming the template and the bad member when `data` is malformed.
+  ObjectTemplate(std::string name, nlohmann::json data);
+  std::string_view typeName() const override { return "GameObject"; }
+  const nlohmann::json& data() const { return data_; }
+  // Parses template text; fails with a HostError naming `name` on bad JSON.
+  static std::shared_ptr<ObjectTemplate> Parse(std::string name, std::string_view text);
+
+ private:
+  nlohmann::json data_;
+};
+
+// The template form of a live object: what Instantiate(GameObject) clones through.
+nlohmann::json ToTemplateData(const GameObject& go);
+
+}  // namespace engine

@@ -1,0 +1,98 @@
+// Components: Component (attached to one GameObject), Behaviour (can be enabled and disabled)
+// and MonoBehaviour (the lifecycle and frame routines). Lifecycle, in order:
+//   Awake        once, when the component first becomes active in the hierarchy
+//   OnEnable     each time it becomes enabled and active
+//   Start        once, before its first Update (in the frame after it was enabled)
+//   Update, LateUpdate, OnGUI   each frame while enabled and active
+//   OnDisable    each time it stops being enabled and active (also before OnDestroy)
+//   OnDestroy    once, when destroyed (only if it had awoken)
+//   OnApplicationPause(bool)    when the application pauses or resumes
+// Main thread only.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "engine/object.h"
+#include "engine/routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+
+class Component : public Object {
+ public:
+  GameObject* gameObject() const { return gameObject_; }
+  Transform* transform() const;
+
+  template <typename T>
+  T* GetComponent() const;
+
+  // Delivers SendMessage(method, text). The default looks the method up in the class registry
+  // under this component's registered type; returns whether a receiver was found.
+  virtual bool ReceiveMessage(std::string_view method, const std::string& text);
+
+ private:
+  friend class GameObject;
+  friend class World;
+  GameObject* gameObject_ = nullptr;
+};
+
+class Behaviour : public Component {
+ public:
+  bool enabled() const { return enabled_; }
+  void enabled(bool value);
+  bool isActiveAndEnabled() const;
+
+ private:
+  friend class World;
+  bool enabled_ = true;
+};
+
+// Which per-frame callbacks a MonoBehaviour class overrides, found at compile time so the
+// frame loop only visits components that have something to do.
+enum FrameCallback : unsigned { kUpdate = 1, kLateUpdate = 2, kOnGUI = 4 };
+
+class MonoBehaviour : public Behaviour {
+ public:
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnGUI() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+
+  // Runs the routine's first step now; fails (logged, done handle) when the object is inactive.
+  Coroutine StartCoroutine(Routine routine);
+  void StopCoroutine(const Coroutine& routine);
+  void StopAllCoroutines();
+
+  template <typename T>
+  static constexpr unsigned CallbacksOf() {
+    unsigned mask = 0;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (MonoBehaviour::*)()>) mask |= kUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (MonoBehaviour::*)()>) mask |= kLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::OnGUI), void (MonoBehaviour::*)()>) mask |= kOnGUI;
+    return mask;
+  }
+
+ private:
+  friend class World;
+  friend class GameObject;
+  friend class Behaviour;
+  unsigned callbacks_ = 0;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
+  bool destroyed_ = false;
+  int slots_[3] = {-1, -1, -1};  // index in the world's Update, LateUpdate and OnGUI lists
+};
+
+}  // namespace engine
+
+#include "engine/game_object.h"  // Component::GetComponent is defined there

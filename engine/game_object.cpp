@@ -1,0 +1,136 @@
+#include "engine/game_object.h"
+
+#include "engine/debug.h"
+#include "engine/main_thread.h"
+#include "engine/registry.h"
+#include "engine/world.h"
+
+namespace engine {
+
+GameObject::GameObject() {
+  auto t = std::unique_ptr<Transform>(new Transform());
+  transform_ = t.get();
+  transform_->gameObject_ = this;
+  components_.push_back(std::move(t));
+}
+
+GameObject::~GameObject() = default;
+
+GameObject* GameObject::Create(std::string name) {
+  World& world = World::Get();
+  auto* go = new GameObject();
+  go->name(std::move(name));
+  go->sceneId_ = world.activeScene_;
+  world.Adopt(go);
+  return go;
+}
+
+Component* GameObject::AddComponent(std::string_view typeName) {
+  const ClassInfo* info = ClassRegistry::Instance().Find(typeName);
+  if (!info || !info->factory) {
+    Debug::LogError(Format("cannot add component '{0}' to '{1}': no component class of that name is registered",
+                           typeName, name()));
+    return nullptr;
+  }
+  return Attach(info->factory(), info->callbacks);
+}
+
+Component* GameObject::Attach(std::unique_ptr<Component> component, unsigned callbacks) {
+  Component* raw = component.get();
+  raw->gameObject_ = this;
+  components_.push_back(std::move(component));
+  if (auto* b = dynamic_cast<MonoBehaviour*>(raw)) {
+    b->callbacks_ = callbacks;
+    if (activeInHierarchy_) World::Get().ComponentBecameActive(b);
+  }
+  return raw;
+}
+
+void GameObject::SetActive(bool value) {
+  if (activeSelf_ == value) return;
+  activeSelf_ = value;
+  World::Get().ActivationChanged(this);
+}
+
+void GameObject::SendMessage(std::string_view method, const std::string& text) {
+  bool received = false;
+  Ref<GameObject> alive(this);
+  for (std::size_t i = 0; alive && i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    try {
+      received = c->ReceiveMessage(method, text) || received;
+    } catch (const std::exception& e) {
+      Debug::LogException(e);
+      received = true;
+    }
+  }
+  if (!received) Debug::LogError(Format("SendMessage {0} has no receiver!", method));
+}
+
+void GameObject::CollectSubtree(std::vector<GameObject*>& out) {
+  out.push_back(this);
+  for (std::size_t i = out.size() - 1; i < out.size(); ++i)
+    for (Transform* child : out[i]->transform_->children_) out.push_back(child->gameObject());
+}
+
+GameObject* GameObject::Find(std::string_view nameOrPath) {
+  std::string_view path = nameOrPath;
+  bool rooted = !path.empty() && path.front() == '/';
+  if (rooted) path.remove_prefix(1);
+  auto slash = path.find('/');
+  std::string_view first = path.substr(0, slash);
+  for (auto& go : World::Get().objects_) {
+    if (!go || !go->activeInHierarchy_ || go->name() != first) continue;
+    if ((rooted || slash != std::string_view::npos) && go->transform_->parent_) continue;
+    if (slash == std::string_view::npos) return go.get();
+    Transform* t = go->transform_->Find(path.substr(slash + 1));
+    if (t && t->gameObject()->activeInHierarchy_) return t->gameObject();
+  }
+  return nullptr;
+}
+
+std::vector<GameObject*> GameObject::All() {
+  std::vector<GameObject*> out;
+  for (auto& go : World::Get().objects_)
+    if (go) out.push_back(go.get());
+  return out;
+}
+
+void Destroy(Object* obj, double delaySeconds) {
+  if (!obj) return;
+  World& world = World::Get();
+  if (auto* go = dynamic_cast<GameObject*>(obj)) go->destroyRequested_ = true;
+  std::int64_t delay = delaySeconds > 0 ? SecondsToNanoseconds(delaySeconds) : 0;
+  world.destroys_.push_back({obj->liveness(), world.times_.timeNs + delay});
+}
+
+void DestroyImmediate(Object* obj) {
+  if (!obj) return;
+  World& world = World::Get();
+  if (auto* go = dynamic_cast<GameObject*>(obj)) world.DestroyGameObjectNow(go);
+  else if (auto* c = dynamic_cast<Component*>(obj)) world.DestroyComponentNow(c);
+}
+
+void DontDestroyOnLoad(GameObject* obj) {
+  if (!obj) return;
+  if (obj->transform()->parent()) {
+    Debug::LogWarning(Format("DontDestroyOnLoad only works for root objects: '{0}' has a parent", obj->name()));
+    return;
+  }
+  std::vector<GameObject*> subtree;
+  obj->CollectSubtree(subtree);
+  for (GameObject* go : subtree) go->sceneId_ = 0;
+}
+
+void QueueMessage(std::string objectName, std::string method, std::string text) {
+  MainThread::Post([objectName = std::move(objectName), method = std::move(method), text = std::move(text)] {
+    GameObject* go = GameObject::Find(objectName);
+    if (!go) {
+      Debug::LogWarning(Format("message {0} to '{1}' dropped: no active scene object has that name", method, objectName));
+      return;
+    }
+    go->SendMessage(method, text);
+  });
+}
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#include "engine/testing/world_test.h"
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "engine/application.h"
+
+namespace engine::testing {
+
+void WorldTest::SetUp() {
+  auto clock = std::make_unique<VirtualClock>();
+  clock_ = clock.get();
+  World::Reset(std::move(clock));
+  log_ = std::make_shared<CaptureSink>();
+  Debug::ClearSinks();
+  Debug::AddSink(log_);
+  Debug::AddSink(std::make_shared<StderrSink>());
+  char pattern[] = "/tmp/orbhost-test-XXXXXX";
+  const char* made = mkdtemp(pattern);
+  ASSERT_NE(made, nullptr);
+  tempDir_ = made;
+  Application::UseRoot(tempDir_);
+}
+
+void WorldTest::TearDown() {
+  World::Reset(std::make_unique<VirtualClock>());
+  Debug::ClearSinks();
+  std::error_code ec;
+  std::filesystem::remove_all(tempDir_, ec);
+}
+
+void WorldTest::runFrames(int frames, double dt) {
+  for (int i = 0; i < frames; ++i) {
+    clock_->Advance(dt);
+    World::Get().Tick();
+  }
+}
+
+void WorldTest::advance(double seconds, double dt) {
+  std::int64_t target = clock_->NowNanoseconds() + SecondsToNanoseconds(seconds);
+  while (clock_->NowNanoseconds() < target) {
+    std::int64_t step = std::min(SecondsToNanoseconds(dt), target - clock_->NowNanoseconds());
+    clock_->SleepFor(step);
+    World::Get().Tick();
+  }
+}
+
+bool WorldTest::runUntil(const std::function<bool()>& done, double maxSeconds, double dt, double realLimitSeconds) {
+  auto realDeadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realLimitSeconds);
+  std::int64_t virtualDeadline = clock_->NowNanoseconds() + SecondsToNanoseconds(maxSeconds);
+  while (!done()) {
+    if (clock_->NowNanoseconds() >= virtualDeadline || std::chrono::steady_clock::now() >= realDeadline) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    runFrames(1, dt);
+  }
+  return true;
+}
+
+}  // namespace engine::testing

@@ -1,0 +1,91 @@
+#include "engine/transform.h"
+
+#include <algorithm>
+
+#include "engine/debug.h"
+#include "engine/world.h"
+
+namespace engine {
+
+void Transform::SetParent(Transform* parent) {
+  if (parent == parent_) return;
+  if (parent && (parent == this || parent->IsChildOf(this))) {
+    Debug::LogError(Format("cannot parent '{0}' under its own descendant '{1}'", gameObject()->name(),
+                           parent->gameObject()->name()));
+    return;
+  }
+  if (parent_) {
+    auto& kids = parent_->children_;
+    kids.erase(std::remove(kids.begin(), kids.end(), this), kids.end());
+  }
+  parent_ = parent;
+  if (parent) {
+    parent->children_.push_back(this);
+    std::vector<GameObject*> subtree;
+    gameObject()->CollectSubtree(subtree);
+    for (GameObject* go : subtree) go->sceneId_ = parent->gameObject()->sceneId_;
+  }
+  World::Get().ActivationChanged(gameObject());
+}
+
+Transform* Transform::GetChild(int index) const {
+  if (index < 0 || index >= childCount()) return nullptr;
+  return children_[static_cast<std::size_t>(index)];
+}
+
+int Transform::GetSiblingIndex() const {
+  if (!parent_) return 0;
+  auto& kids = parent_->children_;
+  return static_cast<int>(std::find(kids.begin(), kids.end(), this) - kids.begin());
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* at = this;
+  while (!path.empty()) {
+    auto slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    const Transform* next = nullptr;
+    for (Transform* child : at->children_)
+      if (child->gameObject()->name() == part) {
+        next = child;
+        break;
+      }
+    if (!next) return nullptr;
+    at = next;
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  }
+  return at == this ? nullptr : const_cast<Transform*>(at);
+}
+
+bool Transform::IsChildOf(const Transform* other) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == other) return true;
+  return false;
+}
+
+Transform* Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return t;
+}
+
+Vector3 Transform::position() const {
+  if (!parent_) return localPosition;
+  Vector3 scale{1, 1, 1};
+  for (const Transform* p = parent_; p; p = p->parent_) scale = Vector3::Scale(scale, p->localScale);
+  return parent_->position() + Vector3::Scale(localPosition, scale);
+}
+
+void Transform::position(const Vector3& world) {
+  if (!parent_) {
+    localPosition = world;
+    return;
+  }
+  Vector3 scale{1, 1, 1};
+  for (const Transform* p = parent_; p; p = p->parent_) scale = Vector3::Scale(scale, p->localScale);
+  Vector3 offset = world - parent_->position();
+  auto div = [](double a, double b) { return b == 0 ? 0 : a / b; };
+  localPosition = {div(offset.x, scale.x), div(offset.y, scale.y), div(offset.z, scale.z)};
+}
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+// engine::Transform: every GameObject's place in the hierarchy. Parent, ordered children,
+// local position, rotation (Euler degrees) and scale, and the world position they give.
+// Main thread only.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/game_object.h"
+#include "engine/vector.h"
+
+namespace engine {
+
+class Transform final : public Component {
+ public:
+  Transform* parent() const { return parent_; }
+  // Moves this object under `parent` (null: to the root of its scene); keeps the local values.
+  void SetParent(Transform* parent);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const;
+  const std::vector<Transform*>& children() const { return children_; }
+  int GetSiblingIndex() const;
+  // Finds a descendant by name or by a "a/b/c" path of names, inactive ones included.
+  Transform* Find(std::string_view path) const;
+  bool IsChildOf(const Transform* other) const;
+  Transform* root();
+
+  Vector3 localPosition;
+  Vector3 localEulerAngles;
+  Vector3 localScale{1, 1, 1};
+
+  // World position: parents' positions and scales applied (rotation ignored by the headless
+  // stand-in except where it has no effect on translation).
+  Vector3 position() const;
+  void position(const Vector3& world);
+
+ private:
+  friend class GameObject;
+  friend class World;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+};
+
+}  // namespace engine
+
+namespace engine {
+
+template <typename T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+  auto all = GetComponentsInChildren<T>(includeInactive);
+  return all.empty() ? nullptr : all.front();
+}
+
+template <typename T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+  std::vector<T*> out;
+  std::vector<const GameObject*> stack{this};
+  while (!stack.empty()) {
+    const GameObject* go = stack.back();
+    stack.pop_back();
+    if (!includeInactive && !go->activeInHierarchy_) continue;
+    for (const auto& c : go->components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    const auto& kids = go->transform_->children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject());
+  }
+  return out;
+}
+
+template <typename T>
+T* GameObject::FindObjectOfType(bool includeInactive) {
+  for (GameObject* go : All()) {
+    if (!includeInactive && !go->activeInHierarchy_) continue;
+    if (auto* t = go->GetComponent<T>()) return t;
+  }
+  return nullptr;
+}
+
+template <typename T>
+std::vector<T*> GameObject::FindObjectsOfType(bool includeInactive) {
+  std::vector<T*> out;
+  for (GameObject* go : All()) {
+    if (!includeInactive && !go->activeInHierarchy_) continue;
+    for (T* t : go->GetComponents<T>()) out.push_back(t);
+  }
+  return out;
+}
+
+}  // namespace engine

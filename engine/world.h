@@ -1,0 +1,127 @@
+// engine::World: the process's one scene world and its frame loop. Each Tick runs, in order:
+//   1 clock            times of this frame (Time)
+//   2 posted work      MainThread::Post tasks and queued messages from other threads
+//   3 Start            of components enabled since the last frame
+//   4 Update
+//   5 routines         waiting for the next frame, for time, or for a waitable
+//   6 LateUpdate
+//   7 OnGUI            (after the GUI's frame begins)
+//   8 routines         waiting for the end of the frame
+//   9 destroys         Destroy() calls that are due
+//  10 scene loads      asked for during the frame
+// Main thread only; Get() creates a world on a real clock the first time it is called.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/routine.h"
+#include "engine/time.h"
+
+namespace engine {
+
+class GameObject;
+class Object;
+class MonoBehaviour;
+class Behaviour;
+class AsyncOperation;
+
+struct FrameTimes {
+  std::int64_t deltaNs = 0;
+  std::int64_t unscaledDeltaNs = 0;
+  std::int64_t timeNs = 0;
+  std::int64_t unscaledTimeNs = 0;
+  int frameCount = 0;
+  double timeScale = 1.0;
+};
+
+class World {
+ public:
+  static World& Get();
+  // Destroys the current world (its objects get OnDisable and OnDestroy) and starts a fresh one
+  // on `clock`, frame 0. Scene builders stay registered.
+  static World& Reset(std::unique_ptr<Clock> clock);
+  ~World();
+
+  void Tick();
+  // Runs frames at Application::targetFrameRate until Application::Quit or until `until()`.
+  void Run(const std::function<bool()>& until = {});
+
+  Clock& clock() { return *clock_; }
+  const FrameTimes& times() const { return times_; }
+  FrameTimes& mutableTimes() { return times_; }
+  std::int64_t RealtimeNanoseconds() const;
+
+  // A hook run at the start of the OnGUI phase each frame (the GUI stand-in begins its frame).
+  void SetBeforeGUI(std::function<void()> hook) { beforeGUI_ = std::move(hook); }
+
+  std::size_t objectCount() const { return objects_.size(); }
+  std::size_t routineCount() const;
+
+ private:
+  friend class GameObject;
+  friend class Transform;
+  friend class Behaviour;
+  friend class MonoBehaviour;
+  friend class SceneManager;
+  friend class Application;
+  friend void Destroy(Object*, double);
+  friend void DestroyImmediate(Object*);
+  friend void DontDestroyOnLoad(GameObject*);
+
+  explicit World(std::unique_ptr<Clock> clock);
+
+  // Objects.
+  void Adopt(GameObject* go);
+  void DestroyGameObjectNow(GameObject* go);
+  void DestroyComponentNow(class Component* c);
+  void ActivationChanged(GameObject* root);
+  void ComponentBecameActive(MonoBehaviour* b);
+  void ComponentBecameInactive(MonoBehaviour* b);
+  void Register(MonoBehaviour* b);
+  void Unregister(MonoBehaviour* b);
+  void StopRoutinesOf(MonoBehaviour* b);
+  void CallDestroyCallbacks(GameObject* go);
+  void DeliverPause(bool paused);
+
+  // Frame phases.
+  void RunStarts();
+  void RunList(int list);
+  void RunRoutines(bool endOfFrame);
+  void RunDestroys();
+  void RunSceneLoad();
+  void Compact();
+
+  std::unique_ptr<Clock> clock_;
+  std::int64_t startNs_ = 0;
+  std::int64_t lastTickNs_ = 0;
+  FrameTimes times_;
+  std::function<void()> beforeGUI_;
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<MonoBehaviour*> lists_[3];  // Update, LateUpdate, OnGUI; null entries are gone
+  bool listHoles_ = false;
+  std::vector<MonoBehaviour*> pendingStart_;
+  std::vector<std::shared_ptr<RoutineState>> routines_;
+
+  struct PendingDestroy {
+    std::shared_ptr<Liveness> target;
+    std::int64_t dueNs;
+  };
+  std::vector<PendingDestroy> destroys_;
+
+  // Scenes.
+  int activeScene_ = 1;
+  std::string activeSceneName_;
+  std::string pendingScene_;
+  std::vector<std::shared_ptr<AsyncOperation>> pendingSceneOps_;
+
+  static std::unique_ptr<World>& Slot();
+};
+
+}  // namespace engine
