@@ -1,10 +1,63 @@
+#include <cstdio>
+#include <memory>
+#include <string>
+
 #include "apps/orbhost/commands.h"
+#include "bundles/pack/packer.h"
 
 namespace orbhost {
+namespace {
+
+void Print(const std::vector<pack::Written>& files) {
+  for (const auto& f : files) {
+    if (f.hash.empty())
+      std::printf("wrote %s  %llu bytes\n", f.path.c_str(), static_cast<unsigned long long>(f.size));
+    else
+      std::printf("wrote %s  %llu bytes  %s\n", f.path.c_str(), static_cast<unsigned long long>(f.size), f.hash.c_str());
+  }
+}
+
+}  // namespace
 
 void AddPackCommand(CLI::App& app, const Choose& choose) {
-  app.add_subcommand("pack", "Build a content folder into bundles, manifest and hash table")
-      ->callback(choose([] { return NotYet("pack"); }));
+  auto* cmd = app.add_subcommand("pack", "Build a content folder into bundles, manifest and hash table");
+  cmd->footer(
+      "The content folder holds one sub-folder per bundle (its name is the bundle name), or a\n"
+      "bundles.json layout: {\"manifest\": \"Bundles\", \"bundles\": [{\"name\": \"ui/main.hd\", \"folder\": \"ui_hd\"}],\n"
+      "\"packaged\": [\"ui/main.hd\"]}. Writes every bundle and the manifest bundle into OUT; with\n"
+      "--resources, the packaged-hash table DIR/Build/assetsHash.txt; with --streaming, the packaged copies.\n"
+      "Examples:\n"
+      "  orbhost pack --keygen keys/content.key\n"
+      "  orbhost pack content/demo/bundles -o build/cdn --resources res --streaming packaged --sign keys/content.key");
+  auto opts = std::make_shared<pack::Options>();
+  auto keygen = std::make_shared<std::string>();
+  cmd->add_option("content", opts->contentDir, "Content folder")->check(CLI::ExistingDirectory);
+  cmd->add_option("-o,--out", opts->outDir, "Folder to write the bundles and the manifest bundle into");
+  cmd->add_option("--manifest", opts->manifestName, "Manifest (group) name (default: the layout's, else Bundles)");
+  cmd->add_option("--resources", opts->resourcesDir, "Built-in resources folder for Build/assetsHash");
+  cmd->add_option("--streaming", opts->streamingDir, "Packaged assets folder to copy the packaged bundles into");
+  cmd->add_option("--sign", opts->signKeyPath, "Sign the manifest with this secret key file (Ed25519)");
+  cmd->add_option("--level", opts->level, "zstd level per asset (0 stores)")->check(CLI::Range(0, 22));
+  cmd->add_option("--keygen", *keygen, "Write a new key pair to FILE and FILE.pub, then stop");
+  cmd->callback(choose([opts, keygen]() -> int {
+    try {
+      if (!keygen->empty()) {
+        Print(pack::KeyGen(*keygen));
+        std::printf("put the .pub key's text in the build settings; keep %s secret\n", keygen->c_str());
+        return 0;
+      }
+      if (opts->contentDir.empty() || opts->outDir.empty()) {
+        std::fprintf(stderr, "orbhost pack: give a content folder and -o OUT (or --keygen FILE); see --help\n");
+        return 2;
+      }
+      opts->progress = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+      Print(pack::Pack(*opts));
+      return 0;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "orbhost pack: %s\n", e.what());
+      return 1;
+    }
+  }));
 }
 
 }  // namespace orbhost

@@ -1,0 +1,61 @@
+#include "engine/bundle/manifest.h"
+
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "engine/error.h"
+
+namespace engine {
+
+AssetBundleManifest::AssetBundleManifest(std::string name, std::vector<Bundle> bundles, std::string source)
+    : bundles_(std::move(bundles)), source_(std::move(source)) {
+  this->name(std::move(name));
+}
+
+std::shared_ptr<AssetBundleManifest> AssetBundleManifest::Parse(std::string name, std::string text) {
+  auto fail = [&](const std::string& why) { return HostError("bad bundle manifest '" + name + "': " + why); };
+  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) throw fail("not a JSON object");
+  auto list = doc.find("bundles");
+  if (list == doc.end() || !list->is_array()) throw fail("\"bundles\" must be an array");
+  std::vector<Bundle> bundles;
+  std::set<std::string> seen;
+  for (const auto& item : *list) {
+    if (!item.is_object() || !item.contains("name") || !item["name"].is_string() || !item.contains("hash") ||
+        !item["hash"].is_string())
+      throw fail("each bundle needs a string \"name\" and \"hash\"");
+    Bundle b;
+    b.name = item["name"].get<std::string>();
+    auto hash = Hash128::Parse(item["hash"].get<std::string>());
+    if (!hash) throw fail("bundle '" + b.name + "' has a hash that is not 32 hex digits");
+    b.hash = *hash;
+    if (item.contains("size")) {
+      if (!item["size"].is_number_unsigned()) throw fail("bundle '" + b.name + "' has a size that is not a count");
+      b.size = item["size"].get<std::uint64_t>();
+    }
+    if (!seen.insert(b.name).second) throw fail("bundle '" + b.name + "' is listed twice");
+    bundles.push_back(std::move(b));
+  }
+  return std::make_shared<AssetBundleManifest>(std::move(name), std::move(bundles), std::move(text));
+}
+
+std::string AssetBundleManifest::Serialize(const std::vector<Bundle>& bundles) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& b : bundles) list.push_back({{"name", b.name}, {"hash", b.hash.ToString()}, {"size", b.size}});
+  return nlohmann::json{{"bundles", list}}.dump(1);
+}
+
+std::vector<std::string> AssetBundleManifest::GetAllAssetBundles() const {
+  std::vector<std::string> out;
+  out.reserve(bundles_.size());
+  for (const auto& b : bundles_) out.push_back(b.name);
+  return out;
+}
+
+Hash128 AssetBundleManifest::GetAssetBundleHash(std::string_view bundleName) const {
+  for (const auto& b : bundles_)
+    if (b.name == bundleName) return b.hash;
+  return {};
+}
+
+}  // namespace engine

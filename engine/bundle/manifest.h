@@ -1,0 +1,51 @@
+// engine::AssetBundleManifest: the asset of a group's manifest bundle (asset path
+// "assetbundlemanifest"): the full names of the group's bundles in order, with each bundle's
+// content hash and size. Stored as JSON:
+//   {"bundles": [{"name": "ui/main", "hash": "<32 hex>", "size": 1234}, ...]}
+// The manifest bundle may also hold "assetbundlemanifest.sig", the Ed25519 signature (hex) of
+// the manifest's exact bytes. Main thread only once loaded.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/assets.h"
+#include "engine/bundle/hash128.h"
+
+namespace engine {
+
+class AssetBundleManifest final : public Asset {
+ public:
+  static constexpr const char* kAssetPath = "assetbundlemanifest";
+  static constexpr const char* kSignaturePath = "assetbundlemanifest.sig";
+  static constexpr const char* kTypeName = "AssetBundleManifest";
+
+  struct Bundle {
+    std::string name;
+    Hash128 hash;
+    std::uint64_t size = 0;
+  };
+
+  AssetBundleManifest(std::string name, std::vector<Bundle> bundles, std::string source);
+  // Fails with a HostError naming `name` and the bad member.
+  static std::shared_ptr<AssetBundleManifest> Parse(std::string name, std::string text);
+  // The JSON text of `bundles`.
+  static std::string Serialize(const std::vector<Bundle>& bundles);
+
+  std::string_view typeName() const override { return kTypeName; }
+  std::vector<std::string> GetAllAssetBundles() const;
+  // The hash of `bundleName`; all zero when the manifest does not list it.
+  Hash128 GetAssetBundleHash(std::string_view bundleName) const;
+  const std::vector<Bundle>& bundles() const { return bundles_; }
+  // The exact bytes the manifest was read from (what the signature covers).
+  const std::string& source() const { return source_; }
+
+ private:
+  std::vector<Bundle> bundles_;
+  std::string source_;
+};
+
+}  // namespace engine
