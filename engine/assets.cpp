@@ -49,10 +49,21 @@ nlohmann::json FromVector(const Vector3& v) { return nlohmann::json::array({v.x,
 
 // Builds the tree inactive, sets every property, then activates it so Awake and OnEnable run
 // once the whole tree exists.
+GameObject* BuildInto(GameObject* go, const nlohmann::json& node, const std::string& templateName);
+
 GameObject* Build(const nlohmann::json& node, Transform* parent, const std::string& templateName) {
   GameObject* go = GameObject::Create(node.value("name", templateName));
   go->SetActive(false);
   if (parent) go->transform()->SetParent(parent);
+  try {
+    return BuildInto(go, node, templateName);
+  } catch (...) {
+    DestroyImmediate(go);  // no half-built copy is left behind
+    throw;
+  }
+}
+
+GameObject* BuildInto(GameObject* go, const nlohmann::json& node, const std::string& templateName) {
   go->layer = node.value("layer", 0);
   if (auto t = node.find("transform"); t != node.end()) {
     Transform* tr = go->transform();

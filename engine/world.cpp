@@ -5,6 +5,8 @@
 #include "engine/application.h"
 #include "engine/debug.h"
 #include "engine/game_object.h"
+#include "engine/gui.h"
+#include "engine/input.h"
 #include "engine/main_thread.h"
 #include "engine/scene.h"
 
@@ -74,12 +76,13 @@ void World::Tick() {
   times_.unscaledTimeNs += unscaled;
   times_.frameCount++;
 
+  Input::BeginFrame();
   MainThread::RunPosted();
   RunStarts();
   RunList(0);
   RunRoutines(false);
   RunList(1);
-  if (beforeGUI_) beforeGUI_();
+  GUI::BeginFrame();
   RunList(2);
   RunRoutines(true);
   RunDestroys();

@@ -5,7 +5,7 @@
 //   4 Update
 //   5 routines         waiting for the next frame, for time, or for a waitable
 //   6 LateUpdate
-//   7 OnGUI            (after the GUI's frame begins)
+//   7 OnGUI            (after GUI::BeginFrame)
 //   8 routines         waiting for the end of the frame
 //   9 destroys         Destroy() calls that are due
 //  10 scene loads      asked for during the frame
@@ -57,9 +57,6 @@ class World {
   FrameTimes& mutableTimes() { return times_; }
   std::int64_t RealtimeNanoseconds() const;
 
-  // A hook run at the start of the OnGUI phase each frame (the GUI stand-in begins its frame).
-  void SetBeforeGUI(std::function<void()> hook) { beforeGUI_ = std::move(hook); }
-
   std::size_t objectCount() const { return objects_.size(); }
   std::size_t routineCount() const;
 
@@ -101,7 +98,6 @@ class World {
   std::int64_t startNs_ = 0;
   std::int64_t lastTickNs_ = 0;
   FrameTimes times_;
-  std::function<void()> beforeGUI_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<MonoBehaviour*> lists_[3];  // Update, LateUpdate, OnGUI; null entries are gone

@@ -5,6 +5,9 @@
 
 #include "engine/application.h"
 #include "engine/error.h"
+#include "engine/main_thread.h"
+
+#include <thread>
 #include "engine/game_object.h"
 #include "engine/testing/world_test.h"
 
@@ -44,6 +47,16 @@ TEST_F(Lifecycle, RunsCallbacksInTheFrameOrder) {
   runFrames(2);
   EXPECT_EQ(calls, (std::vector<std::string>{"a.Start", "a.Update", "a.LateUpdate", "a.OnGUI", "a.Update",
                                               "a.LateUpdate", "a.OnGUI"}));
+}
+
+TEST_F(Lifecycle, WorkPostedFromOtherThreadsRunsBeforeStartAndUpdate) {
+  GameObject::Create("a")->AddComponent<Recorder>();
+  calls.clear();
+  std::thread([] { engine::MainThread::Post([] { calls.push_back("posted"); }); }).join();
+  runFrames(1);
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[0], "posted");
+  EXPECT_EQ(calls[1], "a.Start");
 }
 
 TEST_F(Lifecycle, DeactivationDisablesTheSubtreeAndReactivationDoesNotStartAgain) {

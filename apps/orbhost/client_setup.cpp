@@ -1,0 +1,33 @@
+#include "apps/orbhost/client_setup.h"
+
+#include "engine/application.h"
+#include "engine/debug.h"
+#include "engine/resources.h"
+#include "engine/world.h"
+
+namespace orbhost {
+
+void AddClientOptions(CLI::App& command, ClientOptions& o) {
+  command.add_option("--data-root", o.dataRoot, "Folder for persistent data, packaged copies and temp files")
+      ->default_str(engine::Application::DefaultRoot());
+  command.add_option("--resources", o.resources, "Built-in resources folder")->default_str(ORB_BUILTIN_RESOURCES);
+  command.add_option("--platform", o.platform, "Platform the client behaves as: android, ios or linux")
+      ->capture_default_str();
+  command.add_flag("--virtual-time", o.virtualTime, "Run frames back to back on a virtual clock instead of real time");
+  command.add_flag("-v,--verbose", o.verbose, "Show the engine's log on standard error");
+  command.add_option("--log-file", o.logFile, "Also append the engine's log to this file");
+}
+
+void SetUpClient(const ClientOptions& o) {
+  engine::Debug::ClearSinks();
+  if (o.verbose) engine::Debug::AddSink(std::make_shared<engine::StderrSink>());
+  if (!o.logFile.empty()) engine::Debug::AddSink(std::make_shared<engine::FileSink>(o.logFile));
+  if (!o.verbose && o.logFile.empty()) engine::Debug::SetMinimumLevel(engine::LogLevel::Error);
+  if (o.virtualTime) engine::World::Reset(std::make_unique<engine::VirtualClock>());
+  else engine::World::Reset(std::make_unique<engine::RealClock>());
+  engine::Application::UseRoot(o.dataRoot.empty() ? engine::Application::DefaultRoot() : o.dataRoot);
+  engine::Application::platform(engine::Application::ParsePlatform(o.platform));
+  engine::Resources::SetRoot(o.resources.empty() ? ORB_BUILTIN_RESOURCES : o.resources);
+}
+
+}  // namespace orbhost

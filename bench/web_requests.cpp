@@ -1,0 +1,183 @@
+// 1 000 small GETs to a loopback server through engine::WebRequest, against the same GETs made
+// with libcurl's easy interface in a plain loop (one reused handle: the limit). Reported as
+// requests per second and as ratio = engine / limit, both measured in the same run.
+//   sequential: one request at a time, the main thread running frame starts until it is done;
+//   batch: all 1 000 sent at once, then frame starts until every one is done.
+// The server is a minimal keep-alive responder on one thread, so that the figures measure the
+// clients rather than the server.
+#include <arpa/inet.h>
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/main_thread.h"
+#include "engine/web/web_request.h"
+
+namespace {
+
+constexpr int kRequests = 1000;
+
+// Answers every request head ("...\r\n\r\n") on every connection with a 2-byte body.
+class SmallAnswerServer {
+ public:
+  SmallAnswerServer() {
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(listener_, 1024) != 0 ||
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+      throw std::runtime_error("bench server: cannot listen");
+    }
+    port_ = ntohs(address.sin_port);
+    wake_ = eventfd(0, 0);
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~SmallAnswerServer() {
+    std::uint64_t one = 1;
+    [[maybe_unused]] auto n = write(wake_, &one, sizeof one);
+    thread_.join();
+    close(listener_);
+    close(wake_);
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/small"; }
+
+ private:
+  void Run() {
+    static const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Type: text/plain\r\n\r\nok";
+    std::map<int, std::string> pending;  // connection -> bytes of an unfinished request head
+    std::vector<pollfd> fds;
+    char buffer[8192];
+    for (;;) {
+      fds.assign({{wake_, POLLIN, 0}, {listener_, POLLIN, 0}});
+      for (auto& [fd, _] : pending) fds.push_back({fd, POLLIN, 0});
+      poll(fds.data(), fds.size(), -1);
+      if (fds[0].revents != 0) break;
+      if (fds[1].revents & POLLIN) {
+        int fd = accept(listener_, nullptr, nullptr);
+        if (fd >= 0) pending[fd];
+      }
+      for (std::size_t i = 2; i < fds.size(); ++i) {
+        if (fds[i].revents == 0) continue;
+        int fd = fds[i].fd;
+        auto n = recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) {
+          close(fd);
+          pending.erase(fd);
+          continue;
+        }
+        auto& head = pending[fd];
+        head.append(buffer, static_cast<std::size_t>(n));
+        std::string out;
+        for (auto end = head.find("\r\n\r\n"); end != std::string::npos; end = head.find("\r\n\r\n")) {
+          head.erase(0, end + 4);
+          out += answer;
+        }
+        if (!out.empty()) [[maybe_unused]] auto sent = send(fd, out.data(), out.size(), MSG_NOSIGNAL);
+      }
+    }
+    for (auto& [fd, _] : pending) close(fd);
+  }
+
+  int listener_ = -1;
+  int wake_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
+
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double EasyLoopSeconds(const std::string& url) {
+  CURL* easy = curl_easy_init();
+  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Discard);
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kRequests; ++i) {
+    if (curl_easy_perform(easy) != CURLE_OK) throw std::runtime_error("limit GET failed");
+  }
+  auto elapsed = std::chrono::steady_clock::now() - start;
+  curl_easy_cleanup(easy);
+  return Seconds(elapsed);
+}
+
+void Check(const engine::WebRequest& request) {
+  if (!request.error().empty()) throw std::runtime_error("engine GET failed: " + request.error());
+}
+
+double EngineSequentialSeconds(const std::string& url) {
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kRequests; ++i) {
+    auto request = engine::WebRequest::Get(url);
+    request.Send();
+    while (!request.isDone()) {
+      engine::MainThread::RunPosted();
+      std::this_thread::yield();  // a frame loop with nothing else to do
+    }
+    Check(request);
+  }
+  return Seconds(std::chrono::steady_clock::now() - start);
+}
+
+double EngineBatchSeconds(const std::string& url) {
+  auto start = std::chrono::steady_clock::now();
+  std::vector<engine::WebRequest> requests;
+  requests.reserve(kRequests);
+  for (int i = 0; i < kRequests; ++i) {
+    requests.push_back(engine::WebRequest::Get(url));
+    requests.back().Send();
+  }
+  for (auto& request : requests) {
+    while (!request.isDone()) {
+      engine::MainThread::RunPosted();
+      std::this_thread::sleep_for(std::chrono::microseconds(250));  // frames of 0.25 ms
+    }
+    Check(request);
+  }
+  return Seconds(std::chrono::steady_clock::now() - start);
+}
+
+// Each measurement gets a fresh server, so connections left open by one run cannot slow the
+// server down for the next.
+template <double (*Run)(const std::string&)>
+double Measure() {
+  SmallAnswerServer server;
+  return Run(server.url());
+}
+
+template <double (*Engine)(const std::string&)>
+void BM_WebGets(benchmark::State& state) {
+  Measure<Engine>();  // warm up: the curl thread
+  Measure<EasyLoopSeconds>();
+  double engineTotal = 0, limitTotal = 0;
+  for (auto _ : state) {
+    engineTotal += Measure<Engine>();
+    limitTotal += Measure<EasyLoopSeconds>();
+  }
+  double n = static_cast<double>(state.iterations()) * kRequests;
+  state.counters["engine_rps"] = n / engineTotal;
+  state.counters["limit_rps"] = n / limitTotal;
+  state.counters["ratio"] = limitTotal / engineTotal;
+}
+
+BENCHMARK(BM_WebGets<EngineSequentialSeconds>)->Name("WebGets/sequential")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WebGets<EngineBatchSeconds>)->Name("WebGets/batch")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

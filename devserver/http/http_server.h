@@ -1,0 +1,74 @@
+// devserver::HttpServer: a loopback HTTP server for tests and the dev servers. It listens on
+// 127.0.0.1 on an ephemeral port from construction until destruction and answers on its own
+// threads. Routes (method + exact path) may be added or replaced at any time, from any thread.
+// A reply can be delayed (real time), carry any status code, or drop the connection without an
+// answer. Every request received is recorded. Unknown routes answer 404.
+//
+// Threads: the server's threads call route handlers; handlers must be thread-safe. The
+// destructor ends pending delays (those connections close without an answer) and joins.
+// Depends on no folder of ours, so any folder's tests may use it.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace devserver {
+
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+struct HttpRequest {
+  std::string method;
+  std::string path;  // without the query
+  std::string query;
+  std::string body;
+  HttpHeaders headers;
+
+  // The first header of that name (case-insensitive), or empty text.
+  std::string header(std::string_view name) const;
+};
+
+struct HttpReply {
+  int status = 200;
+  std::string body;
+  std::string contentType = "text/plain";
+  HttpHeaders headers;
+  std::chrono::milliseconds delay{0};  // waited before answering (or before closing)
+  bool closeWithoutAnswer = false;     // drop the connection: the client reads no answer at all
+};
+
+class HttpServer {
+ public:
+  using Handler = std::function<HttpReply(const HttpRequest&)>;
+
+  HttpServer();
+  ~HttpServer();
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
+
+  int port() const;
+  // "http://127.0.0.1:<port>" followed by `path` (which should start with '/').
+  std::string url(std::string_view path) const;
+
+  // Answers `method` (GET, POST, PUT, DELETE) on exactly `path`, replacing an earlier route.
+  void Route(std::string method, std::string path, Handler handler);
+  void Route(std::string method, std::string path, HttpReply reply);
+
+  // Every request received so far, in arrival order.
+  std::vector<HttpRequest> requests() const;
+  std::size_t requestCount() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// A loopback port that nothing listened on a moment ago (for connection-refused cases).
+int UnusedLoopbackPort();
+
+}  // namespace devserver

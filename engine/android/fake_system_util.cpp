@@ -1,0 +1,68 @@
+#include "engine/android/fake_system_util.h"
+
+#include "engine/error.h"
+
+namespace engine::android {
+namespace {
+
+void RequireActivity(const JavaObject& activity, const char* method) {
+  if (activity.isNull())
+    throw HostError(std::string("java.lang.NullPointerException: SystemUtil.") + method + " was given a null activity");
+}
+
+}  // namespace
+
+std::shared_ptr<FakeSystemUtil> FakeSystemUtil::Install(InProcessRuntime& runtime, SystemUtilFacts facts) {
+  auto fake = std::make_shared<FakeSystemUtil>();
+  fake->facts_ = std::move(facts);
+  // The class's methods share the fake (which holds no Java objects, so nothing cycles).
+  InProcessClass cls(kClassName);
+  cls.Static("getChannel", [fake](JavaObject activity) {
+       RequireActivity(activity, "getChannel");
+       return fake->facts().channel;
+     })
+      .Static("isPackageInstalled", [fake](JavaObject activity, std::string packageName) {
+        RequireActivity(activity, "isPackageInstalled");
+        return fake->facts().installedPackages.count(packageName) > 0;
+      })
+      .Static("getCountry", [fake] { return fake->facts().country; })
+      .Static("getAndroidID", [fake](JavaObject activity) {
+        RequireActivity(activity, "getAndroidID");
+        return fake->facts().androidId;
+      })
+      .Static("getApplicationMetaData", [fake](JavaObject activity, std::string name) -> JavaValue {
+        RequireActivity(activity, "getApplicationMetaData");
+        auto facts = fake->facts();
+        auto it = facts.metadata.find(name);
+        if (it == facts.metadata.end()) return JavaObject();  // Java answers null for a missing entry
+        return it->second;
+      })
+      .Static("getCarrierName", [fake](JavaObject activity) {
+        RequireActivity(activity, "getCarrierName");
+        return fake->facts().carrierName;
+      })
+      .Static("setWakeLock", [fake](JavaObject activity, bool enabled) {
+        RequireActivity(activity, "setWakeLock");
+        std::lock_guard lock(fake->mutex_);
+        fake->wakeLocks_.push_back(enabled);
+      });
+  runtime.Register(std::move(cls));
+  return fake;
+}
+
+SystemUtilFacts FakeSystemUtil::facts() const {
+  std::lock_guard lock(mutex_);
+  return facts_;
+}
+
+void FakeSystemUtil::facts(SystemUtilFacts value) {
+  std::lock_guard lock(mutex_);
+  facts_ = std::move(value);
+}
+
+std::vector<bool> FakeSystemUtil::wakeLockCalls() const {
+  std::lock_guard lock(mutex_);
+  return wakeLocks_;
+}
+
+}  // namespace engine::android

@@ -1,0 +1,69 @@
+#include "engine/physics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/game_object.h"
+
+namespace engine {
+namespace {
+
+Vector3 WorldScale(const Transform* t) {
+  Vector3 s{1, 1, 1};
+  for (; t; t = t->parent()) s = Vector3::Scale(s, t->localScale);
+  return s;
+}
+
+// Slab test of a ray against an axis-aligned box; the entry distance, or a negative value.
+double Intersect(const Ray& ray, const Vector3& lo, const Vector3& hi) {
+  double tmin = 0, tmax = Physics::Infinity;
+  const double o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
+  const double d[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
+  const double l[3] = {lo.x, lo.y, lo.z};
+  const double h[3] = {hi.x, hi.y, hi.z};
+  for (int i = 0; i < 3; ++i) {
+    if (std::abs(d[i]) < 1e-12) {
+      if (o[i] < l[i] || o[i] > h[i]) return -1;
+      continue;
+    }
+    double t1 = (l[i] - o[i]) / d[i], t2 = (h[i] - o[i]) / d[i];
+    if (t1 > t2) std::swap(t1, t2);
+    tmin = std::max(tmin, t1);
+    tmax = std::min(tmax, t2);
+    if (tmin > tmax) return -1;
+  }
+  return tmin;
+}
+
+}  // namespace
+
+Transform* RaycastHit::transform() const { return collider ? collider->transform() : nullptr; }
+
+std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, double maxDistance, int layerMask) {
+  double len = std::sqrt(ray.direction.x * ray.direction.x + ray.direction.y * ray.direction.y +
+                         ray.direction.z * ray.direction.z);
+  std::vector<RaycastHit> hits;
+  if (len == 0) return hits;
+  Ray unit{ray.origin, ray.direction * (1.0 / len)};
+  for (BoxCollider* c : GameObject::FindObjectsOfType<BoxCollider>()) {
+    if (!c->enabled || !(layerMask & (1 << c->gameObject()->layer))) continue;
+    Vector3 scale = WorldScale(c->transform());
+    Vector3 mid = c->transform()->position() + Vector3::Scale(c->center, scale);
+    Vector3 half = Vector3::Scale(c->size, scale) * 0.5;
+    half = {std::abs(half.x), std::abs(half.y), std::abs(half.z)};
+    double t = Intersect(unit, mid - half, mid + half);
+    if (t < 0 || t > maxDistance) continue;
+    hits.push_back({c, unit.origin + unit.direction * t, t});
+  }
+  std::stable_sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.distance < b.distance; });
+  return hits;
+}
+
+bool Physics::Raycast(const Ray& ray, RaycastHit& hit, double maxDistance, int layerMask) {
+  auto hits = RaycastAll(ray, maxDistance, layerMask);
+  if (hits.empty()) return false;
+  hit = hits.front();
+  return true;
+}
+
+}  // namespace engine

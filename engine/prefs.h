@@ -1,0 +1,37 @@
+// engine::PlayerPrefs: the preferences store, int, float and string values by key, kept in an
+// SQLite file ("prefs.sqlite3") in the persistent data folder. Every Set is committed when it
+// returns, so a value set before the process crashes is there after it, never torn; Save also
+// flushes the store to disk, so it survives the machine going down. Reading a key as another
+// kind than it was set as gives the default, as does a missing key. Keys and values are any
+// UTF-8 text. A failing write (disk full, folder unwritable) fails with a HostError naming the
+// store and the key. Any thread may call; calls are serialised.
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+class PlayerPrefs {
+ public:
+  // Opens (creating if needed) the store in `folder`, closing one open before. Without a call,
+  // the first use opens the store in Application::persistentDataPath().
+  static void Open(const std::string& folder);
+  // Closes the store (the next use opens it again).
+  static void Close();
+  // The store's file, once open.
+  static std::string path();
+
+  static void SetInt(const std::string& key, int value);
+  static int GetInt(const std::string& key, int defaultValue = 0);
+  static void SetFloat(const std::string& key, float value);
+  static float GetFloat(const std::string& key, float defaultValue = 0.0f);
+  static void SetString(const std::string& key, const std::string& value);
+  static std::string GetString(const std::string& key, const std::string& defaultValue = "");
+
+  static bool HasKey(const std::string& key);
+  static void DeleteKey(const std::string& key);
+  static void DeleteAll();
+  static void Save();
+};
+
+}  // namespace engine

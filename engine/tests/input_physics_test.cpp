@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "engine/physics.h"
+#include "engine/testing/world_test.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Input;
+using engine::KeyCode;
+
+class InputPhysics : public engine::testing::WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    Input::Reset();
+  }
+};
+
+TEST_F(InputPhysics, APressedKeyIsDownForExactlyOneFrameFromTheNext) {
+  Input::PressKey(KeyCode::Escape);
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
+  runFrames(1);
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+  EXPECT_TRUE(Input::GetKey(KeyCode::Escape));
+  runFrames(1);
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
+  EXPECT_TRUE(Input::GetKeyUp(KeyCode::Escape));
+  Input::Type("hi");
+  runFrames(1);
+  EXPECT_EQ(Input::inputString(), "hi");
+  runFrames(1);
+  EXPECT_EQ(Input::inputString(), "");
+}
+
+TEST_F(InputPhysics, RaycastReportsTheNearestColliderOnAMaskedLayer) {
+  auto make = [](const char* name, double z, int layer) {
+    GameObject* go = GameObject::Create(name);
+    go->layer = layer;
+    go->transform()->localPosition = {0, 0, z};
+    go->AddComponent<engine::BoxCollider>();
+    return go;
+  };
+  make("far", 10, 0);
+  make("near", 5, 8);
+  make("ignored", 2, engine::Physics::IgnoreRaycastLayer);
+  GameObject* off = make("off", 1, 0);
+  off->SetActive(false);
+  engine::RaycastHit hit;
+  ASSERT_TRUE(engine::Physics::Raycast({{0, 0, 0}, {0, 0, 1}}, hit));
+  EXPECT_EQ(hit.transform()->gameObject()->name(), "near");
+  EXPECT_DOUBLE_EQ(hit.distance, 4.5);
+  ASSERT_TRUE(engine::Physics::Raycast({{0, 0, 0}, {0, 0, 1}}, hit, engine::Physics::Infinity, 1 << 0));
+  EXPECT_EQ(hit.transform()->gameObject()->name(), "far");
+  EXPECT_FALSE(engine::Physics::Raycast({{0, 0, 0}, {0, 0, 1}}, hit, 4.0));
+  EXPECT_FALSE(engine::Physics::Raycast({{5, 0, 0}, {0, 0, 1}}, hit));
+}
+
+}  // namespace

@@ -1,0 +1,263 @@
+#include "engine/web/curl_thread.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+namespace engine::web {
+namespace {
+
+struct Transfer {
+  std::uint64_t id = 0;
+  TransferSpec spec;
+  std::shared_ptr<TransferProgress> progress;
+  CurlThread::OnFinished onFinished;
+  CURL* easy = nullptr;
+  curl_slist* headers = nullptr;
+  std::string received;
+  std::string reason;  // reason phrase of the last status line (redirects bring several)
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+
+  Transfer() = default;
+  Transfer(const Transfer&) = delete;
+  Transfer& operator=(const Transfer&) = delete;
+  ~Transfer() {
+    if (easy != nullptr) curl_easy_cleanup(easy);
+    curl_slist_free_all(headers);
+  }
+};
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  transfer->received.append(data, size * count);
+  transfer->progress->downloaded.store(transfer->received.size(), std::memory_order_relaxed);
+  return size * count;
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  std::string_view line(data, size * count);
+  if (line.starts_with("HTTP/")) {
+    // "HTTP/1.1 404 Not Found\r\n": the reason is what follows the code.
+    transfer->reason.clear();
+    auto codeStart = line.find(' ');
+    auto reasonStart = codeStart == line.npos ? line.npos : line.find(' ', codeStart + 1);
+    if (reasonStart != line.npos) {
+      auto reason = line.substr(reasonStart + 1);
+      while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n' || reason.back() == ' ')) {
+        reason.remove_suffix(1);
+      }
+      transfer->reason = reason;
+    }
+  }
+  return size * count;
+}
+
+int OnProgress(void* user, curl_off_t downloadTotal, curl_off_t, curl_off_t uploadTotal, curl_off_t uploaded) {
+  auto& progress = *static_cast<Transfer*>(user)->progress;
+  progress.downloadTotal.store(static_cast<std::uint64_t>(std::max<curl_off_t>(downloadTotal, 0)),
+                               std::memory_order_relaxed);
+  progress.uploadTotal.store(static_cast<std::uint64_t>(std::max<curl_off_t>(uploadTotal, 0)),
+                             std::memory_order_relaxed);
+  progress.uploaded.store(static_cast<std::uint64_t>(std::max<curl_off_t>(uploaded, 0)), std::memory_order_relaxed);
+  return 0;
+}
+
+// Sets up the easy handle; false (with the reason in the error buffer) when curl refuses.
+bool Configure(Transfer& t) {
+  t.easy = curl_easy_init();
+  if (t.easy == nullptr) return false;
+  CURL* e = t.easy;
+  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+  curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_URL, t.spec.url.c_str());
+  // Redirects stay on the web: a server must not be able to point us at a local file.
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
+  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+  curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, OnProgress);
+  curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
+  if (t.spec.method == "POST") {
+    curl_easy_setopt(e, CURLOPT_POST, 1L);
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.spec.body.size()));
+    curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.spec.body.data());
+    t.headers = curl_slist_append(t.headers, "Expect:");  // no 100-continue round trip
+  } else {
+    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+  }
+  for (const auto& [name, value] : t.spec.headers) {
+    t.headers = curl_slist_append(t.headers, (name + ": " + value).c_str());
+  }
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+  return true;
+}
+
+TransferResult ResultOf(Transfer& t, CURLcode code) {
+  TransferResult result;
+  curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &result.responseCode);
+  if (code != CURLE_OK) {
+    result.outcome = Outcome::TransportError;
+    result.error = t.errorBuffer[0] != '\0' ? t.errorBuffer : curl_easy_strerror(code);
+  } else if (result.responseCode >= 400) {
+    result.outcome = Outcome::HttpError;
+    result.error = "HTTP " + std::to_string(result.responseCode) + (t.reason.empty() ? "" : " " + t.reason);
+  }
+  result.body = std::move(t.received);
+  return result;
+}
+
+}  // namespace
+
+struct CurlThread::Impl {
+  std::mutex mutex;  // guards the three commands below
+  std::vector<std::unique_ptr<Transfer>> starting;
+  std::vector<std::uint64_t> cancelling;
+  bool stopping = false;
+
+  std::atomic<std::uint64_t> nextId{1};
+  std::atomic<std::size_t> active{0};
+  CURLM* multi = nullptr;
+  std::thread thread;
+  std::unordered_map<std::uint64_t, std::unique_ptr<Transfer>> running;  // curl thread only
+
+  void Run();
+  void Finish(CURL* easy, CURLcode code);
+  void Drop(std::unique_ptr<Transfer> transfer) {
+    if (transfer->easy != nullptr) curl_multi_remove_handle(multi, transfer->easy);
+    transfer.reset();
+    active.fetch_sub(1, std::memory_order_acq_rel);
+  }
+  void Shutdown();
+};
+
+void CurlThread::Impl::Run() {
+  for (;;) {
+    std::vector<std::unique_ptr<Transfer>> starts;
+    std::vector<std::uint64_t> cancels;
+    {
+      std::lock_guard lock(mutex);
+      if (stopping) break;
+      starts.swap(starting);
+      cancels.swap(cancelling);
+    }
+    for (auto& transfer : starts) {
+      if (!Configure(*transfer) || curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
+        // Reported like any failed transfer, through the normal finishing path.
+        TransferResult result;
+        result.outcome = Outcome::TransportError;
+        result.error = transfer->errorBuffer[0] != '\0' ? transfer->errorBuffer : "cannot set up the web request";
+        auto onFinished = std::move(transfer->onFinished);
+        Drop(std::move(transfer));
+        onFinished(std::move(result));
+        continue;
+      }
+      auto id = transfer->id;
+      running.emplace(id, std::move(transfer));
+    }
+    for (auto id : cancels) {
+      if (auto it = running.find(id); it != running.end()) {
+        auto transfer = std::move(it->second);
+        running.erase(it);
+        Drop(std::move(transfer));
+      }
+    }
+    int stillRunning = 0;
+    curl_multi_perform(multi, &stillRunning);
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+      if (message->msg == CURLMSG_DONE) Finish(message->easy_handle, message->data.result);
+    }
+    curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+  }
+  for (auto& [id, transfer] : running) Drop(std::move(transfer));
+  running.clear();
+  std::lock_guard lock(mutex);
+  for (auto& transfer : starting) Drop(std::move(transfer));
+  starting.clear();
+}
+
+void CurlThread::Impl::Finish(CURL* easy, CURLcode code) {
+  Transfer* raw = nullptr;
+  curl_easy_getinfo(easy, CURLINFO_PRIVATE, &raw);
+  auto it = running.find(raw->id);
+  auto transfer = std::move(it->second);
+  running.erase(it);
+  auto result = ResultOf(*transfer, code);
+  auto onFinished = std::move(transfer->onFinished);
+  Drop(std::move(transfer));
+  onFinished(std::move(result));
+}
+
+void CurlThread::Impl::Shutdown() {
+  {
+    std::lock_guard lock(mutex);
+    if (stopping) return;
+    stopping = true;
+    curl_multi_wakeup(multi);
+  }
+  if (thread.joinable()) thread.join();
+  curl_multi_cleanup(multi);
+  multi = nullptr;
+  curl_global_cleanup();
+}
+
+CurlThread::CurlThread() : impl_(new Impl()) {
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  impl_->multi = curl_multi_init();
+  // A phone keeps few connections per server; further transfers queue inside the multi handle.
+  curl_multi_setopt(impl_->multi, CURLMOPT_MAX_HOST_CONNECTIONS, 8L);
+  impl_->thread = std::thread([impl = impl_] { impl->Run(); });
+}
+
+CurlThread& CurlThread::Instance() {
+  // Never destroyed: requests may be released by other statics during exit. The thread and
+  // every transfer are stopped and freed by the exit handler instead.
+  static CurlThread* instance = [] {
+    auto* created = new CurlThread();
+    std::atexit([] { Instance().impl_->Shutdown(); });
+    return created;
+  }();
+  return *instance;
+}
+
+std::uint64_t CurlThread::Start(TransferSpec spec, std::shared_ptr<TransferProgress> progress,
+                                OnFinished onFinished) {
+  auto transfer = std::make_unique<Transfer>();
+  transfer->id = impl_->nextId.fetch_add(1);
+  transfer->spec = std::move(spec);
+  transfer->progress = std::move(progress);
+  transfer->onFinished = std::move(onFinished);
+  auto id = transfer->id;
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->stopping) return id;  // the process is exiting: nothing runs any more
+    impl_->active.fetch_add(1, std::memory_order_acq_rel);
+    impl_->starting.push_back(std::move(transfer));
+    curl_multi_wakeup(impl_->multi);  // under the lock: the exit handler frees the multi handle
+  }
+  return id;
+}
+
+void CurlThread::Cancel(std::uint64_t id) {
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->stopping) return;
+    impl_->cancelling.push_back(id);
+    curl_multi_wakeup(impl_->multi);
+  }
+}
+
+std::size_t CurlThread::activeCount() const { return impl_->active.load(std::memory_order_acquire); }
+
+}  // namespace engine::web

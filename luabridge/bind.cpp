@@ -1,0 +1,321 @@
+#include "luabridge/bind.h"
+
+#include <map>
+#include <sstream>
+
+namespace lua {
+namespace {
+
+// Frames below hold no C++ objects when they raise: plain Lua C API only.
+
+int GcBox(lua_State* L) {
+  if (Box* box = ToBox(L, 1)) box->~Box();
+  return 0;
+}
+
+bool SameObject(const Box* a, const Box* b) {
+  if (a->live || b->live) return a->live == b->live && a->live;
+  return a->owner && !a->owner.owner_before(b->owner) && !b->owner.owner_before(a->owner);
+}
+
+int EqBox(lua_State* L) {
+  Box* a = ToBox(L, 1);
+  Box* b = ToBox(L, 2);
+  lua_pushboolean(L, a && b && SameObject(a, b));
+  return 1;
+}
+
+int ToStringBox(lua_State* L) {
+  Box* box = ToBox(L, 1);
+  if (!box) return 0;
+  if (!box->alive()) {
+    lua_pushfstring(L, "%s (destroyed)", box->cls->path.c_str());
+  } else if (box->live) {
+    lua_pushfstring(L, "%s '%s'", box->cls->path.c_str(), box->live->object->name().c_str());
+  } else {
+    lua_pushfstring(L, "%s: %p", box->cls->path.c_str(), box->ptr);
+  }
+  return 1;
+}
+
+// Reading a name that is neither a method nor a readable member (upvalues: _, getters, path).
+int MissingRead(lua_State* L, bool isStatic) {
+  const char* path = lua_tostring(L, lua_upvalueindex(3));
+  const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : luaL_typename(L, 2);
+  lua_pushvalue(L, 2);
+  lua_rawget(L, lua_upvalueindex(2));
+  if (lua_toboolean(L, -1) == 0 && !lua_isnil(L, -1))
+    return luaL_error(L, "'%s.%s' is write-only (assign a function to it)", path, key);
+  return luaL_error(L, isStatic ? "%s has no static member '%s'" : "%s has no member '%s'", path, key);
+}
+
+// __index of objects of a class with readable members. upvalues: methods, getters, path.
+int IndexObject(lua_State* L) {
+  lua_pushvalue(L, 2);
+  lua_rawget(L, lua_upvalueindex(1));
+  if (!lua_isnil(L, -1)) return 1;
+  lua_pop(L, 1);
+  lua_pushvalue(L, 2);
+  lua_rawget(L, lua_upvalueindex(2));
+  if (lua_islightuserdata(L, -1)) {
+    auto get = reinterpret_cast<lua_CFunction>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    return get(L);
+  }
+  lua_pop(L, 1);
+  return MissingRead(L, false);
+}
+
+// __index of a class table (static members). upvalues: nil, getters, path.
+int IndexClass(lua_State* L) {
+  lua_pushvalue(L, 2);
+  lua_rawget(L, lua_upvalueindex(2));
+  if (lua_islightuserdata(L, -1)) {
+    auto get = reinterpret_cast<lua_CFunction>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    return get(L);
+  }
+  lua_pop(L, 1);
+  return MissingRead(L, true);
+}
+
+// __index of the methods table of a class without readable members: only misses come here.
+// upvalues: nil, getters, path.
+int IndexMissing(lua_State* L) { return MissingRead(L, false); }
+
+// __newindex of objects and class tables. upvalues: methods (or nil), setters, path.
+int NewIndex(lua_State* L) {
+  lua_pushvalue(L, 2);
+  lua_rawget(L, lua_upvalueindex(2));
+  if (lua_islightuserdata(L, -1)) {
+    auto set = reinterpret_cast<lua_CFunction>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    set(L);
+    return 0;
+  }
+  const char* path = lua_tostring(L, lua_upvalueindex(3));
+  const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : luaL_typename(L, 2);
+  if (lua_toboolean(L, -1) == 0 && !lua_isnil(L, -1)) return luaL_error(L, "'%s.%s' is read-only", path, key);
+  if (lua_istable(L, lua_upvalueindex(1))) {
+    lua_pushvalue(L, 2);
+    lua_rawget(L, lua_upvalueindex(1));
+    if (!lua_isnil(L, -1)) return luaL_error(L, "cannot assign to the method '%s.%s'", path, key);
+  }
+  return luaL_error(L, "%s has no field or property '%s'", path, key);
+}
+
+int NoConstructor(lua_State* L) {
+  return luaL_error(L, "%s cannot be created from Lua (it has no public constructor)",
+                    lua_tostring(L, lua_upvalueindex(1)));
+}
+
+struct Tables {
+  int methods = LUA_NOREF;  // name -> closure
+  int getters = LUA_NOREF;  // name -> lightuserdata(getter) | false (write-only)
+  int setters = LUA_NOREF;  // name -> lightuserdata(setter) | false (read-only)
+  bool hasGetters = false;
+};
+
+class Binder {
+ public:
+  explicit Binder(lua_State* L) : L_(L) {}
+  ~Binder() {
+    for (auto& [info, t] : built_) {
+      luaL_unref(L_, LUA_REGISTRYINDEX, t.methods);
+      luaL_unref(L_, LUA_REGISTRYINDEX, t.getters);
+      luaL_unref(L_, LUA_REGISTRYINDEX, t.setters);
+    }
+  }
+
+  void Bind(const std::vector<ClassInfo*>& classes) {
+    lua_pushcfunction(L_, GcBox);
+    gc_ = luaL_ref(L_, LUA_REGISTRYINDEX);
+    lua_pushcfunction(L_, EqBox);
+    eq_ = luaL_ref(L_, LUA_REGISTRYINDEX);
+    lua_pushcfunction(L_, ToStringBox);
+    tostring_ = luaL_ref(L_, LUA_REGISTRYINDEX);
+    for (ClassInfo* info : classes) {
+      lua_pushlightuserdata(L_, info);
+      lua_newtable(L_);
+      lua_rawset(L_, LUA_REGISTRYINDEX);
+    }
+    for (ClassInfo* info : classes) {
+      Build(info);
+      FillMetatable(info);
+      FillClassTable(info);
+    }
+    luaL_unref(L_, LUA_REGISTRYINDEX, gc_);
+    luaL_unref(L_, LUA_REGISTRYINDEX, eq_);
+    luaL_unref(L_, LUA_REGISTRYINDEX, tostring_);
+  }
+
+ private:
+  static void CopyInto(lua_State* L, int from, int to) {
+    lua_pushnil(L);
+    while (lua_next(L, from)) {
+      lua_pushvalue(L, -2);
+      lua_insert(L, -2);
+      lua_rawset(L, to);
+    }
+  }
+
+  void SetAccessor(int table, const std::string& name, lua_CFunction fn) {
+    lua_pushlstring(L_, name.data(), name.size());
+    if (fn) lua_pushlightuserdata(L_, reinterpret_cast<void*>(fn));
+    else lua_pushboolean(L_, 0);
+    lua_rawset(L_, table);
+  }
+
+  // Methods and accessors of a class with those of its bases (own members win).
+  const Tables& Build(ClassInfo* info) {
+    if (auto it = built_.find(info); it != built_.end()) return it->second;
+    Tables t;
+    StackCheck check(L_, 0, "Binder::Build");
+    lua_newtable(L_);
+    lua_newtable(L_);
+    lua_newtable(L_);
+    int top = lua_gettop(L_);
+    int methods = top - 2, getters = top - 1, setters = top;
+    for (const auto& base : info->bases) {
+      const Tables& b = Build(base.info);
+      t.hasGetters |= b.hasGetters;
+      int refs[3] = {b.methods, b.getters, b.setters};
+      for (int i = 0; i < 3; ++i) {
+        lua_rawgeti(L_, LUA_REGISTRYINDEX, refs[i]);
+        CopyInto(L_, lua_gettop(L_), methods + i);
+        lua_pop(L_, 1);
+      }
+    }
+    for (const auto& m : info->methods) {
+      lua_pushlstring(L_, m.name.data(), m.name.size());
+      std::string qualified = info->path + "." + m.name;
+      lua_pushlstring(L_, qualified.data(), qualified.size());
+      lua_pushcclosure(L_, m.fn, 1);
+      lua_rawset(L_, methods);
+    }
+    for (const auto& p : info->properties) {
+      SetAccessor(getters, p.name, p.get);
+      SetAccessor(setters, p.name, p.set);
+      t.hasGetters = true;
+    }
+    t.setters = luaL_ref(L_, LUA_REGISTRYINDEX);
+    t.getters = luaL_ref(L_, LUA_REGISTRYINDEX);
+    t.methods = luaL_ref(L_, LUA_REGISTRYINDEX);
+    return built_[info] = t;
+  }
+
+  void PushPath(const ClassInfo* info) { lua_pushlstring(L_, info->path.data(), info->path.size()); }
+
+  void SetRef(int table, const char* field, int ref) {
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, ref);
+    lua_setfield(L_, table, field);
+  }
+
+  void FillMetatable(ClassInfo* info) {
+    StackCheck check(L_, 0, "Binder::FillMetatable");
+    const Tables& t = built_[info];
+    lua_pushlightuserdata(L_, info);
+    lua_rawget(L_, LUA_REGISTRYINDEX);
+    int mt = lua_gettop(L_);
+    SetRef(mt, "__gc", gc_);
+    SetRef(mt, "__eq", eq_);
+    SetRef(mt, "__tostring", tostring_);
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, t.methods);
+    if (t.hasGetters) {
+      lua_rawgeti(L_, LUA_REGISTRYINDEX, t.getters);
+      PushPath(info);
+      lua_pushcclosure(L_, IndexObject, 3);
+      lua_setfield(L_, mt, "__index");
+    } else {
+      // Plain table lookup for methods; only misses reach a function.
+      lua_newtable(L_);
+      lua_pushnil(L_);
+      lua_rawgeti(L_, LUA_REGISTRYINDEX, t.getters);
+      PushPath(info);
+      lua_pushcclosure(L_, IndexMissing, 3);
+      lua_setfield(L_, -2, "__index");
+      lua_setmetatable(L_, -2);
+      lua_setfield(L_, mt, "__index");
+    }
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, t.methods);
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, t.setters);
+    PushPath(info);
+    lua_pushcclosure(L_, NewIndex, 3);
+    lua_setfield(L_, mt, "__newindex");
+    PushPath(info);
+    lua_setfield(L_, mt, "__name");
+    lua_pop(L_, 1);
+  }
+
+  // Leaves the table at the class's path on the stack, creating namespace tables on the way.
+  void PushClassTable(const ClassInfo* info) {
+    lua_pushvalue(L_, LUA_GLOBALSINDEX);
+    std::stringstream parts(info->path);
+    std::string part;
+    while (std::getline(parts, part, '.')) {
+      lua_pushlstring(L_, part.data(), part.size());
+      lua_rawget(L_, -2);
+      if (lua_isnil(L_, -1)) {
+        lua_pop(L_, 1);
+        lua_newtable(L_);
+        lua_pushlstring(L_, part.data(), part.size());
+        lua_pushvalue(L_, -2);
+        lua_rawset(L_, -4);
+      } else if (!lua_istable(L_, -1)) {
+        std::string type = luaL_typename(L_, -1);
+        lua_pop(L_, 2);
+        throw engine::HostError("cannot export " + info->path + ": '" + part + "' is already a " + type);
+      }
+      lua_remove(L_, -2);
+    }
+  }
+
+  void FillClassTable(ClassInfo* info) {
+    StackCheck check(L_, 0, "Binder::FillClassTable");
+    PushClassTable(info);
+    int cls = lua_gettop(L_);
+    for (const auto& s : info->statics) {
+      lua_pushlstring(L_, s.name.data(), s.name.size());
+      std::string qualified = info->path + "." + s.name;
+      lua_pushlstring(L_, qualified.data(), qualified.size());
+      lua_pushcclosure(L_, s.fn, 1);
+      lua_rawset(L_, cls);
+    }
+    lua_newtable(L_);  // the class table's metatable
+    int mt = lua_gettop(L_);
+    lua_newtable(L_);
+    int getters = lua_gettop(L_);
+    lua_newtable(L_);
+    int setters = lua_gettop(L_);
+    for (const auto& p : info->staticProperties) {
+      SetAccessor(getters, p.name, p.get);
+      SetAccessor(setters, p.name, p.set);
+    }
+    lua_pushnil(L_);
+    lua_pushvalue(L_, getters);
+    PushPath(info);
+    lua_pushcclosure(L_, IndexClass, 3);
+    lua_setfield(L_, mt, "__index");
+    lua_pushnil(L_);
+    lua_pushvalue(L_, setters);
+    PushPath(info);
+    lua_pushcclosure(L_, NewIndex, 3);
+    lua_setfield(L_, mt, "__newindex");
+    PushPath(info);
+    lua_pushcclosure(L_, info->constructor ? info->constructor : NoConstructor, 1);
+    lua_setfield(L_, mt, "__call");
+    lua_pop(L_, 2);
+    lua_setmetatable(L_, cls);
+    lua_pop(L_, 1);
+  }
+
+  lua_State* L_;
+  int gc_ = LUA_NOREF, eq_ = LUA_NOREF, tostring_ = LUA_NOREF;
+  std::map<ClassInfo*, Tables> built_;
+};
+
+}  // namespace
+
+void BindClasses(lua_State* L, const Exports& exports) { Binder(L).Bind(exports.classes()); }
+
+}  // namespace lua

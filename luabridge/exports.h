@@ -1,0 +1,429 @@
+// Declaring the host classes that Lua sees. Each folder's lua_exports.cpp declares its classes on
+// the lua::Exports it is given while a state is set up; the bridge then builds the tables:
+//   exports.Class<NetEngine::io::NetEngineWrapper>("NetEngine.io.NetEngineWrapper")
+//       .Constructor<std::string, int>()                 // callable class table
+//       .Method<&NetEngineWrapper::send>("send")         // obj:send(...)
+//       .Static<&NetEngineWrapper::Create>("Create")     // Class.Create(...)
+//       .Field<&NetEngineWrapper::host>("host")          // obj.host, obj.host = v
+//       .Property<&W::timeout, &W::timeout>("timeout")   // getter [, setter]; cast overloads
+//       .Field<&NetEngineWrapper::onClosed>("onClosed"); // callback: write-only, takes a function
+// A nested class is declared with its full path ("AssetBundleGroup.Request"); static members go on
+// the class table; only what is declared is reachable, so non-public members never are.
+// Exported methods are direct calls: each is its own lua_CFunction, arguments checked at entry.
+// Declaring runs on the main thread during state set-up; the builder keeps no Lua state.
+#pragma once
+
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "luabridge/stack.h"
+
+namespace lua {
+
+namespace detail {
+
+enum class Site { Method, Static, Constructor, Getter, Setter };
+
+// Inside a catch block: formats the pending exception as the Lua error text of the call (naming
+// the member and the argument) into a buffer that outlives the C++ frame; returns -1.
+int StoreError(lua_State* L, Site site) noexcept;
+// Raises the stored text as a Lua error. Called from frames that hold no C++ objects.
+int RaiseStored(lua_State* L);
+
+template <typename F>
+struct Sig;
+template <typename C, typename R, typename... A>
+struct Sig<R (C::*)(A...)> {
+  using Class = C;
+  using Ret = R;
+  using Args = std::tuple<A...>;
+};
+template <typename C, typename R, typename... A>
+struct Sig<R (C::*)(A...) const> : Sig<R (C::*)(A...)> {};
+template <typename C, typename R, typename... A>
+struct Sig<R (C::*)(A...) noexcept> : Sig<R (C::*)(A...)> {};
+template <typename C, typename R, typename... A>
+struct Sig<R (C::*)(A...) const noexcept> : Sig<R (C::*)(A...)> {};
+template <typename R, typename... A>
+struct Sig<R (*)(A...)> {
+  using Class = void;
+  using Ret = R;
+  using Args = std::tuple<A...>;
+};
+template <typename R, typename... A>
+struct Sig<R (*)(A...) noexcept> : Sig<R (*)(A...)> {};
+
+template <typename A>
+decltype(auto) Arg(lua_State* L, int index) {
+  using D = std::remove_cvref_t<A>;
+  if constexpr (std::is_lvalue_reference_v<A> && ObjectType<D>) return (Stack<D>::GetRef(L, index));
+  else return Stack<D>::Get(L, index);
+}
+
+// Pushes a call's result: references to host objects as the object, everything else by value.
+template <typename R, typename V>
+void PushResult(lua_State* L, V&& value) {
+  using D = std::remove_cvref_t<R>;
+  if constexpr (std::is_lvalue_reference_v<R> && ObjectType<D>) Stack<D*>::Push(L, &value);
+  else Stack<D>::Push(L, value);
+}
+
+template <typename T>
+T* Self(lua_State* L) {
+  return static_cast<T*>(CheckObject(L, 1, &InfoOf<std::remove_cv_t<T>>()));
+}
+
+template <auto F, typename T, typename R, typename... A, std::size_t... I>
+int CallMember(lua_State* L, std::index_sequence<I...>) {
+  T* self = Self<T>(L);
+  if constexpr (std::is_void_v<R>) {
+    (self->*F)(Arg<A>(L, static_cast<int>(I) + 2)...);
+    return 0;
+  } else {
+    PushResult<R>(L, (self->*F)(Arg<A>(L, static_cast<int>(I) + 2)...));
+    return 1;
+  }
+}
+
+template <auto F, int First, typename R, typename... A, std::size_t... I>
+int CallFree(lua_State* L, std::index_sequence<I...>) {
+  if constexpr (std::is_void_v<R>) {
+    F(Arg<A>(L, static_cast<int>(I) + First)...);
+    return 0;
+  } else {
+    PushResult<R>(L, F(Arg<A>(L, static_cast<int>(I) + First)...));
+    return 1;
+  }
+}
+
+template <auto F, typename T, typename R, typename... A>
+int InvokeMember(lua_State* L, std::tuple<A...>*) {
+  return CallMember<F, T, R, A...>(L, std::index_sequence_for<A...>{});
+}
+template <auto F, int First, typename R, typename... A>
+int InvokeFree(lua_State* L, std::tuple<A...>*) {
+  return CallFree<F, First, R, A...>(L, std::index_sequence_for<A...>{});
+}
+
+template <auto F>
+constexpr int Arity() {
+  return static_cast<int>(std::tuple_size_v<typename Sig<decltype(F)>::Args>);
+}
+
+// obj:Method(...): self at 1, arguments from 2.
+template <typename T, auto F>
+int MethodBody(lua_State* L) noexcept {
+  using S = Sig<decltype(F)>;
+  try {
+    return InvokeMember<F, T, typename S::Ret>(L, static_cast<typename S::Args*>(nullptr));
+  } catch (...) {
+    return StoreError(L, Site::Method);
+  }
+}
+template <typename T, auto F>
+int MethodThunk(lua_State* L) {
+  int n = MethodBody<T, F>(L);
+  return n >= 0 ? n : RaiseStored(L);
+}
+
+// Class.Function(...): arguments from 1 (First = 1), or from 2 behind the class table when the
+// function is a factory called through the class table (First = 2).
+template <auto F, int First>
+int FreeBody(lua_State* L) noexcept {
+  using S = Sig<decltype(F)>;
+  try {
+    return InvokeFree<F, First, typename S::Ret>(L, static_cast<typename S::Args*>(nullptr));
+  } catch (...) {
+    return StoreError(L, First == 1 ? Site::Static : Site::Constructor);
+  }
+}
+template <auto F, int First>
+int FreeThunk(lua_State* L) {
+  int n = FreeBody<F, First>(L);
+  return n >= 0 ? n : RaiseStored(L);
+}
+
+// Several C++ overloads under one Lua name: the first whose parameter count matches the
+// arguments and whose parameters accept them.
+template <typename T, int Offset, auto... Fs>
+int OverloadBody(lua_State* L) noexcept {
+  try {
+    int given = lua_gettop(L) - Offset;
+    int result = -2;
+    bool arityMatched = false;
+    auto attempt = [&]<auto F>() {
+      if (result != -2 || Arity<F>() != given) return;
+      arityMatched = true;
+      try {
+        using S = Sig<decltype(F)>;
+        if constexpr (std::is_void_v<typename S::Class>)
+          result = InvokeFree<F, Offset + 1, typename S::Ret>(L, static_cast<typename S::Args*>(nullptr));
+        else
+          result = InvokeMember<F, T, typename S::Ret>(L, static_cast<typename S::Args*>(nullptr));
+      } catch (const ArgError& e) {
+        if (e.index == 1 && Offset == 1) throw;  // bad self: no overload can help
+      }
+    };
+    (attempt.template operator()<Fs>(), ...);
+    if (result == -2)
+      throw ArgError{0, arityMatched ? "no overload accepts these argument types"
+                                     : "no overload takes " + std::to_string(given) + " arguments"};
+    return result;
+  } catch (...) {
+    return StoreError(L, Offset == 1 ? Site::Method : Site::Static);
+  }
+}
+template <typename T, int Offset, auto... Fs>
+int OverloadThunk(lua_State* L) {
+  int n = OverloadBody<T, Offset, Fs...>(L);
+  return n >= 0 ? n : RaiseStored(L);
+}
+
+template <typename T, typename... A>
+std::shared_ptr<T> Make(A... args) {
+  return std::make_shared<T>(std::move(args)...);
+}
+
+// Accessors run under the class's __index / __newindex: object (or class table) at 1, key at 2,
+// new value at 3. They are called directly by the dispatcher, which holds the class path.
+template <auto G, typename T>
+int GetterBody(lua_State* L) noexcept {
+  try {
+    using S = Sig<decltype(G)>;
+    if constexpr (std::is_void_v<typename S::Class>) PushResult<typename S::Ret>(L, G());
+    else PushResult<typename S::Ret>(L, (Self<T>(L)->*G)());
+    return 1;
+  } catch (...) {
+    return StoreError(L, Site::Getter);
+  }
+}
+template <auto G, typename T>
+int GetterThunk(lua_State* L) {
+  int n = GetterBody<G, T>(L);
+  return n >= 0 ? n : RaiseStored(L);
+}
+
+template <auto S, typename T>
+int SetterBody(lua_State* L) noexcept {
+  try {
+    using Sg = Sig<decltype(S)>;
+    using V = std::tuple_element_t<0, typename Sg::Args>;
+    if constexpr (std::is_void_v<typename Sg::Class>) S(Arg<V>(L, 3));
+    else (Self<T>(L)->*S)(Arg<V>(L, 3));
+    return 0;
+  } catch (...) {
+    return StoreError(L, Site::Setter);
+  }
+}
+template <auto S, typename T>
+int SetterThunk(lua_State* L) {
+  int n = SetterBody<S, T>(L);
+  return n >= 0 ? n : RaiseStored(L);
+}
+
+template <typename M>
+struct FieldOf;
+template <typename C, typename V>
+struct FieldOf<V C::*> {
+  using Value = V;
+};
+
+template <typename V>
+inline constexpr bool kIsCallback = false;
+template <typename R, typename... A>
+inline constexpr bool kIsCallback<std::function<R(A...)>> = true;
+
+template <typename V>
+void PushField(lua_State* L, const V& v) {
+  if constexpr (ObjectType<V>) Stack<V>::Push(L, v);  // a copy: the field may move or die
+  else Stack<V>::Push(L, v);
+}
+
+template <auto M, typename T>
+int FieldGetBody(lua_State* L) noexcept {
+  try {
+    if constexpr (std::is_member_object_pointer_v<decltype(M)>) PushField(L, Self<T>(L)->*M);
+    else PushField(L, *M);
+    return 1;
+  } catch (...) {
+    return StoreError(L, Site::Getter);
+  }
+}
+template <auto M, typename T>
+int FieldGetThunk(lua_State* L) {
+  int n = FieldGetBody<M, T>(L);
+  return n >= 0 ? n : RaiseStored(L);
+}
+
+template <auto M, typename T>
+int FieldSetBody(lua_State* L) noexcept {
+  try {
+    if constexpr (std::is_member_object_pointer_v<decltype(M)>) {
+      using V = typename FieldOf<decltype(M)>::Value;
+      Self<T>(L)->*M = Stack<V>::Get(L, 3);
+    } else {
+      using V = std::remove_pointer_t<decltype(M)>;
+      *M = Stack<V>::Get(L, 3);
+    }
+    return 0;
+  } catch (...) {
+    return StoreError(L, Site::Setter);
+  }
+}
+template <auto M, typename T>
+int FieldSetThunk(lua_State* L) {
+  int n = FieldSetBody<M, T>(L);
+  return n >= 0 ? n : RaiseStored(L);
+}
+
+template <auto V>
+int ConstantThunk(lua_State* L) {
+  Stack<std::remove_cv_t<decltype(V)>>::Push(L, V);
+  return 1;
+}
+
+}  // namespace detail
+
+class Exports;
+
+template <typename T>
+class ClassBuilder {
+ public:
+  ClassBuilder(ClassInfo& info) : info_(info) {}
+
+  // Instance method (a member function of T or of a base of T).
+  template <auto F>
+  ClassBuilder& Method(const char* name) {
+    static_assert(std::is_member_function_pointer_v<decltype(F)>, "Method takes a member function");
+    static_assert(std::is_base_of_v<typename detail::Sig<decltype(F)>::Class, T>);
+    info_.methods.push_back({name, &detail::MethodThunk<T, F>});
+    return *this;
+  }
+  // Overloaded instance methods under one name, chosen by argument count and types.
+  template <auto... Fs>
+  ClassBuilder& Overloads(const char* name) {
+    info_.methods.push_back({name, &detail::OverloadThunk<T, 1, Fs...>});
+    return *this;
+  }
+  // Static function on the class table.
+  template <auto F>
+  ClassBuilder& Static(const char* name) {
+    static_assert(!std::is_member_function_pointer_v<decltype(F)>, "Static takes a plain function");
+    info_.statics.push_back({name, &detail::FreeThunk<F, 1>});
+    return *this;
+  }
+  template <auto... Fs>
+  ClassBuilder& StaticOverloads(const char* name) {
+    info_.statics.push_back({name, &detail::OverloadThunk<T, 0, Fs...>});
+    return *this;
+  }
+  // Data member: read and written as a field; a callback member is write-only.
+  template <auto M>
+  ClassBuilder& Field(const char* name) {
+    using V = typename detail::FieldOf<decltype(M)>::Value;
+    lua_CFunction get = detail::kIsCallback<std::remove_cv_t<V>> ? nullptr : &detail::FieldGetThunk<M, T>;
+    lua_CFunction set = nullptr;
+    if constexpr (!std::is_const_v<V>) set = &detail::FieldSetThunk<M, T>;
+    info_.properties.push_back({name, get, set});
+    return *this;
+  }
+  // Property from a getter (nullptr for a write-only callback property) and an optional setter.
+  template <auto Get, auto Set = nullptr>
+  ClassBuilder& Property(const char* name) {
+    info_.properties.push_back({name, Accessor<Get>(), Mutator<Set>()});
+    return *this;
+  }
+  // Static data (a pointer to it) on the class table.
+  template <auto P>
+  ClassBuilder& StaticField(const char* name) {
+    using V = std::remove_pointer_t<decltype(P)>;
+    lua_CFunction get = detail::kIsCallback<std::remove_cv_t<V>> ? nullptr : &detail::FieldGetThunk<P, T>;
+    lua_CFunction set = nullptr;
+    if constexpr (!std::is_const_v<V>) set = &detail::FieldSetThunk<P, T>;
+    info_.staticProperties.push_back({name, get, set});
+    return *this;
+  }
+  template <auto Get, auto Set = nullptr>
+  ClassBuilder& StaticProperty(const char* name) {
+    info_.staticProperties.push_back({name, Accessor<Get>(), Mutator<Set>()});
+    return *this;
+  }
+  // A read-only value on the class table (enumeration members, constants).
+  template <auto V>
+  ClassBuilder& Constant(const char* name) {
+    info_.staticProperties.push_back({name, &detail::ConstantThunk<V>, nullptr});
+    return *this;
+  }
+  // Calling the class table creates a T owned by Lua (std::make_shared<T>(args...)).
+  template <typename... A>
+  ClassBuilder& Constructor() {
+    info_.constructor = &detail::FreeThunk<&detail::Make<T, A...>, 2>;
+    return *this;
+  }
+  // Calling the class table calls F (returning a T* engine object or a std::shared_ptr<T>).
+  template <auto F>
+  ClassBuilder& Factory() {
+    info_.constructor = &detail::FreeThunk<F, 2>;
+    return *this;
+  }
+  // T derives from B: B's members are reachable on T's objects, T's objects pass where B is expected.
+  template <typename B>
+  ClassBuilder& Base() {
+    static_assert(std::is_base_of_v<B, T>);
+    info_.bases.push_back({&InfoOf<B>(), [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); }});
+    return *this;
+  }
+
+ private:
+  template <auto G>
+  static lua_CFunction Accessor() {
+    if constexpr (std::is_null_pointer_v<decltype(G)>) return nullptr;
+    else return &detail::GetterThunk<G, T>;
+  }
+  template <auto S>
+  static lua_CFunction Mutator() {
+    if constexpr (std::is_null_pointer_v<decltype(S)>) return nullptr;
+    else return &detail::SetterThunk<S, T>;
+  }
+  ClassInfo& info_;
+};
+
+class Exports {
+ public:
+  // Declares (or re-declares, starting empty) the class T under its full Lua path.
+  template <typename T>
+  ClassBuilder<T> Class(std::string path) {
+    ClassInfo& info = InfoOf<T>();
+    info = ClassInfo{};
+    info.path = std::move(path);
+    info.declared = true;
+    if constexpr (std::is_polymorphic_v<T>) RegisterType(typeid(T), &info);
+    classes_.push_back(&info);
+    return ClassBuilder<T>(info);
+  }
+
+  // A host class whose static functions carry Lua module names (native module openers). They
+  // reach package.preload only when the class is listed in the configuration resource
+  // "lua3rdmeta" and the state is set up with native openers on.
+  void MarkedStatics(std::string className, std::vector<ClassInfo::Member> marked) {
+    marked_.push_back({std::move(className), std::move(marked)});
+  }
+  // One of the bridge's configuration resources (text), read by name during set-up.
+  void ConfigResource(std::string name, std::string text) { resources_[std::move(name)] = std::move(text); }
+
+  const std::vector<ClassInfo*>& classes() const { return classes_; }
+  const std::vector<std::pair<std::string, std::vector<ClassInfo::Member>>>& marked() const { return marked_; }
+  const std::string* resource(const std::string& name) const {
+    auto it = resources_.find(name);
+    return it == resources_.end() ? nullptr : &it->second;
+  }
+
+ private:
+  std::vector<ClassInfo*> classes_;
+  std::vector<std::pair<std::string, std::vector<ClassInfo::Member>>> marked_;
+  std::map<std::string, std::string> resources_;
+};
+
+}  // namespace lua

@@ -1,0 +1,56 @@
+// The Lua-side value types of the bridge: Vector2, Vector3, Color and Quaternion are Lua tables
+// (fields x, y[, z][, w] or r, g, b, a) with arithmetic metamethods, defined in Lua at set-up.
+// A C++ struct with float members of those names travels as one of them by value once it opts
+// in with MathTraits:  template <> struct lua::MathTraits<engine::Vector3> {
+//                        static constexpr lua::MathType type = lua::MathType::Vector3; };
+// Main thread only.
+#pragma once
+
+#include "luabridge/stack.h"
+
+namespace lua {
+
+enum class MathType { Vector2, Vector3, Color, Quaternion };
+
+template <typename T>
+struct MathTraits;
+
+// Defines the global tables and keeps their metatables for pushing (called by Runtime::Init).
+void OpenMathTypes(lua_State* L);
+// Pushes a new value of the kind with `n` components (metatable set).
+void PushMath(lua_State* L, MathType type, const float* components);
+// Reads the components of the kind at `index`; false when it is not such a table.
+bool ReadMath(lua_State* L, int index, MathType type, float* components);
+const char* MathTypeName(MathType type);
+
+template <typename T>
+  requires requires { MathTraits<T>::type; }
+struct Stack<T> {
+  static constexpr MathType kType = MathTraits<T>::type;
+  static T Get(lua_State* L, int index) {
+    float c[4] = {};
+    if (!ReadMath(L, index, kType, c)) throw ArgError{index, MathTypeName(kType)};
+    T v{};
+    if constexpr (kType == MathType::Color) {
+      v.r = c[0], v.g = c[1], v.b = c[2], v.a = c[3];
+    } else {
+      v.x = c[0], v.y = c[1];
+      if constexpr (kType != MathType::Vector2) v.z = c[2];
+      if constexpr (kType == MathType::Quaternion) v.w = c[3];
+    }
+    return v;
+  }
+  static void Push(lua_State* L, const T& v) {
+    float c[4] = {};
+    if constexpr (kType == MathType::Color) {
+      c[0] = v.r, c[1] = v.g, c[2] = v.b, c[3] = v.a;
+    } else {
+      c[0] = v.x, c[1] = v.y;
+      if constexpr (kType != MathType::Vector2) c[2] = v.z;
+      if constexpr (kType == MathType::Quaternion) c[3] = v.w;
+    }
+    PushMath(L, kType, c);
+  }
+};
+
+}  // namespace lua

@@ -1,0 +1,427 @@
+// Moving values between C++ and the Lua stack: lua::Stack<T>::Get (checks and converts an
+// argument, throwing lua::ArgError when it does not fit) and Stack<T>::Push. Host objects travel
+// as userdata boxes (lua::Box) holding a weak handle for engine objects, or a shared owner for
+// everything else; using a destroyed engine object is an error, never a dangling access.
+// Main thread only. Binding thunks (exports.h) catch every exception and turn it into a Lua
+// error only after their C++ frame is gone.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/debug.h"
+#include "engine/error.h"
+#include "engine/object.h"
+#include "luabridge/lua_api.h"
+#include "luabridge/value.h"
+
+namespace lua {
+
+// An argument that does not fit: the stack index and what was expected. The thunk that catches
+// it names the method and the argument in the Lua error.
+struct ArgError {
+  int index;
+  std::string expected;
+  bool destroyed = false;  // a box whose engine object is gone
+};
+
+// What the bridge knows of one exported C++ class. Filled while exports are declared, bound into
+// each state's tables when the state is set up.
+struct ClassInfo {
+  struct Member {
+    std::string name;
+    lua_CFunction fn;
+  };
+  struct Accessor {
+    std::string name;
+    lua_CFunction get;  // null: write-only (callbacks)
+    lua_CFunction set;  // null: read-only
+  };
+  struct Base {
+    ClassInfo* info;
+    void* (*up)(void*);  // derived pointer -> base pointer
+  };
+  std::string path;  // "NetEngine.io.NetEngineWrapper"
+  bool declared = false;
+  std::vector<Base> bases;
+  std::vector<Member> methods;
+  std::vector<Member> statics;
+  std::vector<Accessor> properties;
+  std::vector<Accessor> staticProperties;
+  lua_CFunction constructor = nullptr;
+};
+
+template <typename T>
+ClassInfo& InfoOf() {
+  static ClassInfo info;
+  return info;
+}
+
+// The most-derived exported class of a polymorphic object, by its dynamic type.
+const ClassInfo* FindByType(const std::type_info& type);
+void RegisterType(const std::type_info& type, ClassInfo* info);
+
+inline constexpr std::uint32_t kBoxMagic = 0x0b1d6e01;
+
+struct Box {
+  std::uint32_t magic;
+  const ClassInfo* cls;
+  void* ptr;                                // typed as cls's C++ class
+  std::shared_ptr<engine::Liveness> live;   // engine objects: cleared when destroyed
+  std::shared_ptr<void> owner;              // everything else: keeps the object alive
+  bool alive() const { return !live || live->object != nullptr; }
+};
+
+// The box at `index`, or null when the value is not one of ours.
+inline Box* ToBox(lua_State* L, int index) {
+  if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) != sizeof(Box)) return nullptr;
+  auto* box = static_cast<Box*>(lua_touserdata(L, index));
+  return box->magic == kBoxMagic ? box : nullptr;
+}
+
+// `ptr` of a box of class `from` seen as class `to` (walking the bases), or null.
+void* CastTo(const ClassInfo* from, void* ptr, const ClassInfo* to);
+
+// Pushes a box (reusing the live userdata already pushed for the same object and class, so
+// identity and table keys hold in Lua). Throws HostError when the class is not bound here.
+void PushBox(lua_State* L, const ClassInfo* cls, void* ptr, std::shared_ptr<engine::Liveness> live,
+             std::shared_ptr<void> owner);
+
+// The object of class `cls` at `index`; throws ArgError (wrong type, or destroyed object).
+void* CheckObject(lua_State* L, int index, const ClassInfo* cls, Box** boxOut = nullptr);
+
+const char* TypeNameAt(lua_State* L, int index);  // "number", "nil", or a box's class path
+
+template <typename T>
+struct Stack;
+
+// Host classes: the primary template. T by value copies into a Lua-owned box.
+template <typename T>
+struct Stack {
+  static_assert(std::is_class_v<T>, "no Lua conversion for this type");
+  static constexpr bool kObject = true;
+  static const ClassInfo* Info() { return &InfoOf<T>(); }
+  static T& GetRef(lua_State* L, int index) { return *static_cast<T*>(CheckObject(L, index, Info())); }
+  static T Get(lua_State* L, int index) { return GetRef(L, index); }
+  static void Push(lua_State* L, const T& value) {
+    auto owned = std::make_shared<T>(value);
+    PushBox(L, Info(), owned.get(), nullptr, owned);
+  }
+};
+
+template <typename T>
+concept ObjectType = requires { Stack<std::remove_cv_t<T>>::kObject; };
+
+// Pushes an object pointer as its most-derived exported class.
+template <typename T>
+void PushPointer(lua_State* L, T* p, std::shared_ptr<void> owner) {
+  if (!p) {
+    lua_pushnil(L);
+    return;
+  }
+  using U = std::remove_cv_t<T>;
+  std::shared_ptr<engine::Liveness> live;
+  if constexpr (std::is_base_of_v<engine::Object, U>) live = static_cast<const engine::Object*>(p)->liveness();
+  if constexpr (std::is_polymorphic_v<U>) {
+    if (const ClassInfo* dyn = FindByType(typeid(*p)); dyn && dyn != &InfoOf<U>()) {
+      PushBox(L, dyn, dynamic_cast<void*>(const_cast<U*>(p)), std::move(live), std::move(owner));
+      return;
+    }
+  }
+  PushBox(L, &InfoOf<U>(), const_cast<U*>(p), std::move(live), std::move(owner));
+}
+
+// Engine objects by pointer: a weak handle. Other classes must travel as shared_ptr or by value.
+template <ObjectType T>
+struct Stack<T*> {
+  static T* Get(lua_State* L, int index) {
+    if (lua_isnoneornil(L, index)) return nullptr;
+    return static_cast<T*>(CheckObject(L, index, &InfoOf<std::remove_cv_t<T>>()));
+  }
+  static void Push(lua_State* L, T* p) {
+    static_assert(std::is_base_of_v<engine::Object, std::remove_cv_t<T>>,
+                  "only engine objects go to Lua as raw pointers (weak); use std::shared_ptr");
+    PushPointer(L, p, nullptr);
+  }
+};
+
+template <ObjectType T>
+struct Stack<std::shared_ptr<T>> {
+  static std::shared_ptr<T> Get(lua_State* L, int index) {
+    if (lua_isnoneornil(L, index)) return nullptr;
+    Box* box = nullptr;
+    auto* p = static_cast<T*>(CheckObject(L, index, &InfoOf<std::remove_cv_t<T>>(), &box));
+    if (!box->owner) throw ArgError{index, InfoOf<std::remove_cv_t<T>>().path + " owned by Lua or shared"};
+    return std::shared_ptr<T>(box->owner, p);
+  }
+  static void Push(lua_State* L, const std::shared_ptr<T>& p) { PushPointer(L, p.get(), p); }
+};
+
+template <ObjectType T>
+struct Stack<engine::Ref<T>> {
+  static engine::Ref<T> Get(lua_State* L, int index) { return Stack<T*>::Get(L, index); }
+  static void Push(lua_State* L, const engine::Ref<T>& r) { Stack<T*>::Push(L, r.get()); }
+};
+
+template <>
+struct Stack<bool> {
+  static bool Get(lua_State* L, int index) {
+    int t = lua_type(L, index);
+    if (t == LUA_TBOOLEAN) return lua_toboolean(L, index) != 0;
+    if (t == LUA_TNIL || t == LUA_TNONE) return false;
+    throw ArgError{index, "boolean"};
+  }
+  static void Push(lua_State* L, bool v) { lua_pushboolean(L, v); }
+};
+
+inline double CheckNumber(lua_State* L, int index) {
+  if (!lua_isnumber(L, index)) throw ArgError{index, "number"};
+  return lua_tonumber(L, index);
+}
+
+template <typename T>
+  requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
+struct Stack<T> {
+  static T Get(lua_State* L, int index) {
+    double d = std::trunc(CheckNumber(L, index));  // Lua 5.1 truncates toward zero
+    // The upper bound is exclusive: max+1 is a power of two, exact as a double.
+    constexpr double lo = static_cast<double>(std::numeric_limits<T>::min());
+    constexpr double hi = static_cast<double>(std::numeric_limits<T>::max()) + 1.0;
+    if (!(d >= lo && d < hi)) throw ArgError{index, "number in the range of the parameter type"};
+    return static_cast<T>(d);
+  }
+  static void Push(lua_State* L, T v) {
+    if constexpr (sizeof(T) >= 8) {
+      constexpr T limit = T(1) << 53;
+      bool exact = std::is_signed_v<T> ? (v <= limit && v >= -static_cast<std::make_signed_t<T>>(limit)) : v <= limit;
+      if (!exact)
+        throw engine::HostError("the integer " + std::to_string(v) +
+                                " does not fit a Lua number exactly (limit 2^53)");
+    }
+    lua_pushnumber(L, static_cast<lua_Number>(v));
+  }
+};
+
+template <typename T>
+  requires std::is_floating_point_v<T>
+struct Stack<T> {
+  static T Get(lua_State* L, int index) { return static_cast<T>(CheckNumber(L, index)); }
+  static void Push(lua_State* L, T v) { lua_pushnumber(L, static_cast<lua_Number>(v)); }
+};
+
+template <typename T>
+  requires std::is_enum_v<T>
+struct Stack<T> {
+  using U = std::underlying_type_t<T>;
+  static T Get(lua_State* L, int index) { return static_cast<T>(Stack<U>::Get(L, index)); }
+  static void Push(lua_State* L, T v) { Stack<U>::Push(L, static_cast<U>(v)); }
+};
+
+inline std::string_view CheckString(lua_State* L, int index) {
+  if (!lua_isstring(L, index)) throw ArgError{index, "string"};
+  size_t n = 0;
+  const char* s = lua_tolstring(L, index, &n);
+  return {s, n};
+}
+
+template <>
+struct Stack<std::string> {
+  static std::string Get(lua_State* L, int index) { return std::string(CheckString(L, index)); }
+  static void Push(lua_State* L, const std::string& s) { lua_pushlstring(L, s.data(), s.size()); }
+};
+
+// Valid while the argument stays on the stack, i.e. for the length of the bound call.
+template <>
+struct Stack<std::string_view> {
+  static std::string_view Get(lua_State* L, int index) { return CheckString(L, index); }
+  static void Push(lua_State* L, std::string_view s) { lua_pushlstring(L, s.data(), s.size()); }
+};
+
+template <>
+struct Stack<const char*> {
+  static const char* Get(lua_State* L, int index) { return CheckString(L, index).data(); }
+  static void Push(lua_State* L, const char* s) { lua_pushstring(L, s); }
+};
+
+// Byte arrays are Lua strings, byte for byte.
+template <>
+struct Stack<std::vector<std::uint8_t>> {
+  static std::vector<std::uint8_t> Get(lua_State* L, int index) {
+    auto s = CheckString(L, index);
+    return {s.begin(), s.end()};
+  }
+  static void Push(lua_State* L, const std::vector<std::uint8_t>& b) {
+    lua_pushlstring(L, reinterpret_cast<const char*>(b.data()), b.size());
+  }
+};
+
+template <typename T>
+struct Stack<std::optional<T>> {
+  static std::optional<T> Get(lua_State* L, int index) {
+    if (lua_isnoneornil(L, index)) return std::nullopt;
+    return Stack<T>::Get(L, index);
+  }
+  static void Push(lua_State* L, const std::optional<T>& v) {
+    if (v) Stack<T>::Push(L, *v);
+    else lua_pushnil(L);
+  }
+};
+
+inline int AbsIndex(lua_State* L, int index) {
+  return (index > 0 || index <= LUA_REGISTRYINDEX) ? index : lua_gettop(L) + index + 1;
+}
+
+// Arrays: tables with keys 1..n (raw access, no metamethods).
+template <typename T>
+struct Stack<std::vector<T>> {
+  static std::vector<T> Get(lua_State* L, int index) {
+    index = AbsIndex(L, index);
+    if (!lua_istable(L, index)) throw ArgError{index, "table (array)"};
+    std::vector<T> out;
+    int n = static_cast<int>(lua_objlen(L, index));
+    out.reserve(n);
+    for (int i = 1; i <= n; ++i) {
+      lua_rawgeti(L, index, i);
+      try {
+        out.push_back(Stack<T>::Get(L, -1));
+      } catch (const ArgError& e) {
+        lua_pop(L, 1);
+        throw ArgError{index, "array of " + e.expected};
+      }
+      lua_pop(L, 1);
+    }
+    return out;
+  }
+  static void Push(lua_State* L, const std::vector<T>& v) {
+    lua_createtable(L, static_cast<int>(v.size()), 0);
+    for (size_t i = 0; i < v.size(); ++i) {
+      Stack<T>::Push(L, v[i]);
+      lua_rawseti(L, -2, static_cast<int>(i + 1));
+    }
+  }
+};
+
+// Maps with string keys: tables whose keys are all strings.
+template <typename M>
+struct MapStack {
+  using T = typename M::mapped_type;
+  static M Get(lua_State* L, int index) {
+    index = AbsIndex(L, index);
+    if (!lua_istable(L, index)) throw ArgError{index, "table (map)"};
+    M out;
+    lua_pushnil(L);
+    while (lua_next(L, index)) {
+      if (lua_type(L, -2) != LUA_TSTRING) {
+        lua_pop(L, 2);
+        throw ArgError{index, "table with string keys"};
+      }
+      try {
+        out.emplace(Stack<std::string>::Get(L, -2), Stack<T>::Get(L, -1));
+      } catch (const ArgError& e) {
+        lua_pop(L, 2);
+        throw ArgError{index, "map of " + e.expected};
+      }
+      lua_pop(L, 1);
+    }
+    return out;
+  }
+  static void Push(lua_State* L, const M& m) {
+    lua_createtable(L, 0, static_cast<int>(m.size()));
+    for (const auto& [k, v] : m) {
+      lua_pushlstring(L, k.data(), k.size());
+      Stack<T>::Push(L, v);
+      lua_rawset(L, -3);
+    }
+  }
+};
+template <typename T>
+struct Stack<std::map<std::string, T>> : MapStack<std::map<std::string, T>> {};
+template <typename T>
+struct Stack<std::unordered_map<std::string, T>> : MapStack<std::unordered_map<std::string, T>> {};
+
+template <>
+struct Stack<Value> {
+  static Value Get(lua_State* L, int index) { return Value::FromStack(L, index); }
+  static void Push(lua_State* L, const Value& v) { v.Push(L); }
+};
+
+// Lua functions as host callbacks: calling one runs the Lua function (main thread only); a Lua
+// error inside is logged with its traceback and the callback returns a default value. nil gives
+// an empty callback (an absent action is simply not called).
+template <typename R, typename... A>
+struct Stack<std::function<R(A...)>> {
+  static std::function<R(A...)> Get(lua_State* L, int index) {
+    int t = lua_type(L, index);
+    if (t == LUA_TNIL || t == LUA_TNONE) return {};
+    if (t != LUA_TFUNCTION) throw ArgError{index, "function"};
+    return [fn = Value::FromStack(L, index)](A... args) -> R {
+      auto result = fn.Call(args...);
+      if constexpr (!std::is_void_v<R>) {
+        if (!result) return R{};
+        try {
+          return result->template As<R>();
+        } catch (const engine::HostError& e) {
+          engine::Debug::LogError("Lua callback returned an unusable value: " + std::string(e.what()));
+          return R{};
+        }
+      }
+    };
+  }
+};
+
+// ---- Value members that need Stack ----
+
+template <typename T>
+T Value::As() const {
+  lua_State* L = state();
+  if (!L) throw engine::HostError("Lua value read after its state was closed");
+  StackCheck check(L, 0, "Value::As");
+  Push(L);
+  try {
+    T out = Stack<T>::Get(L, -1);
+    lua_pop(L, 1);
+    return out;
+  } catch (const ArgError& e) {
+    std::string got = TypeNameAt(L, -1);
+    lua_pop(L, 1);
+    throw engine::HostError(e.expected + " expected, got " + got);
+  }
+}
+
+template <typename V>
+void Value::Set(std::string_view key, const V& value) const {
+  lua_State* L = state();
+  if (!L) return;
+  StackCheck check(L, 0, "Value::Set");
+  Stack<V>::Push(L, value);
+  SetPushed(L, key);
+}
+
+template <typename... A>
+std::optional<Value> Value::Call(const A&... args) const {
+  lua_State* L = state();
+  if (!L) return std::nullopt;
+  CheckMainThread("lua::Value::Call");
+  int base = lua_gettop(L);
+  Push(L);
+  try {
+    (Stack<std::decay_t<A>>::Push(L, args), ...);
+  } catch (...) {
+    lua_settop(L, base);
+    throw;
+  }
+  return CallPushed(L, static_cast<int>(sizeof...(A)));
+}
+
+}  // namespace lua

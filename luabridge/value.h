@@ -1,0 +1,74 @@
+// lua::Value: a host-side handle on any Lua value (a registry reference), shared by copies and
+// released when the last copy goes. Tables are read, written and iterated through it, functions
+// called through it with Lua errors logged (with a traceback) instead of thrown, so the host
+// goes on. Main thread only; a Value dropped on another thread releases its reference on the
+// main thread later, and a Value outliving its state reads as nil.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "luabridge/lua_api.h"
+
+namespace lua {
+
+// Shared by a Runtime and everything holding references into its state; cleared on close.
+struct StateToken {
+  lua_State* L = nullptr;
+};
+
+enum class Type { Nil, Boolean, Number, String, Table, Function, Userdata, Other };
+
+class Value {
+ public:
+  Value() = default;  // nil
+  // References the value at `index` of L's stack (the stack is left as it was). L must belong
+  // to a Runtime (its token is found through the registry).
+  static Value FromStack(lua_State* L, int index);
+
+  Type type() const;
+  bool IsNil() const { return type() == Type::Nil; }
+  bool IsTable() const { return type() == Type::Table; }
+  bool IsFunction() const { return type() == Type::Function; }
+  lua_State* state() const;
+
+  // Pushes the value (nil when empty or when its state is closed).
+  void Push(lua_State* L) const;
+
+  // Converts with the bridge's value rules; throws engine::HostError when the value does not fit.
+  template <typename T>
+  T As() const;
+
+  // Table access with Lua's rules (metamethods included). A Lua error on the way is logged and
+  // reads as nil / writes nothing. On a non-table they read nil and write nothing.
+  Value Get(std::string_view key) const;
+  Value Get(const Value& key) const;
+  template <typename V>
+  void Set(std::string_view key, const V& value) const;
+  void Set(const Value& key, const Value& value) const;
+
+  // Every key and value of a table (lua_next order); nothing for a non-table. The table must
+  // not gain keys during the walk (changing or clearing existing ones is fine).
+  void ForEach(const std::function<void(const Value& key, const Value& value)>& visit) const;
+
+  // Calls the function with the arguments; the first result, or nullopt when the value is not a
+  // function or the call raised a Lua error (logged with its traceback).
+  template <typename... A>
+  std::optional<Value> Call(const A&... args) const;
+
+ private:
+  struct Handle;
+  std::optional<Value> CallPushed(lua_State* L, int nargs) const;
+  void SetPushed(lua_State* L, std::string_view key) const;
+  std::shared_ptr<Handle> handle_;
+};
+
+// Calls the function at stack index -(nargs+1) with the nargs values above it, in protected
+// mode with a traceback; pops them all. On success leaves `nresults` results and returns true;
+// on a Lua error logs "<what>: <message>\n<traceback>" and returns false with nothing left.
+bool ProtectedCall(lua_State* L, int nargs, int nresults, std::string_view what);
+
+}  // namespace lua

@@ -1,0 +1,24 @@
+#include "network/log_output.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/application.h"
+#include "engine/error.h"
+
+namespace NetEngine {
+
+void LogOutput::Log(const std::string& text, const std::string& fileName) {
+  const std::string path = engine::Application::dataPath() + "/../" + fileName;
+  std::remove(path.c_str());
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file)
+    throw engine::HostError("cannot write log file '" + path + "': " + std::strerror(errno));
+  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  const bool closed = std::fclose(file) == 0;
+  if (!written || !closed)
+    throw engine::HostError("cannot write log file '" + path + "': " + std::strerror(errno));
+}
+
+}  // namespace NetEngine

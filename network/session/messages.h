@@ -1,0 +1,133 @@
+// The session messages: TMessage (the 13-byte header and the payload) and one subclass per
+// kind. A body is: type (1 byte), userId (int64), msgIdx (int32), payload; every integer is
+// big-endian. Request, RoomMsg, Publish, Ping and Pong build their payload from their fields
+// in toBytes and read their fields back in fromByte; the other kinds carry the payload as it
+// stands. Parsing input from the network fails with a HostError (never reads past the body):
+// a body shorter than 13 bytes, a payload shorter than its fixed fields or than the opcode or
+// topic length it declares, a negative topic length. Serialising fails when a required field
+// is missing or an opcode or topic is longer than its length field can carry.
+// A message belongs to one thread at a time.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "network/bytes.h"
+#include "network/session/message_type.h"
+
+namespace NetEngine::session {
+
+class TMessage {
+ public:
+  virtual ~TMessage() = default;
+
+  // "Type:Request, userId:1001, index:7"
+  virtual std::string ToString() const;
+  // Parses a whole body from index 0 of `rawData`; returns this message.
+  virtual TMessage& fromByte(const Bytes& rawData);
+  // The body (without the frame length).
+  virtual Bytes toBytes();
+
+  static constexpr int HEADER_SIZE = 13;
+
+  MessageType msgType;
+  std::int64_t userId = 0;
+  std::int32_t msgIdx = 0;
+  std::optional<Bytes> payload;
+
+ protected:
+  explicit TMessage(MessageType type) : msgType(type) {}
+};
+
+class LogonRequest : public TMessage {
+ public:
+  LogonRequest() : TMessage(MessageType::LogonRequest) {}
+};
+class LogonReply : public TMessage {
+ public:
+  LogonReply() : TMessage(MessageType::LogonReply) {}
+};
+class LogoutRequest : public TMessage {
+ public:
+  LogoutRequest() : TMessage(MessageType::LogoutRequest) {}
+};
+class LogoutReply : public TMessage {
+ public:
+  LogoutReply() : TMessage(MessageType::LogoutReply) {}
+};
+class Response : public TMessage {
+ public:
+  Response() : TMessage(MessageType::Response) {}
+};
+class Subscribe : public TMessage {
+ public:
+  Subscribe() : TMessage(MessageType::Subscribe) {}
+};
+class Unsubscribe : public TMessage {
+ public:
+  Unsubscribe() : TMessage(MessageType::Unsubscribe) {}
+};
+
+// Payload: opCodeLength (1 byte, 0-255), opCode, message.
+class Request : public TMessage {
+ public:
+  Request() : TMessage(MessageType::Request) {}
+  TMessage& fromByte(const Bytes& rawData) override;
+  Bytes toBytes() override;
+
+  std::int32_t opCodeLength = 0;
+  std::optional<Bytes> opCode;  // none when parsed with length 0
+  std::optional<Bytes> message;
+};
+
+// Payload: roomID, senderID, receiverID (int32 each), opCodeLength (1 byte), opCode, message.
+class RoomMsg : public TMessage {
+ public:
+  RoomMsg() : TMessage(MessageType::RoomMsg) {}
+  TMessage& fromByte(const Bytes& rawData) override;
+  Bytes toBytes() override;
+
+  std::int32_t roomID = 0;
+  std::int32_t senderID = 0;
+  std::int32_t receiverID = 0;
+  std::int32_t opCodeLength = 0;
+  std::optional<Bytes> opCode;
+  std::optional<Bytes> message;
+};
+
+// Payload: senderID (int64), topicLength (int16), topic, message.
+class Publish : public TMessage {
+ public:
+  Publish() : TMessage(MessageType::Publish) {}
+  TMessage& fromByte(const Bytes& rawData) override;
+  Bytes toBytes() override;
+
+  std::int64_t senderID = 0;
+  std::int16_t topicLength = 0;
+  std::optional<Bytes> topic;
+  std::optional<Bytes> message;
+};
+
+// Payload: sequence, timestamp (int64 each); a pong carries back its ping's values.
+class Ping : public TMessage {
+ public:
+  Ping() : TMessage(MessageType::Ping) {}
+  TMessage& fromByte(const Bytes& rawData) override;
+  Bytes toBytes() override;
+
+  std::int64_t sequence = 0;
+  std::int64_t timestamp = 0;
+};
+
+class Pong : public TMessage {
+ public:
+  Pong() : TMessage(MessageType::Pong) {}
+  TMessage& fromByte(const Bytes& rawData) override;
+  Bytes toBytes() override;
+
+  std::int64_t sequence = 0;
+  std::int64_t timestamp = 0;
+};
+
+}  // namespace NetEngine::session
