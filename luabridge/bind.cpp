@@ -6,7 +6,12 @@
 namespace lua {
 namespace {
 
-// Frames below hold no C++ objects when they raise: plain Lua C API only.
+// Frames below hold no C++ objects when they raise: plain Lua C API only. Errors carry no
+// position (the same on LuaJIT and Lua 5.1); the logged traceback has it.
+int Fail(lua_State* L, const char* format, const char* a, const char* b = "") {
+  lua_pushfstring(L, format, a, b);
+  return lua_error(L);
+}
 
 int GcBox(lua_State* L) {
   if (Box* box = ToBox(L, 1)) box->~Box();
@@ -45,8 +50,8 @@ int MissingRead(lua_State* L, bool isStatic) {
   lua_pushvalue(L, 2);
   lua_rawget(L, lua_upvalueindex(2));
   if (lua_toboolean(L, -1) == 0 && !lua_isnil(L, -1))
-    return luaL_error(L, "'%s.%s' is write-only (assign a function to it)", path, key);
-  return luaL_error(L, isStatic ? "%s has no static member '%s'" : "%s has no member '%s'", path, key);
+    return Fail(L, "'%s.%s' is write-only (assign a function to it)", path, key);
+  return Fail(L, isStatic ? "%s has no static member '%s'" : "%s has no member '%s'", path, key);
 }
 
 // __index of objects of a class with readable members. upvalues: methods, getters, path.
@@ -95,18 +100,17 @@ int NewIndex(lua_State* L) {
   }
   const char* path = lua_tostring(L, lua_upvalueindex(3));
   const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : luaL_typename(L, 2);
-  if (lua_toboolean(L, -1) == 0 && !lua_isnil(L, -1)) return luaL_error(L, "'%s.%s' is read-only", path, key);
+  if (lua_toboolean(L, -1) == 0 && !lua_isnil(L, -1)) return Fail(L, "'%s.%s' is read-only", path, key);
   if (lua_istable(L, lua_upvalueindex(1))) {
     lua_pushvalue(L, 2);
     lua_rawget(L, lua_upvalueindex(1));
-    if (!lua_isnil(L, -1)) return luaL_error(L, "cannot assign to the method '%s.%s'", path, key);
+    if (!lua_isnil(L, -1)) return Fail(L, "cannot assign to the method '%s.%s'", path, key);
   }
-  return luaL_error(L, "%s has no field or property '%s'", path, key);
+  return Fail(L, "%s has no field or property '%s'", path, key);
 }
 
 int NoConstructor(lua_State* L) {
-  return luaL_error(L, "%s cannot be created from Lua (it has no public constructor)",
-                    lua_tostring(L, lua_upvalueindex(1)));
+  return Fail(L, "%s cannot be created from Lua (it has no public constructor)", lua_tostring(L, lua_upvalueindex(1)));
 }
 
 struct Tables {

@@ -45,6 +45,9 @@ int SetFieldProtected(lua_State* L) {
 }  // namespace
 
 struct Value::Handle {
+  Handle(std::shared_ptr<StateToken> t, int r) : token(std::move(t)), ref(r) {}
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
   std::shared_ptr<StateToken> token;
   int ref;
   ~Handle() {
@@ -83,7 +86,7 @@ Value Value::FromStack(lua_State* L, int index) {
   auto token = TokenOf(L);
   if (!token) return v;
   lua_pushvalue(L, index);
-  v.handle_ = std::make_shared<Handle>(Handle{std::move(token), luaL_ref(L, LUA_REGISTRYINDEX)});
+  v.handle_ = std::make_shared<Handle>(std::move(token), luaL_ref(L, LUA_REGISTRYINDEX));
   return v;
 }
 
