@@ -171,7 +171,7 @@ R Decode(std::string_view text, const char* record) {
   json parsed;
   try {
     parsed = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // parse errors, and numbers too large for a double
     std::string message = e.what();
     if (auto bracket = message.find("] "); message.rfind("[json.exception", 0) == 0 && bracket != std::string::npos)
       message.erase(0, bracket + 2);

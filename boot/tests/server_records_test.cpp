@@ -151,6 +151,7 @@ TEST(ServerRecords, BadAnswersFailNamingTheField) {
       {"", "VersionInfoData: the answer is not valid JSON"},
       {"<html>502</html>", "VersionInfoData: the answer is not valid JSON"},
       {R"({"code": 1, "rstInfo": {"urls": ["a")", "not valid JSON (parse error"},
+      {R"({"guid": 1e400})", "not valid JSON (number overflow"},
       {"[1, 2]", "VersionInfoData: the answer must be an object, got array"},
       {R"({"guid": "10000"})", "VersionInfoData: guid must be an integer, got string"},
       {R"({"guid": 1.5})", "guid must be an integer, got number"},
