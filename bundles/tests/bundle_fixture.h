@@ -61,9 +61,9 @@ class PartialServer {
   }
   ~PartialServer() {
     Release();
-    ::shutdown(fd_, SHUT_RDWR);
-    ::close(fd_);
+    ::shutdown(fd_, SHUT_RDWR);  // wakes a pending accept
     thread_.join();
+    ::close(fd_);
   }
   std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
   void Release() {
