@@ -134,7 +134,9 @@ TEST_F(Prefs, ADamagedOrUnreachableStoreFailsNamingItsFile) {
   std::string locked = tempDir() + "/locked";
   std::filesystem::create_directories(locked);
   chmod(locked.c_str(), 0500);
-  if (geteuid() != 0) EXPECT_THROW(PlayerPrefs::Open(locked), engine::HostError);
+  if (geteuid() != 0) {
+    EXPECT_THROW(PlayerPrefs::Open(locked), engine::HostError);
+  }
   chmod(locked.c_str(), 0700);
 }
 

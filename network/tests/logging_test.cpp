@@ -9,6 +9,7 @@
 
 #include "engine/application.h"
 #include "engine/error.h"
+#include "engine/device.h"
 #include "engine/game_object.h"
 #include "engine/gui.h"
 #include "engine/testing/world_test.h"
@@ -86,8 +87,8 @@ TEST_F(Logging, EachLevelWritesToTheMatchingEngineLevel) {
 }
 
 TEST_F(Logging, GuiLoggerShowsOnlyTheLastTextUntilCleared) {
-  engine::World::Get().SetBeforeGUI(&engine::GUI::BeginFrame);
-  engine::GUI::SetScreenSize(1280, 720);
+  engine::Screen::width(1280);
+  engine::Screen::height(720);
   GUILogger::Log("first");
   GUILogger::Log("second");
   runFrames(1);
