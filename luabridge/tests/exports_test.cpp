@@ -180,7 +180,8 @@ TEST_F(ExportsTest, WrongUseGivesALuaErrorNamingTheMemberAndTheArgument) {
       {"Bank.Account.LIMIT = 1", "'Bank.Account.LIMIT' is read-only"},
       {"Teller()", "Teller cannot be created from Lua (it has no public constructor)"},
       {"a:Deposit(-3)", "a deposit must be positive, got -3"},  // a host exception, message as is
-      {"Teller.Unexported()", "the class (undeclared) is not exported to Lua"},
+      {"Teller.Unexported()",
+       "the C++ class bank::Unexported is not exported to Lua (declare it in a lua_exports.cpp)"},
       {"Bank.Account.Big(1)", "the integer 9007199254740993 does not fit a Lua number exactly (limit 2^53)"},
   };
   for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.code), c.error) << c.code;
