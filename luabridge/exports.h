@@ -323,7 +323,8 @@ class ClassBuilder {
   template <auto M>
   ClassBuilder& Field(const char* name) {
     using V = typename detail::FieldOf<decltype(M)>::Value;
-    lua_CFunction get = detail::kIsCallback<std::remove_cv_t<V>> ? nullptr : &detail::FieldGetThunk<M, T>;
+    lua_CFunction get = nullptr;
+    if constexpr (!detail::kIsCallback<std::remove_cv_t<V>>) get = &detail::FieldGetThunk<M, T>;
     lua_CFunction set = nullptr;
     if constexpr (!std::is_const_v<V>) set = &detail::FieldSetThunk<M, T>;
     info_.properties.push_back({name, get, set});
@@ -339,7 +340,8 @@ class ClassBuilder {
   template <auto P>
   ClassBuilder& StaticField(const char* name) {
     using V = std::remove_pointer_t<decltype(P)>;
-    lua_CFunction get = detail::kIsCallback<std::remove_cv_t<V>> ? nullptr : &detail::FieldGetThunk<P, T>;
+    lua_CFunction get = nullptr;
+    if constexpr (!detail::kIsCallback<std::remove_cv_t<V>>) get = &detail::FieldGetThunk<P, T>;
     lua_CFunction set = nullptr;
     if constexpr (!std::is_const_v<V>) set = &detail::FieldSetThunk<P, T>;
     info_.staticProperties.push_back({name, get, set});
