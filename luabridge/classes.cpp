@@ -16,6 +16,7 @@ std::unordered_map<std::type_index, ClassInfo*>& TypeTable() {
 }
 
 const char kBoxCache = 0;  // registry key: weak table, object pointer -> its userdata
+const char kNames = 0;     // registry key: bound function -> its qualified name
 
 std::string UpvalueString(lua_State* L, int n) {
   size_t len = 0;
@@ -24,11 +25,26 @@ std::string UpvalueString(lua_State* L, int n) {
 }
 
 std::string MemberName(lua_State* L, detail::Site site) {
-  if (site == detail::Site::Getter || site == detail::Site::Setter) {
+  // Bound functions carry no upvalues (calls stay cheap); their names are looked up on failure.
+  // Accessors called straight from a C dispatcher run as the dispatcher, which holds the path.
+  std::string name;
+  lua_Debug ar;
+  if (lua_getstack(L, 0, &ar) && lua_getinfo(L, "f", &ar)) {
+    lua_pushlightuserdata(L, const_cast<char*>(&kNames));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_istable(L, -1)) {
+      lua_pushvalue(L, -2);
+      lua_rawget(L, -2);
+      if (const char* s = lua_tostring(L, -1)) name = s;
+      lua_pop(L, 1);
+    }
+    lua_pop(L, 2);
+  }
+  if (name.empty() && (site == detail::Site::Getter || site == detail::Site::Setter)) {
     std::string key = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : "?";
     return UpvalueString(L, 3) + "." + key;
   }
-  return UpvalueString(L, 1);
+  return name.empty() ? "?" : name;
 }
 
 std::string FormatArgError(lua_State* L, detail::Site site, const ArgError& e, const std::string& name) {
@@ -105,6 +121,23 @@ void PushBox(lua_State* L, const ClassInfo* cls, void* ptr, std::shared_ptr<engi
   lua_pushvalue(L, -2);
   lua_rawset(L, -4);
   lua_remove(L, -2);
+}
+
+void PushNamedFunction(lua_State* L, lua_CFunction fn, const std::string& name) {
+  lua_pushcfunction(L, fn);
+  lua_pushlightuserdata(L, const_cast<char*>(&kNames));
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_pushlightuserdata(L, const_cast<char*>(&kNames));
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+  }
+  lua_pushvalue(L, -2);
+  lua_pushlstring(L, name.data(), name.size());
+  lua_rawset(L, -3);
+  lua_pop(L, 1);
 }
 
 void CreateBoxCache(lua_State* L) {

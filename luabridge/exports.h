@@ -235,10 +235,10 @@ inline constexpr bool kIsCallback = false;
 template <typename R, typename... A>
 inline constexpr bool kIsCallback<std::function<R(A...)>> = true;
 
+// A field of class type goes out as a copy: the field may move or die with its object.
 template <typename V>
 void PushField(lua_State* L, const V& v) {
-  if constexpr (ObjectType<V>) Stack<V>::Push(L, v);  // a copy: the field may move or die
-  else Stack<V>::Push(L, v);
+  Stack<std::remove_cv_t<V>>::Push(L, v);
 }
 
 template <auto M, typename T>

@@ -80,7 +80,7 @@ struct HttpServer::Impl {
 
   void Serve(const httplib::Request& in, httplib::Response& out) {
     HttpRequest request;
-    request.method = in.method == "HEAD" ? "GET" : in.method;
+    request.method = in.method;
     request.path = in.path;
     if (auto query = in.target.find('?'); query != std::string::npos) request.query = in.target.substr(query + 1);
     request.body = in.body;
@@ -90,7 +90,8 @@ struct HttpServer::Impl {
     {
       std::lock_guard lock(mutex);
       received.push_back(request);
-      if (auto it = routes.find({request.method, request.path}); it != routes.end()) handler = it->second;
+      std::string method = request.method == "HEAD" ? "GET" : request.method;  // HEAD answers as GET
+      if (auto it = routes.find({method, request.path}); it != routes.end()) handler = it->second;
     }
     HttpReply reply;
     if (handler) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "devserver/http/http_server.h"
 #include "devserver/http/silent_server.h"
@@ -213,6 +214,23 @@ TEST(WebRequest, DestroyingARunningRequestFreesItsTransfer) {
   }
   EXPECT_TRUE(WaitFor([&] { return server.connectionsOpen() == 0 && ActiveTransfers() == 0; }));
   EXPECT_EQ(server.connectionsAccepted(), 1);
+}
+
+TEST(WebRequest, TransfersBeyondEightToOneServerWaitForAFreeConnection) {
+  SilentServer server;
+  std::vector<WebRequest> requests;
+  for (int i = 0; i < 10; ++i) {
+    requests.push_back(WebRequest::Get(server.url("/never/" + std::to_string(i))));
+    requests.back().Send();
+  }
+  ASSERT_TRUE(WaitFor([&] { return server.connectionsAccepted() == 8; }));
+  requests[9].Abort();  // still waiting: dropped without ever connecting
+  ASSERT_TRUE(WaitFor([&] { return ActiveTransfers() == 9; }));
+  requests[0].Abort();  // frees a connection for the ninth
+  ASSERT_TRUE(WaitFor([&] { return server.connectionsAccepted() == 9 && server.connectionsOpen() == 8; }));
+  requests.clear();
+  EXPECT_TRUE(WaitFor([&] { return server.connectionsOpen() == 0 && ActiveTransfers() == 0; }));
+  EXPECT_EQ(server.connectionsAccepted(), 9);
 }
 
 TEST(WebRequest, AnAbandonedRequestDoesNotHoldUpExit) {
