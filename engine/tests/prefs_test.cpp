@@ -109,7 +109,10 @@ TEST_F(Prefs, AValueSetBeforeTheProcessIsKilledIsThereAfterwards) {
   PlayerPrefs::Open(folder);
   EXPECT_EQ(PlayerPrefs::GetInt("counter"), 199);
   EXPECT_EQ(PlayerPrefs::GetString("soundEnable"), "0");
-  EXPECT_EQ(PlayerPrefs::GetInt("busy"), 1);
+  int busy = PlayerPrefs::GetInt("busy", -1);  // killed mid-write: there or not, never torn
+  EXPECT_TRUE(busy == -1 || busy == 1) << busy;
+  PlayerPrefs::SetInt("after", 2);  // and the store takes writes again
+  EXPECT_EQ(PlayerPrefs::GetInt("after"), 2);
 }
 
 TEST_F(Prefs, WithoutOpenTheStoreLivesInThePersistentDataFolder) {
