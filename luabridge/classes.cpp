@@ -1,5 +1,8 @@
 // Boxes, casts and the error texts of bound calls.
+#include <cxxabi.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <typeindex>
 
 #include "luabridge/exports.h"
@@ -70,6 +73,16 @@ const ClassInfo* FindByType(const std::type_info& type) {
 
 void RegisterType(const std::type_info& type, ClassInfo* info) { TypeTable()[type] = info; }
 
+std::string DescribeClass(const ClassInfo* info) {
+  if (!info->path.empty()) return info->path;
+  if (!info->type) return "(unknown class)";
+  int status = 0;
+  char* name = abi::__cxa_demangle(info->type->name(), nullptr, nullptr, &status);
+  std::string out = "the C++ class " + std::string(status == 0 && name ? name : info->type->name());
+  std::free(name);
+  return out;
+}
+
 void* CastTo(const ClassInfo* from, void* ptr, const ClassInfo* to) {
   if (from == to) return ptr;
   for (const auto& base : from->bases) {
@@ -85,9 +98,9 @@ const char* TypeNameAt(lua_State* L, int index) {
 
 void* CheckObject(lua_State* L, int index, const ClassInfo* cls, Box** boxOut) {
   Box* box = ToBox(L, index);
-  if (!box) throw ArgError{index, cls->path};
+  if (!box) throw ArgError{index, DescribeClass(cls)};
   void* p = CastTo(box->cls, box->ptr, cls);
-  if (!p) throw ArgError{index, cls->path};
+  if (!p) throw ArgError{index, DescribeClass(cls)};
   if (!box->alive()) throw ArgError{index, box->cls->path, true};
   if (boxOut) *boxOut = box;
   return p;
@@ -110,8 +123,7 @@ void PushBox(lua_State* L, const ClassInfo* cls, void* ptr, std::shared_ptr<engi
   lua_rawget(L, LUA_REGISTRYINDEX);
   if (!lua_istable(L, -1)) {
     lua_pop(L, 2);
-    throw engine::HostError("the class " + (cls->path.empty() ? std::string("(undeclared)") : cls->path) +
-                            " is not exported to Lua");
+    throw engine::HostError(DescribeClass(cls) + " is not exported to Lua (declare it in a lua_exports.cpp)");
   }
   void* mem = lua_newuserdata(L, sizeof(Box));
   new (mem) Box{kBoxMagic, cls, ptr, std::move(live), std::move(owner)};

@@ -398,7 +398,7 @@ class Exports {
   template <typename T>
   ClassBuilder<T> Class(std::string path) {
     ClassInfo& info = InfoOf<T>();
-    info = ClassInfo{};
+    info = ClassInfo{.type = &typeid(T)};
     info.path = std::move(path);
     info.declared = true;
     if constexpr (std::is_polymorphic_v<T>) RegisterType(typeid(T), &info);

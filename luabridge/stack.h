@@ -54,6 +54,7 @@ struct ClassInfo {
   };
   std::string path;  // "NetEngine.io.NetEngineWrapper"
   bool declared = false;
+  const std::type_info* type = nullptr;  // the C++ class, for messages
   std::vector<Base> bases;
   std::vector<Member> methods;
   std::vector<Member> statics;
@@ -64,9 +65,12 @@ struct ClassInfo {
 
 template <typename T>
 ClassInfo& InfoOf() {
-  static ClassInfo info;
+  static ClassInfo info{.type = &typeid(T)};
   return info;
 }
+
+// "the C++ class bank::Account" (demangled) for a class that was never declared.
+std::string DescribeClass(const ClassInfo* info);
 
 // The most-derived exported class of a polymorphic object, by its dynamic type.
 const ClassInfo* FindByType(const std::type_info& type);

@@ -120,6 +120,7 @@ Type Value::type() const {
 Value Value::Get(std::string_view key) const {
   lua_State* L = state();
   if (!L || !IsTable()) return {};
+  CheckMainThread("lua::Value::Get");
   StackCheck check(L, 0, "Value::Get");
   lua_pushcfunction(L, GetFieldProtected);
   Push(L);
@@ -160,6 +161,7 @@ void Value::SetPushed(lua_State* L, std::string_view key) const {
 void Value::Set(const Value& key, const Value& value) const {
   lua_State* L = state();
   if (!L || !IsTable()) return;
+  CheckMainThread("lua::Value::Set");
   StackCheck check(L, 0, "Value::Set");
   lua_pushcfunction(L, SetFieldProtected);
   Push(L);
@@ -171,6 +173,7 @@ void Value::Set(const Value& key, const Value& value) const {
 void Value::ForEach(const std::function<void(const Value& key, const Value& value)>& visit) const {
   lua_State* L = state();
   if (!L || !IsTable()) return;
+  CheckMainThread("lua::Value::ForEach");
   int base = lua_gettop(L);
   Push(L);
   lua_pushnil(L);

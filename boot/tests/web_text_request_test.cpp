@@ -34,6 +34,12 @@ bool WaitReal(const std::function<bool()>& condition) {
 
 class WebTextRequestTest : public engine::testing::WorldTest {
  protected:
+  void TearDown() override {
+    WebTextRequest::timeout = 3;
+    WebTextRequest::timeoutAdd = 1;
+    WorldTest::TearDown();
+  }
+
   struct Call {
     std::string action;  // "success" or "failed"
     double at;           // real time since start

@@ -49,17 +49,17 @@ TEST(ManifestWrapper, ChoosesOneNamePerMainNameByVariant) {
 class GroupTest : public BundleTest {
  protected:
   // Serves `bundles` and a manifest bundle of them under /<manifestName>, loads the manifest
-  // and points every loader at the server.
+  // and points every loader at the server().
   AssetBundleGroup* LoadGroup(const std::vector<std::pair<std::string, std::string>>& bundles,
                               const std::string& secretKey = {}, int version = 1, AssetBundleGroup::Variants variants = {}) {
     for (const auto& [name, bytes] : bundles) Serve("/" + name, bytes);
     Serve("/Bundles", MakeManifestBundle(bundles, secretKey));
     auto* group = AssetBundleGroup::GetOrCreateManager("Bundles");
     group->manifestLoader()->UpdateVersion(version);
-    group->manifestLoader()->UpdateUrl(Urls{server.url("/Bundles")});
+    group->manifestLoader()->UpdateUrl(Urls{server().url("/Bundles")});
     lastManifest = group->LoadManifest(variants, version);
     EXPECT_TRUE(Wait(lastManifest));
-    for (const auto& loader : group->GetAllBundleLoaders()) loader->UpdateUrl(Urls{server.url("/" + loader->name())});
+    for (const auto& loader : group->GetAllBundleLoaders()) loader->UpdateUrl(Urls{server().url("/" + loader->name())});
     return group;
   }
   std::shared_ptr<AssetBundleGroup::Request> lastManifest;
@@ -106,7 +106,7 @@ TEST_F(GroupTest, LoadsTheManifestThenEveryBundleAndFindsAssets) {
 
 TEST_F(GroupTest, LoadAllStopsAtTheFirstBundleThatFails) {
   auto* group = LoadGroup({{"a", MakeBundle({{"a.txt", "A"}})}, {"b", MakeBundle({{"b.txt", "B"}})}, {"c", MakeBundle({{"c.txt", "C"}})}});
-  server.Route("GET", "/b", devserver::HttpReply{500, "broken"});
+  server().Route("GET", "/b", devserver::HttpReply{500, "broken"});
   std::vector<float> progress;
   auto req = group->LoadAllAssetBundles();
   ASSERT_TRUE(runUntil([&] {
@@ -116,7 +116,7 @@ TEST_F(GroupTest, LoadAllStopsAtTheFirstBundleThatFails) {
   EXPECT_FALSE(req->success);
   EXPECT_TRUE(group->GetBundleLoader("a")->isLoaded());
   EXPECT_FALSE(group->GetBundleLoader("c")->isLoaded());
-  for (const auto& r : server.requests()) EXPECT_NE(r.path, "/c");
+  for (const auto& r : server().requests()) EXPECT_NE(r.path, "/c");
   for (float p : progress) EXPECT_LE(p, 1.0f);
   EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
 }
@@ -161,7 +161,7 @@ TEST_F(GroupTest, ANewManifestDropsRemovedBundlesAndKeepsExistingLoaders) {
 
 TEST_F(GroupTest, AManifestBundleWithoutAManifestSucceedsButReadsNothing) {
   Serve("/Bundles", MakeBundle({{"other.txt", "x"}}));
-  auto* group = AssetBundleGroup::CreateManager("Bundles", Urls{server.url("/Bundles")});
+  auto* group = AssetBundleGroup::CreateManager("Bundles", Urls{server().url("/Bundles")});
   auto req = group->LoadManifest(std::nullopt, -1);
   ASSERT_TRUE(Wait(req));
   EXPECT_TRUE(req->success);
@@ -195,7 +195,7 @@ TEST_F(GroupTest, WithAPublicKeyOnlyAManifestSignedByItsKeyLoads) {
       EXPECT_TRUE(log().Contains(c.logged));
     }
     // A refused manifest is not kept in the cache, so a retry downloads it again.
-    EXPECT_EQ(engine::BundleCache::IsCached(server.url("/Bundles"), engine::CacheKey::Version(version)), c.loads);
+    EXPECT_EQ(engine::BundleCache::IsCached(server().url("/Bundles"), engine::CacheKey::Version(version)), c.loads);
   }
   AssetBundleGroup::manifestPublicKey.clear();
 }

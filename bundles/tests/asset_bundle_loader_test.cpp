@@ -75,14 +75,14 @@ TEST_F(LoaderTest, IsVersionCachedMovesTheCachedUrlIntoTheFirstSlot) {
   std::string bytes = MakeBundle({{"a.txt", "a"}});
   Serve("/u3", bytes);
   auto hash = ContentHash(bytes);
-  auto fetch = engine::BundleWebRequest::Get(server.url("/u3"), CacheKey::Hash(hash));
+  auto fetch = engine::BundleWebRequest::Get(server().url("/u3"), CacheKey::Hash(hash));
   ASSERT_TRUE(runUntil([&] { return fetch->isDone(); }));
   ASSERT_EQ(fetch->error(), "");
 
-  AssetBundleLoader loader("b", hash, Urls{server.url("/u1"), server.url("/u2"), server.url("/u3")});
+  AssetBundleLoader loader("b", hash, Urls{server().url("/u1"), server().url("/u2"), server().url("/u3")});
   EXPECT_TRUE(loader.IsVersionCached());
-  EXPECT_EQ(loader.urls(), (Urls{server.url("/u3"), server.url("/u2"), server.url("/u3")}));
-  AssetBundleLoader versioned("b", 3, Urls{server.url("/u3")});
+  EXPECT_EQ(loader.urls(), (Urls{server().url("/u3"), server().url("/u2"), server().url("/u3")}));
+  AssetBundleLoader versioned("b", 3, Urls{server().url("/u3")});
   EXPECT_FALSE(versioned.IsVersionCached());
   EXPECT_FALSE(AssetBundleLoader("b", hash, std::nullopt).IsVersionCached());
 }
@@ -100,17 +100,17 @@ TEST_F(LoaderTest, ATamperedDownloadFailsThatUrlAndTheNextUrlServes) {
   Serve("/bad/b", MakeBundle({{"a.txt", "evil"}}));
   Serve("/good/b", good);
   auto loader = std::make_shared<AssetBundleLoader>("b", ContentHash(good), std::nullopt);
-  loader->UpdateUrl(Urls{server.url("/bad/b"), server.url("/good/b")});
+  loader->UpdateUrl(Urls{server().url("/bad/b"), server().url("/good/b")});
   auto req = loader->LoadAsync();
   ASSERT_TRUE(Wait(req));
   ASSERT_TRUE(req->success);
   EXPECT_EQ(req->value, loader->raw());
   EXPECT_EQ(loader->LoadAsset<engine::TextAsset>("a")->text(), "good");
   ASSERT_EQ(reports.size(), 1u);
-  EXPECT_TRUE(reports[0].starts_with("AssetBundleLoad:bundle " + server.url("/bad/b") + " failed its integrity check"));
+  EXPECT_TRUE(reports[0].starts_with("AssetBundleLoad:bundle " + server().url("/bad/b") + " failed its integrity check"));
   EXPECT_TRUE(log().Contains("failed its integrity check"));
-  EXPECT_FALSE(engine::BundleCache::IsCached(server.url("/bad/b"), CacheKey::Hash(ContentHash(good))));
-  EXPECT_TRUE(engine::BundleCache::IsCached(server.url("/good/b"), CacheKey::Hash(ContentHash(good))));
+  EXPECT_FALSE(engine::BundleCache::IsCached(server().url("/bad/b"), CacheKey::Hash(ContentHash(good))));
+  EXPECT_TRUE(engine::BundleCache::IsCached(server().url("/good/b"), CacheKey::Hash(ContentHash(good))));
   EXPECT_THROW(
       {
         try {
@@ -124,8 +124,8 @@ TEST_F(LoaderTest, ATamperedDownloadFailsThatUrlAndTheNextUrlServes) {
 }
 
 TEST_F(LoaderTest, WhenEveryUrlFailsTheRequestFailsAndEachFailureIsReported) {
-  server.Route("GET", "/missing", devserver::HttpReply{404, "no"});
-  auto loader = std::make_shared<AssetBundleLoader>("b", 1, Urls{server.url("/missing"), tempDir() + "/nothing"});
+  server().Route("GET", "/missing", devserver::HttpReply{404, "no"});
+  auto loader = std::make_shared<AssetBundleLoader>("b", 1, Urls{server().url("/missing"), tempDir() + "/nothing"});
   auto req = loader->LoadAsync();
   ASSERT_TRUE(Wait(req));
   EXPECT_FALSE(req->success);
@@ -217,7 +217,7 @@ TEST_F(LoaderTest, AssetAccessOnAnUnloadedBundleFailsWithItsMessage) {
 TEST_F(LoaderTest, LoadsAssetsAsynchronouslyAndUnloadsOnceWithItsLogLine) {
   std::string bytes = MakeBundle({{"a.txt", "A"}, {"b.txt", "B"}});
   Serve("/ui", bytes);
-  auto loader = std::make_shared<AssetBundleLoader>("ui", 1, Urls{server.url("/ui")});
+  auto loader = std::make_shared<AssetBundleLoader>("ui", 1, Urls{server().url("/ui")});
   ASSERT_TRUE(Wait(loader->LoadAsync()));
   std::shared_ptr<engine::Asset> one;
   std::vector<std::shared_ptr<engine::Asset>> all;

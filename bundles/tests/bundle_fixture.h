@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "bundles/asset_bundle_group.h"
@@ -61,9 +62,9 @@ class PartialServer {
   }
   ~PartialServer() {
     Release();
-    ::shutdown(fd_, SHUT_RDWR);
-    ::close(fd_);
+    ::shutdown(fd_, SHUT_RDWR);  // wakes a pending accept
     thread_.join();
+    ::close(fd_);
   }
   std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
   void Release() {
@@ -130,7 +131,7 @@ class BundleTest : public engine::testing::WorldTest {
   std::string resourcesDir() const { return tempDir() + "/resources"; }
 
   void Serve(const std::string& path, std::string bytes) {
-    server.Route("GET", path, devserver::HttpReply{200, std::move(bytes), "application/octet-stream"});
+    server().Route("GET", path, devserver::HttpReply{200, std::move(bytes), "application/octet-stream"});
   }
   void Package(const std::string& name, const std::string& bytes) {
     auto path = std::filesystem::path(packagedDir()) / name;
@@ -145,8 +146,15 @@ class BundleTest : public engine::testing::WorldTest {
     return runUntil([&] { return req->isDone; });
   }
 
-  devserver::HttpServer server;
+  // Made on first use: a server stopped before its loop has started would never stop.
+  devserver::HttpServer& server() {
+    if (!server_) server_.emplace();
+    return *server_;
+  }
   std::vector<std::string> reports;
+
+ private:
+  std::optional<devserver::HttpServer> server_;
 };
 
 }  // namespace bundles_test

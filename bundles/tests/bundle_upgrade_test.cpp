@@ -12,7 +12,7 @@ class UpgradeTest : public BundleTest {
  protected:
   AssetBundleGroup* Group(const std::vector<std::pair<std::string, std::string>>& bundles) {
     Serve("/Bundles", MakeManifestBundle(bundles));
-    auto* group = AssetBundleGroup::CreateManager("Bundles", Urls{server.url("/Bundles")});
+    auto* group = AssetBundleGroup::CreateManager("Bundles", Urls{server().url("/Bundles")});
     group->manifestLoader()->UpdateVersion(1);
     EXPECT_TRUE(Wait(group->LoadManifest(std::nullopt, 1)));
     return group;
@@ -37,7 +37,7 @@ TEST_F(UpgradeTest, RemoteProgressIsWeightedBySizeAndReachesFiveEighthsAtHalfOfT
   auto* group = Group({{"a", a}, {"b", b}});
   PartialServer stalling(b, b.size() / 2, /*cut=*/false);
   Serve("/a", a);
-  group->GetBundleLoader("a")->UpdateUrl(Urls{server.url("/a")});
+  group->GetBundleLoader("a")->UpdateUrl(Urls{server().url("/a")});
   group->GetBundleLoader("a")->UpdateSize(100);
   group->GetBundleLoader("b")->UpdateUrl(Urls{stalling.url("/b")});
   group->GetBundleLoader("b")->UpdateSize(300);
@@ -60,7 +60,7 @@ TEST_F(UpgradeTest, EmptyOrFullyCachedSelectionsSucceedAtOnce) {
   std::string a = MakeBundle({{"a.txt", "A"}});
   auto* group = Group({{"a", a}});
   Serve("/a", a);
-  group->GetBundleLoader("a")->UpdateUrl(Urls{server.url("/a")});
+  group->GetBundleLoader("a")->UpdateUrl(Urls{server().url("/a")});
   auto local = group->UpgradeLocalAssetBundles();  // nothing local
   EXPECT_TRUE(local->isDone && local->success);
   EXPECT_EQ(local->progress, 1);
@@ -78,8 +78,8 @@ TEST_F(UpgradeTest, AFailedBundleFailsTheUpgradeAndARetrySelectsOnlyTheRest) {
   std::string a = MakeBundle({{"a.txt", "A"}}), b = MakeBundle({{"b.txt", "B"}});
   auto* group = Group({{"a", a}, {"b", b}});
   Serve("/a", a);
-  server.Route("GET", "/b", devserver::HttpReply{503, "later"});
-  for (const auto& l : group->GetAllBundleLoaders()) l->UpdateUrl(Urls{server.url("/" + l->name())});
+  server().Route("GET", "/b", devserver::HttpReply{503, "later"});
+  for (const auto& l : group->GetAllBundleLoaders()) l->UpdateUrl(Urls{server().url("/" + l->name())});
   auto first = group->UpgradeRemoteAssetBundles();
   ASSERT_TRUE(Wait(first));
   EXPECT_FALSE(first->success);
@@ -100,8 +100,8 @@ TEST_F(UpgradeTest, OnAndroidLocalBundlesAreUnpackedFromThePackageIntoTheCache) 
   WriteAssetsHash("local\t" + engine::ContentHash(local).ToString() + "\n");
   auto* group = Group({{"local", local}, {"remote", remote}});
   Serve("/remote", remote);
-  for (const auto& l : group->GetAllBundleLoaders()) l->UpdateUrl(Urls{server.url("/cdn/" + l->name())});
-  group->GetBundleLoader("remote")->UpdateUrl(Urls{server.url("/remote")});
+  for (const auto& l : group->GetAllBundleLoaders()) l->UpdateUrl(Urls{server().url("/cdn/" + l->name())});
+  group->GetBundleLoader("remote")->UpdateUrl(Urls{server().url("/remote")});
   auto locals = group->GetUncachedLocalLoaders();
   ASSERT_EQ(locals.size(), 1u);
   EXPECT_EQ(locals[0]->urls()->front(), "file://" + packagedDir() + "/local");
@@ -110,7 +110,7 @@ TEST_F(UpgradeTest, OnAndroidLocalBundlesAreUnpackedFromThePackageIntoTheCache) 
   EXPECT_TRUE(unpack->success);
   EXPECT_TRUE(group->GetBundleLoader("local")->IsVersionCached());
   EXPECT_FALSE(group->GetBundleLoader("remote")->isLoaded());
-  for (const auto& r : server.requests()) EXPECT_NE(r.path, "/cdn/local");  // the package served it
+  for (const auto& r : server().requests()) EXPECT_NE(r.path, "/cdn/local");  // the package served it
 }
 
 TEST_F(UpgradeTest, PackOutputLoadsBackThroughAGroup) {
@@ -133,7 +133,7 @@ TEST_F(UpgradeTest, PackOutputLoadsBackThroughAGroup) {
   AssetBundleGroup::manifestPublicKey = engine::ReadFileBytes(keyPath + ".pub").substr(0, 64);
 
   for (const auto& name : {"Bundles", "core", "prefab_ui", "data_csv"}) Serve(std::string("/") + name, engine::ReadFileBytes(out + "/" + name));
-  auto* group = AssetBundleGroup::CreateManager("Bundles", Urls{server.url("/Bundles")});
+  auto* group = AssetBundleGroup::CreateManager("Bundles", Urls{server().url("/Bundles")});
   group->manifestLoader()->UpdateVersion(1);
   auto manifest = group->LoadManifest(std::nullopt, 1);
   ASSERT_TRUE(Wait(manifest));
@@ -141,14 +141,14 @@ TEST_F(UpgradeTest, PackOutputLoadsBackThroughAGroup) {
   ASSERT_TRUE(group->manifest());
   for (const auto& l : group->GetAllBundleLoaders()) {
     EXPECT_TRUE(l->isLocal()) << l->name();  // every bundle was packaged
-    l->UpdateUrl(Urls{server.url("/" + l->name())});
+    l->UpdateUrl(Urls{server().url("/" + l->name())});
     EXPECT_EQ(l->urls()->front(), packagedDir() + "/" + l->name());
   }
   EXPECT_TRUE(group->GetUncachedRemoteLoaders().empty());
   auto all = group->LoadAllAssetBundles();
   ASSERT_TRUE(Wait(all));
   ASSERT_TRUE(all->success);
-  EXPECT_EQ(server.requestCount(), 1u);  // only the manifest: the packaged copies served the rest
+  EXPECT_EQ(server().requestCount(), 1u);  // only the manifest: the packaged copies served the rest
   EXPECT_EQ(group->GetBundleLoader("core")->LoadAsset<engine::TextAsset>("core/main.lua.txt")->text(), "print('hi')");
   EXPECT_TRUE(group->GetBundleLoader("prefab_ui")->LoadAsset<engine::ObjectTemplate>("hero.prefab"));
   EXPECT_EQ(group->GetBundleLoader("data_csv")->GetAllAssetNames(), Urls{"items.csv"});

@@ -78,6 +78,9 @@ class HeadTeller : public Teller {
   std::string Approve() const { return "approved"; }
 };
 
+struct Unexported {};
+std::shared_ptr<Unexported> MakeUnexported() { return std::make_shared<Unexported>(); }
+
 inline Teller* current = nullptr;
 Teller* Current() { return current; }
 
@@ -104,7 +107,8 @@ void Export(lua::Exports& e) {
       .StaticField<&Account::bankName>("bankName")
       .Constant<100>("LIMIT");
   e.Class<Account::Statement>("Bank.Account.Statement").Constructor<>().Field<&Account::Statement::lines>("lines");
-  e.Class<Teller>("Teller").Method<&Teller::Greet>("Greet").Method<&Teller::Serve>("Serve").Static<&Current>("Current");
+  e.Class<Teller>("Teller").Method<&Teller::Greet>("Greet").Method<&Teller::Serve>("Serve").Static<&Current>("Current")
+      .Static<&MakeUnexported>("Unexported");
   e.Class<HeadTeller>("HeadTeller").Base<Teller>().Method<&HeadTeller::Approve>("Approve");
 }
 
@@ -176,6 +180,8 @@ TEST_F(ExportsTest, WrongUseGivesALuaErrorNamingTheMemberAndTheArgument) {
       {"Bank.Account.LIMIT = 1", "'Bank.Account.LIMIT' is read-only"},
       {"Teller()", "Teller cannot be created from Lua (it has no public constructor)"},
       {"a:Deposit(-3)", "a deposit must be positive, got -3"},  // a host exception, message as is
+      {"Teller.Unexported()",
+       "the C++ class bank::Unexported is not exported to Lua (declare it in a lua_exports.cpp)"},
       {"Bank.Account.Big(1)", "the integer 9007199254740993 does not fit a Lua number exactly (limit 2^53)"},
   };
   for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.code), c.error) << c.code;

@@ -1,0 +1,97 @@
+// devserver::SessionServer: a session server on real TCP for the demo, `orbhost serve` and the
+// tests. It speaks the session frame format: a logon gets a reply with a user id (the same id for
+// the same logon data), a request gets a response (the scripted answer for its opcode, else the
+// echo of its data), a ping gets its pong, publications go to every connection subscribed to the
+// topic, room messages are answered and relayed to the other connections; the server can push
+// requests (and any frame) to every logged-on connection.
+//
+// A test scripts faults per connection, by the order connections are accepted: a short logon
+// reply, a clean close, a close inside a body, an oversized length, silence, responses for
+// another user. Every frame received is recorded.
+//
+// Threads: one thread accepts, one per connection reads and answers; every public member may be
+// called from any thread. Listens (127.0.0.1 and an ephemeral port by default) from construction
+// to destruction; the destructor closes every connection and joins its threads.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace devserver {
+
+using SessionBytes = std::vector<std::uint8_t>;
+
+enum class SessionFault {
+  None,
+  ShortLogonReply,  // answers the logon with 2 bytes, then closes
+  LogonReplyLength, // answers the logon with the length `length` and nothing more, then closes
+  CleanClose,       // logs on and answers the ping, then closes the connection
+  CloseInsideBody,  // after the pong: a length of 20, 5 body bytes, then closes
+  OversizedLength,  // after the pong: the length `length` (524288 unless given) and nothing more
+  Silence,          // logs on and answers the ping, then reads everything and answers nothing
+  WrongUserId,      // responses carry the user id + 1
+};
+
+// A frame received by the server.
+struct SessionFrame {
+  int connection = 0;  // 1 for the first connection accepted
+  std::uint8_t type = 0;
+  std::int64_t userId = 0;
+  std::int32_t msgIdx = 0;
+  SessionBytes payload;
+};
+
+class SessionServer {
+ public:
+  struct Options {
+    std::string host = "127.0.0.1";  // a numeric address or a name
+    int port = 0;                    // 0: an ephemeral port
+  };
+
+  SessionServer();
+  explicit SessionServer(Options options);
+  ~SessionServer();
+  SessionServer(const SessionServer&) = delete;
+  SessionServer& operator=(const SessionServer&) = delete;
+
+  int port() const;
+  // "127.0.0.1:<port>" ("[::1]:<port>" for IPv6).
+  std::string address() const;
+
+  // The fault of the `connection`-th connection accepted (1-based).
+  void ScriptFault(int connection, SessionFault fault, int length = 524288);
+  // Requests with `opCode` get `data` as their response (instead of the echo).
+  void Answer(const std::string& opCode, SessionBytes data);
+  // Requests with `opCode` are never answered.
+  void Ignore(const std::string& opCode);
+  // The payload of every logon reply ("ok" unless set).
+  void LogonReplyData(SessionBytes data);
+
+  // Sends a Request to every logged-on connection; returns the index it carries.
+  int PushRequest(const std::string& opCode, const SessionBytes& message);
+  // Sends `body` as one frame to every logged-on connection.
+  void PushBody(const SessionBytes& body);
+  // Closes every connection cleanly.
+  void CloseAll();
+
+  int connectionsAccepted() const;
+  int logons() const;
+  // Every frame received so far, in arrival order; the logon data of every logon, in order.
+  std::vector<SessionFrame> received() const;
+  std::vector<SessionBytes> logonData() const;
+  // The frames of one type received so far.
+  std::vector<SessionFrame> received(std::uint8_t type) const;
+
+  // Polls `done` until it holds or `limit` passes (real time); returns done().
+  static bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+ private:
+  struct Impl;
+  std::shared_ptr<Impl> impl_;
+};
+
+}  // namespace devserver

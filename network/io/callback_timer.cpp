@@ -1,0 +1,199 @@
+#include "network/io/callback_timer.h"
+
+#include <chrono>
+#include <map>
+#include <thread>
+
+#include "engine/error.h"
+#include "network/io/channel_main_worker.h"
+#include "network/io/i_channel.h"
+#include "network/log_utils.h"
+
+namespace NetEngine::io {
+namespace {
+
+std::mutex tickSourceMutex;
+std::shared_ptr<CallbackTimer::TickSource>& TickSourceSlot() {
+  static std::shared_ptr<CallbackTimer::TickSource> source;
+  return source;
+}
+
+}  // namespace
+
+std::atomic<int> CallbackTimer::MAX_WAIT_SECOND{3};
+
+ILogger& CallbackTimer::logger() { return LoggerOf<CallbackTimer>(); }
+
+void CallbackTimer::setTickSourceForTests(std::shared_ptr<TickSource> source) {
+  std::lock_guard lock(tickSourceMutex);
+  TickSourceSlot() = std::move(source);
+}
+
+CallbackTimer::CallbackTimer(RequestTable& callbacks, int timeout, IChannel& channel, ChannelMainWorker& mainWorker)
+    : CallbackTimer(callbacks, channel, mainWorker) {
+  MAX_WAIT_SECOND = timeout;
+}
+
+CallbackTimer::CallbackTimer(RequestTable& callbacks, IChannel& channel, ChannelMainWorker& mainWorker)
+    : callbacks(callbacks), channel(channel), mainWorker(mainWorker) {}
+
+void CallbackTimer::start(std::shared_ptr<void> owner) {
+  std::lock_guard lock(callbacks.lock);
+  if (started_) return;
+  started_ = true;
+  {
+    std::lock_guard sl(tickSourceMutex);
+    ticks_ = TickSourceSlot();
+  }
+  std::thread([this, owner = std::move(owner)] {
+    try {
+      run();
+    } catch (const std::exception& e) {
+      logger().error("exception {0}", engine::DescribeException(e));
+    }
+    if (ticks_) ticks_->timerEnded();
+  }).detach();
+}
+
+void CallbackTimer::stop() {
+  bStop = true;
+  std::lock_guard lock(wakeMutex_);
+  wakeCv_.notify_all();
+}
+
+void CallbackTimer::add(std::int64_t uuid) {
+  std::lock_guard lock(callbacks.lock);
+  list.push_front(uuid);
+}
+
+void CallbackTimer::add(std::int64_t uuid, int timeout) {
+  std::lock_guard lock(callbacks.lock);
+  if (timeout > MAX_WAIT_SECOND)
+    pendingList.emplace_back(uuid, timeout - MAX_WAIT_SECOND);
+  else
+    add(uuid);
+}
+
+void CallbackTimer::clear() {
+  std::lock_guard lock(callbacks.lock);
+  list.clear();
+  lists.clear();
+}
+
+void CallbackTimer::pauseWorker() {
+  std::lock_guard lock(wakeMutex_);
+  pause = true;
+  wakeUp = false;
+}
+
+void CallbackTimer::resumeWorker() {
+  std::lock_guard lock(wakeMutex_);
+  pause = false;
+  wakeUp = true;
+  wakeCv_.notify_all();
+}
+
+void CallbackTimer::waitTick() {
+  if (ticks_) {
+    ticks_->waitTick(bStop);
+    return;
+  }
+  std::unique_lock lock(wakeMutex_);
+  wakeCv_.wait_for(lock, std::chrono::milliseconds(TICK_MSEC), [&] { return bStop.load(); });
+}
+
+void CallbackTimer::run() {
+  while (!bStop) {
+    waitTick();
+    if (bStop) {
+      logger().info("stopped!");
+      return;
+    }
+    {
+      std::lock_guard lock(callbacks.lock);
+      tick();
+      if (bStop) return;
+    }
+    if (pause) {
+      logger().info("Need pause and waiting...");
+      {
+        std::unique_lock lock(wakeMutex_);
+        wakeCv_.wait(lock, [&] { return wakeUp || bStop; });
+      }
+      logger().info("Get lock and continue to work.");
+    }
+  }
+}
+
+void CallbackTimer::tick() {
+  lists.push_back(std::move(list));
+  list.clear();
+  while (static_cast<int>(lists.size()) > MAX_WAIT_SECOND) {
+    handleTimeout(&lists.front());
+    lists.pop_front();
+    if (bStop) {
+      logger().info("stopped!");
+      return;
+    }
+  }
+  if (!pendingList.empty()) processPending();
+}
+
+void CallbackTimer::handleTimeout(std::deque<std::int64_t>* bucket) {
+  if (!bucket) {
+    logger().info("null task list");
+    return;
+  }
+  // Which requests were still kept, and how often resent, before anything in this bucket ran:
+  // a failure stops the channel, which forgets every kept message, yet the other requests of
+  // this bucket that have run out must fail too.
+  std::map<std::int64_t, int> kept;
+  for (std::int64_t idx : *bucket) {
+    auto it = mainWorker.channelMessages.find(idx);
+    if (it != mainWorker.channelMessages.end()) kept[idx] = it->second.reconnectedTimes;
+  }
+  while (!bucket->empty()) {
+    const std::int64_t idx = bucket->front();
+    bucket->pop_front();
+    auto snapshot = kept.find(idx);
+    if (snapshot == kept.end()) continue;  // answered, or the channel was stopped
+    if (snapshot->second < ChannelMessage::CHANNEL_MESSAGE_RESEND_MAXTIMES) {
+      auto live = mainWorker.channelMessages.find(idx);
+      if (live == mainWorker.channelMessages.end()) continue;
+      add(idx);
+      mainWorker.resend(live->second);
+      continue;
+    }
+    auto callback = callbacks.callbacks.find(idx);
+    if (callback != callbacks.callbacks.end() && callback->second) {
+      OnResponse onResponse = std::move(callback->second);
+      callbacks.callbacks.erase(callback);
+      try {
+        onResponse(false, std::nullopt, static_cast<int>(idx));
+      } catch (const std::exception& e) {
+        logger().error("exception {0}", engine::DescribeException(e));
+      }
+      channel.stop();
+      bStop = true;
+    } else {
+      if (callback != callbacks.callbacks.end()) callbacks.callbacks.erase(callback);
+      mainWorker.channelMessages.erase(idx);
+    }
+  }
+}
+
+void CallbackTimer::processPending() {
+  for (auto it = pendingList.begin(); it != pendingList.end();) {
+    if (it->leftCnt > 0) {
+      --it->leftCnt;
+      ++it;
+    } else if (it->callbackID != 0) {
+      list.push_back(it->callbackID);
+      it = pendingList.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace NetEngine::io

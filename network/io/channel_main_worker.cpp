@@ -1,0 +1,518 @@
+#include "network/io/channel_main_worker.h"
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include "engine/error.h"
+#include "network/bin_utils.h"
+#include "network/io/exception_report.h"
+#include "network/io/tcp_channel_impl.h"
+#include "network/log_utils.h"
+#include "network/session/message_factory.h"
+
+namespace NetEngine::io {
+namespace {
+
+constexpr const char* kReportLength = "Socket Read Data Exception: failed to read package length, When I am ";
+constexpr const char* kReportBroken = "Socket Read Data Exception: connection borken, When I am ";
+constexpr const char* kReportShort = "Socket Read Data Exception: can not read enougth data, When I am ";
+constexpr const char* kReportTooBig = "Socket Read Data Exception: message too big, When I am ";
+
+std::string Describe(const std::exception& e) { return engine::DescribeException(e); }
+
+}  // namespace
+
+std::atomic<int> ChannelMainWorker::delayPeriod{3000};
+
+ILogger& ChannelMainWorker::logger() { return LoggerOf<ChannelMainWorker>(); }
+
+ChannelMainWorker::ChannelMainWorker(TcpChannelImpl& channel, int timeout)
+    : channel(channel), callbackTimer(requests, timeout, channel, *this) {}
+
+std::shared_ptr<TcpSocket> ChannelMainWorker::currentSocket() {
+  std::lock_guard lock(handles_);
+  return socket;
+}
+
+std::shared_ptr<ChannelWriter> ChannelMainWorker::currentWriter() {
+  std::lock_guard lock(handles_);
+  return writer;
+}
+
+// ---- main loop ----
+
+void ChannelMainWorker::run() {
+  // The thread keeps its channel alive, and the timer keeps both until it has ended.
+  std::shared_ptr<TcpChannelImpl> keepChannel = channel.shared_from_this();
+  auto owner = std::make_shared<std::pair<std::shared_ptr<EngineThread>, std::shared_ptr<TcpChannelImpl>>>(
+      shared_from_this(), keepChannel);
+  logger().debug("Channel worker is running.");
+  callbackTimer.start(owner);
+  try {
+    lookupLoop();
+    while (!bStop) {
+      if (!connectLoop()) break;
+      isConnected = true;
+      if (!logonLoop()) {
+        isConnected = false;
+        incErrCode();
+        break;
+      }
+      resetError();
+      startWriteLoop();
+      channel.ping();
+      runReadLoop();
+      isConnected = false;
+      stopWriter();
+      if (OnClosed onClosed = channel.slot(channel.onClosed)) {
+        try {
+          onClosed();
+        } catch (const std::exception& e) {
+          logger().error("exception:{0}", Describe(e));
+        }
+      }
+    }
+  } catch (const std::exception& e) {
+    // Nothing between the steps is expected to throw; if it does, the worker still ends the
+    // way every other ending goes, with onFailed.
+    isConnected = false;
+    logger().error("exception:{0}", Describe(e));
+  }
+  logger().debug("ChannelMainWorker will quit:{0}, errCnt:{1}", bStop.load(), errCnt.load());
+  if (OnFailed onFailed = channel.slot(channel.onFailed)) {
+    try {
+      onFailed();
+    } catch (const std::exception& e) {
+      logger().error("exception while call onFailed(): {0}", Describe(e));
+    }
+  }
+  stop();
+}
+
+bool ChannelMainWorker::lookupLoop() {
+  while (!bStop) {
+    try {
+      addressPool = LookupHost(channel.getHost());
+      return true;
+    } catch (const std::exception& e) {
+      logger().error("exception {0}", Describe(e));
+    }
+    logger().warn("Lookup address failed!");
+    if (!incErrCode()) break;
+    pause(delayPeriod);
+  }
+  return false;
+}
+
+const SocketAddress& ChannelMainWorker::getAddress() {
+  if (addressPool.empty())
+    throw engine::HostError("no address to connect to: the lookup of '" + channel.getHost() + "' gave none");
+  addressIndex = addressIndex + 1 < static_cast<int>(addressPool.size()) ? addressIndex + 1 : 0;
+  return addressPool[static_cast<std::size_t>(addressIndex)];
+}
+
+bool ChannelMainWorker::connect() {
+  try {
+    const SocketAddress& address = getAddress();
+    std::shared_ptr<TcpSocket> made = TcpSocket::Connect(address, channel.getPort());
+    if (made->Connected()) {
+      logger().debug("Connection has bee established!");
+      std::shared_ptr<TcpSocket> replaced;
+      {
+        std::lock_guard lock(handles_);
+        replaced = std::exchange(socket, made);
+      }
+      if (replaced) closeSocket(replaced);
+      made->SetKeepAlive();
+      logger().info("Connected to {0}:{1}", channel.getHost(), channel.getPort());
+      return true;
+    }
+    logger().info("Can not connect to {0} :{1}", channel.getHost(), channel.getPort());
+    return false;
+  } catch (const std::exception& e) {
+    logger().error("exception {0}", Describe(e));
+    return false;
+  }
+}
+
+bool ChannelMainWorker::connectLoop() {
+  while (!bStop) {
+    if (connect()) {
+      if (OnOpen onOpen = channel.slot(channel.onOpen)) {
+        try {
+          onOpen(true);
+        } catch (const std::exception& e) {
+          logger().error("exception:{0}", Describe(e));
+          incErrCode();
+        }
+      } else {
+        logger().warn("onOpen not found, ignore.");
+      }
+      logger().info("connect return.");
+      return true;
+    }
+    logger().error("Connect failed, wait for a while.");
+    if (OnOpen onOpen = channel.slot(channel.onOpen)) {
+      try {
+        onOpen(false);
+      } catch (const std::exception& e) {
+        logger().error("exception:{0}", Describe(e));
+      }
+    }
+    if (incErrCode())
+      pause(delayPeriod);
+    else
+      logger().debug("error count is enough!");
+  }
+  return false;
+}
+
+bool ChannelMainWorker::incErrCode() {
+  const int count = ++errCnt;
+  if (MAX_ERR_CNT == 0) {
+    logger().debug("ignore error count.");
+    return true;
+  }
+  if (count >= MAX_ERR_CNT) {
+    logger().error("too many errors:{0}, stopped！", count);
+    bStop = true;
+    return false;
+  }
+  logger().warn("error count increased to {0}", count);
+  return true;
+}
+
+void ChannelMainWorker::resetError() {
+  errCnt = 0;
+  logger().debug("connected, reset error count.");
+}
+
+// ---- logon ----
+
+bool ChannelMainWorker::logonLoop() {
+  std::shared_ptr<TcpSocket> s = currentSocket();
+  if (!s) return false;
+  try {
+    session::LogonRequest request;
+    request.userId = 0;
+    request.msgIdx = 0;
+    request.payload = channel.getLogonData();
+    Bytes body = request.toBytes();
+    Bytes length = BinUtils::toByteArray(static_cast<std::int32_t>(body.size()));
+    s->SendAll(length.data(), length.size());
+    s->SendAll(body.data(), body.size());
+
+    Bytes lengthBuffer(4);
+    int read = Receive(*s, lengthBuffer.data(), 0, 4, 0);
+    if (read != 4) {
+      logger().error("read package length failed for logon reply length. read:{0}", read);
+      return false;
+    }
+    const std::int32_t target = BinUtils::toIntValue(lengthBuffer);
+    if (target < 0 || target >= RECV_BUFFER_SIZE) {
+      // Nothing is allocated for a length no reply can have.
+      logger().error("read package length failed for logon reply. read:{0},tragetLen:{1}", 0, target);
+      return false;
+    }
+    Bytes reply(static_cast<std::size_t>(target));
+    read = Receive(*s, reply.data(), 0, target, 0);
+    if (read < target) {
+      logger().error("read package length failed for logon reply. read:{0},tragetLen:{1}", read, target);
+      return false;
+    }
+    std::shared_ptr<session::TMessage> message = session::MessageFactory::fromBytes(reply);
+    handleLogonReply(*message);
+    return true;
+  } catch (const std::exception& e) {
+    logger().error("exception {0}", Describe(e));
+    return false;
+  }
+}
+
+void ChannelMainWorker::handleLogonReply(session::TMessage& reply) {
+  logger().debug("get logon response:{0}", reply.ToString());
+  userId = reply.userId;
+  Bytes data = reply.payload.value_or(Bytes{});
+  channel.setLogonResponse(data);
+  if (OnLogon onLogon = channel.slot(channel.onLogon)) {
+    try {
+      onLogon(reply.userId, data);
+    } catch (const std::exception& e) {
+      logger().error("exception:{0}", Describe(e));
+    }
+  } else {
+    logger().warn("callback not registed, ignore {0}", reply.ToString());
+  }
+}
+
+int ChannelMainWorker::Receive(TcpSocket& from, std::uint8_t* buffer, int offset, int size, int timeout) {
+  const auto started = std::chrono::steady_clock::now();
+  int received = 0;
+  while (received < size) {
+    if (timeout != 0 && std::chrono::steady_clock::now() - started > std::chrono::milliseconds(timeout))
+      throw engine::HostError("Timeout.");
+    try {
+      int n = from.Receive(buffer + offset + received, static_cast<std::size_t>(size - received));
+      if (n == 0) break;  // the peer closed the connection
+      received += n;
+    } catch (const SocketError& e) {
+      if (e.code == EAGAIN || e.code == EWOULDBLOCK || e.code == ENOBUFS || e.code == EINPROGRESS) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        continue;
+      }
+      logger().error("exception {0}", Describe(e));
+      break;
+    }
+  }
+  return received;
+}
+
+// ---- writing ----
+
+void ChannelMainWorker::startWriteLoop() {
+  std::lock_guard lock(writerLock);
+  stopWriter();
+  auto made = std::make_shared<ChannelWriter>(&channel);
+  made->setSocket(currentSocket());
+  made->start(true);
+  std::lock_guard hl(handles_);
+  writer = std::move(made);
+}
+
+void ChannelMainWorker::stopWriter() {
+  std::shared_ptr<ChannelWriter> previous;
+  {
+    std::lock_guard lock(handles_);
+    previous = std::exchange(writer, nullptr);
+  }
+  if (previous) previous->stop();
+}
+
+int ChannelMainWorker::send(std::shared_ptr<session::TMessage> msg, OnResponse onResponse) {
+  std::lock_guard lock(writerLock);
+  std::shared_ptr<ChannelWriter> target = currentWriter();
+  if (!target) {
+    logger().warn("connection is not ready, ignore.");
+    return 0;
+  }
+  const int index = initMessage(*msg, onResponse);
+  if (msg->msgType == session::MessageType::Request || msg->msgType == session::MessageType::RoomMsg) {
+    // Only messages the timer watches are kept: an acknowledgement carries the server's index,
+    // which must not replace a request of ours kept under the same number.
+    std::lock_guard rl(requests.lock);
+    channelMessages[index] = ChannelMessage{index, onResponse, msg, 0};
+  }
+  logger().debug("prepare to send: {0}", msg->ToString());
+  target->send(msg);
+  return index;
+}
+
+int ChannelMainWorker::initMessage(session::TMessage& msg, const OnResponse& onResponse) {
+  switch (msg.msgType) {
+    case session::MessageType::Request:
+    case session::MessageType::RoomMsg: {
+      msg.msgIdx = msgIndex++;
+      std::lock_guard rl(requests.lock);
+      requests.callbacks[msg.msgIdx] = onResponse;
+      callbackTimer.add(msg.msgIdx);
+      break;
+    }
+    case session::MessageType::Publish:
+      logger().debug("set userid {0} to publish", userId.load());
+      static_cast<session::Publish&>(msg).senderID = userId;
+      break;
+    case session::MessageType::Response:
+      logger().debug("response:{0}", msg.ToString());
+      break;
+    default:
+      msg.msgIdx = 0;
+      break;
+  }
+  msg.userId = userId;
+  return msg.msgIdx;
+}
+
+int ChannelMainWorker::resend(ChannelMessage& cMessage) {
+  if (std::shared_ptr<ChannelWriter> target = currentWriter()) target->send(cMessage.message);
+  ++cMessage.reconnectedTimes;
+  return cMessage.msgIndex;
+}
+
+bool ChannelMainWorker::cancel(int msgIdx) {
+  std::lock_guard lock(requests.lock);
+  auto it = requests.callbacks.find(msgIdx);
+  if (it != requests.callbacks.end()) {
+    requests.callbacks.erase(it);
+    logger().debug("cancel {0} done!", msgIdx);
+    return true;
+  }
+  logger().debug("cancel {0} failed!", msgIdx);
+  return false;
+}
+
+bool ChannelMainWorker::isPending(int msgIdx) {
+  std::lock_guard lock(requests.lock);
+  return requests.callbacks.count(msgIdx) != 0;
+}
+
+bool ChannelMainWorker::isConneted() {
+  std::lock_guard lock(writerLock);
+  return isConnected;
+}
+
+// ---- reading ----
+
+void ChannelMainWorker::report(const std::string& prefix) {
+  SendExceptionReport(prefix + std::to_string(userId.load()) + ".");
+}
+
+void ChannelMainWorker::runReadLoop() {
+  std::shared_ptr<TcpSocket> s = currentSocket();
+  Bytes lengthBuffer(4);  // reused for every frame
+  try {
+    while (!bStop) {
+      int read = Receive(*s, lengthBuffer.data(), 0, 4, 0);
+      if (read != 4) {
+        logger().error("failed to read package length:{0}", read);
+        report(kReportLength);
+        break;
+      }
+      const std::int32_t length = BinUtils::toIntValue(lengthBuffer);
+      if (length >= RECV_BUFFER_SIZE) {
+        logger().error("message too big, length:{0}", length);
+        logger().error("{0}", BinUtils::getHex(lengthBuffer));
+        report(kReportTooBig);
+        break;
+      }
+      if (length < 0) throw engine::HostError(engine::Format("frame length {0} is negative", length));
+      Bytes body(static_cast<std::size_t>(length));
+      if (Receive(*s, body.data(), 0, length, 0) < length) {
+        logger().error("connection borken, break!");
+        report(kReportBroken);
+        logger().error("can not read enougth data, connection failed!");
+        report(kReportShort);
+        break;
+      }
+      std::shared_ptr<session::TMessage> message = session::MessageFactory::fromBytes(body);
+      process(*message);
+    }
+  } catch (const std::exception& e) {
+    logger().error("exception:{0}", Describe(e));
+  }
+  logger().warn("Reading loop is broken!");
+}
+
+void ChannelMainWorker::process(session::TMessage& msg) {
+  using session::MessageType;
+  logger().debug("process:{0}, length: {1}", msg.ToString(), msg.payload ? msg.payload->size() : 0);
+  switch (msg.msgType) {
+    case MessageType::LogoutRequest:
+    case MessageType::LogoutReply:
+      logger().warn("Not supported:{0}", msg.ToString());
+      break;
+    case MessageType::Request: {
+      auto& request = static_cast<session::Request&>(msg);
+      if (OnRecv onRecv = channel.slot(channel.onRecv)) {
+        onRecv(request.opCode, request.payload.value_or(Bytes{}));
+        auto ack = std::make_shared<session::Response>();
+        ack->userId = userId;
+        ack->msgIdx = request.msgIdx;
+        send(ack, OnResponse());
+      } else {
+        logger().warn("callback not registed, ignore {0}", msg.ToString());
+      }
+      break;
+    }
+    case MessageType::Response: {
+      if (msg.userId != userId) {
+        SendExceptionReport(engine::Format("TCP Response Wrong User Exception: Msg {0} To {1}, When I am {2}.",
+                                           msg.msgIdx, msg.userId, userId.load()));
+      }
+      std::lock_guard lock(requests.lock);
+      channelMessages.erase(msg.msgIdx);
+      auto it = requests.callbacks.find(msg.msgIdx);
+      if (it != requests.callbacks.end() && it->second) {
+        OnResponse onResponse = std::move(it->second);
+        requests.callbacks.erase(it);
+        onResponse(true, msg.payload.value_or(Bytes{}), msg.msgIdx);
+      } else {
+        logger().warn("callback not found for: {0}", msg.ToString());
+      }
+      break;
+    }
+    case MessageType::Publish: {
+      auto& publish = static_cast<session::Publish&>(msg);
+      const Bytes topic = publish.topic.value_or(Bytes{});
+      const std::string name = BinUtils::fromBytes(topic);
+      std::lock_guard lock(channel.subscribesLock);
+      auto it = channel.subscribes.find(name);
+      if (it != channel.subscribes.end() && it->second)
+        it->second(topic, publish.message.value_or(Bytes{}));
+      else
+        logger().warn("Sub Callback for {0} not found!", name);
+      break;
+    }
+    case MessageType::RoomMsg: {
+      auto& room = static_cast<session::RoomMsg&>(msg);
+      OnRoomMsg onRoomMsg = channel.slot(channel.onRoomMsg);
+      if (!onRoomMsg) {
+        logger().error("OnRoomMsg has not been registered!");
+        break;
+      }
+      const Bytes message = room.message.value_or(Bytes{});
+      logger().debug("roomid:{0}, raw:{1}", room.roomID, BinUtils::getHex(message));
+      try {
+        onRoomMsg(room.roomID, room.senderID, room.receiverID, room.opCode, message);
+      } catch (const std::exception& e) {
+        logger().error("exception while handle OnRoomMsg:{0}", Describe(e));
+      }
+      break;
+    }
+    case MessageType::Pong: {
+      auto& pong = static_cast<session::Pong&>(msg);
+      const std::int64_t latency = (BinUtils::UnixTimeNow() - pong.timestamp) / 2;
+      channel.setLatency(latency);
+      logger().debug("get pong and set latency to {0}", latency);
+      if (OnPong onPong = channel.slot(channel.onPong)) {
+        try {
+          onPong(pong.sequence, pong.timestamp);
+        } catch (const std::exception& e) {
+          logger().error("exception in {0}", Describe(e));
+        }
+      } else {
+        logger().debug("onPong not found, ignore.");
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// ---- closing ----
+
+void ChannelMainWorker::closeSocket(const std::shared_ptr<TcpSocket>& target) {
+  try {
+    target->Close();
+  } catch (const std::exception& e) {
+    logger().error("exception while close socket:{0}", Describe(e));
+  }
+}
+
+void ChannelMainWorker::disconnect() {
+  if (std::shared_ptr<TcpSocket> s = currentSocket()) closeSocket(s);
+}
+
+void ChannelMainWorker::stop() {
+  EngineThread::stop();
+  {
+    std::lock_guard lock(requests.lock);
+    channelMessages.clear();
+  }
+  callbackTimer.stop();
+  stopWriter();
+  if (std::shared_ptr<TcpSocket> s = currentSocket()) closeSocket(s);
+}
+
+}  // namespace NetEngine::io

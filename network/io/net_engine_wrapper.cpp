@@ -1,0 +1,209 @@
+#include "network/io/net_engine_wrapper.h"
+
+#include <algorithm>
+
+#include "engine/debug.h"
+#include "network/bin_utils.h"
+#include "network/io/unity_thread_runner.h"
+#include "network/log_utils.h"
+
+namespace NetEngine::io {
+namespace {
+
+std::recursive_mutex locks;
+std::vector<NetEngineWrapper*> engines;  // started wrappers; guarded by locks
+
+}  // namespace
+
+const Bytes NetEngineWrapper::saveOpCode{0x01};
+const Bytes NetEngineWrapper::donotsaveOpCode{0x00};
+
+ILogger& NetEngineWrapper::logger() { return LoggerOf<NetEngineWrapper>(); }
+
+void NetEngineWrapper::TaskList::add(int msgIdx, std::function<void()> action) {
+  std::lock_guard guard(lock);
+  actionList.push_back(UITask{std::move(action), msgIdx});
+}
+
+NetEngineWrapper::NetEngineWrapper(std::string host, int port, int timeout)
+    : channel(std::make_shared<TcpChannelImpl>(std::move(host), port, timeout)) {
+  UnityThreadRunner::Instance()->registTaskProductor(this);
+}
+
+NetEngineWrapper::~NetEngineWrapper() {
+  if (UnityThreadRunner* runner = UnityThreadRunner::Existing()) runner->unregistTaskProductor(this);
+  std::lock_guard guard(locks);
+  if (started_) channel->stop();
+  engines.erase(std::remove(engines.begin(), engines.end(), this), engines.end());
+}
+
+void NetEngineWrapper::start(const Bytes& logonData) {
+  std::lock_guard guard(locks);
+  channel->start(logonData);
+  started_ = true;
+  engines.push_back(this);
+}
+
+void NetEngineWrapper::stop() { channel->stop(); }
+void NetEngineWrapper::disconnect() { channel->disconnect(); }
+void NetEngineWrapper::pause() { channel->pause(); }
+
+OnResponse NetEngineWrapper::mainThread(OnResponse onResponse) {
+  if (!onResponse) return {};
+  return [tasks = tasks_, onResponse = std::move(onResponse)](bool done, const std::optional<Bytes>& rawData, int msgIdx) {
+    tasks->add(msgIdx, [onResponse, done, rawData, msgIdx] { onResponse(done, rawData, msgIdx); });
+  };
+}
+
+int NetEngineWrapper::send(const std::string& opCode, const Bytes& message, OnResponse onResponse) {
+  return channel->send(toBytes(opCode), message, mainThread(std::move(onResponse)));
+}
+
+void NetEngineWrapper::sendRoomMsg(int roomID, int senderID, int receiverID, bool save, const Bytes& message,
+                                   OnResponse onResponse) {
+  channel->sendRoomMsg(roomID, senderID, receiverID, save ? saveOpCode : donotsaveOpCode, message,
+                       mainThread(std::move(onResponse)));
+}
+
+void NetEngineWrapper::publish(const std::string& topic, const Bytes& message) { channel->publish(toBytes(topic), message); }
+
+void NetEngineWrapper::subscribe(const std::string& topic, OnSubscribe onSubscribe) {
+  OnSubscribe wrapped;
+  if (onSubscribe)
+    wrapped = [tasks = tasks_, onSubscribe = std::move(onSubscribe)](const Bytes& rawTopic, const Bytes& rawData) {
+      tasks->add(0, [onSubscribe, rawTopic, rawData] { onSubscribe(rawTopic, rawData); });
+    };
+  channel->subscribe(toBytes(topic), std::move(wrapped));
+}
+
+void NetEngineWrapper::unsubscribe(const std::string& topic) { channel->unSubscribe(toBytes(topic)); }
+
+bool NetEngineWrapper::cancel(int msgIdx) {
+  const bool cancelled = channel->cancel(msgIdx);
+  std::lock_guard guard(tasks_->lock);
+  if (cancelled) {
+    logger().debug("{0} task has been removed in Network list", msgIdx);
+  } else {
+    auto& list = tasks_->actionList;
+    auto it = std::find_if(list.begin(), list.end(), [&](const UITask& t) { return t.msgIdx == msgIdx; });
+    if (it != list.end()) {
+      list.erase(it);
+      logger().debug("found {0} task in UITask list, removed!", msgIdx);
+    } else {
+      logger().warn("{0} task not found in UI thread!", msgIdx);
+    }
+  }
+  return cancelled;
+}
+
+bool NetEngineWrapper::isPending(int msgIdx) { return channel->isPending(msgIdx); }
+
+void NetEngineWrapper::registOnChannelLogon(OnLogon onLogon) {
+  engine::Debug::Log("registOnChannelLogon:NetEngine.io.OnLogon");
+  OnLogon wrapped;
+  if (onLogon)
+    wrapped = [tasks = tasks_, onLogon = std::move(onLogon)](std::int64_t userId, const Bytes& rawData) {
+      tasks->add(0, [onLogon, userId, rawData] { onLogon(userId, rawData); });
+      logger().debug("onLogon has been added to action queue!");
+    };
+  channel->regist(std::move(wrapped));
+}
+
+void NetEngineWrapper::registOnChannelOpen(OnOpen onOpen) {
+  engine::Debug::Log("registOnChannelOpen:NetEngine.io.OnOpen");
+  OnOpen wrapped;
+  if (onOpen)
+    wrapped = [tasks = tasks_, onOpen = std::move(onOpen)](bool result) {
+      tasks->add(0, [onOpen, result] { onOpen(result); });
+      logger().debug("OnOpen has been added to action queue!");
+    };
+  channel->regist(std::move(wrapped));
+}
+
+void NetEngineWrapper::registOnChannelClosed(OnClosed onClosed) {
+  OnClosed wrapped;
+  if (onClosed) {
+    std::function<void()> task = onClosed;  // the same task object each time
+    wrapped = [tasks = tasks_, task] { tasks->add(0, task); };
+  }
+  channel->regist(std::move(wrapped));
+  logger().debug("OnClosed has been added to action queue!");
+}
+
+void NetEngineWrapper::registOnChannelRecv(OnRecv onRecv) {
+  OnRecv wrapped;
+  if (onRecv)
+    wrapped = [tasks = tasks_, onRecv = std::move(onRecv)](const std::optional<Bytes>& opCode, const Bytes& rawData) {
+      tasks->add(0, [onRecv, opCode, rawData] { onRecv(opCode, rawData); });
+      logger().debug("OnRecv has been added to action queue!");
+    };
+  channel->regist(std::move(wrapped));
+}
+
+void NetEngineWrapper::registOnRcvRoomMsg(OnRoomMsg onRoomMsg) {
+  OnRoomMsg wrapped;
+  if (onRoomMsg)
+    wrapped = [tasks = tasks_, onRoomMsg = std::move(onRoomMsg)](int roomID, int senderID, int receiverID,
+                                                                 const std::optional<Bytes>& opCode, const Bytes& message) {
+      tasks->add(0, [onRoomMsg, roomID, senderID, receiverID, opCode, message] {
+        logger().debug("create onRoomMsg task, roomID:{0}, length:{1}", roomID, message.size());
+        onRoomMsg(roomID, senderID, receiverID, opCode, message);
+      });
+    };
+  channel->regist(std::move(wrapped));
+}
+
+void NetEngineWrapper::registOnFailed(OnFailed onFailed) {
+  OnFailed wrapped;
+  if (onFailed) {
+    std::function<void()> task = onFailed;  // the same task object each time
+    wrapped = [tasks = tasks_, task] { tasks->add(0, task); };
+  }
+  channel->regist(std::move(wrapped));
+}
+
+void NetEngineWrapper::registOnPong(OnPong onPong) {
+  OnPong wrapped;
+  if (onPong)
+    wrapped = [tasks = tasks_, onPong = std::move(onPong)](std::int64_t sequence, std::int64_t timestamp) {
+      tasks->add(0, [onPong, sequence, timestamp] { onPong(sequence, timestamp); });
+    };
+  channel->regist(std::move(wrapped));
+}
+
+bool NetEngineWrapper::isConnected() { return channel->isConnect(); }
+void NetEngineWrapper::setMaxErrCnt(int maxErrCnt) { channel->setMaxErrCnt(maxErrCnt); }
+bool NetEngineWrapper::addErrorCnt() { return channel->addErrorCnt(); }
+int NetEngineWrapper::getErrorCnt() { return channel->getErrorCnt(); }
+std::string NetEngineWrapper::getHost() { return channel->getHost(); }
+int NetEngineWrapper::getPort() { return channel->getPort(); }
+std::optional<std::string> NetEngineWrapper::getLogonData() { return fromBytes(channel->getLogonData()); }
+std::optional<std::string> NetEngineWrapper::getLogonResponse() { return fromBytes(channel->getLogonResponse()); }
+std::int64_t NetEngineWrapper::getSystemTime() { return BinUtils::UnixTimeNow(); }
+
+void NetEngineWrapper::shutdown() {
+  std::lock_guard guard(locks);
+  for (NetEngineWrapper* wrapper : engines) {
+    wrapper->stop();
+    if (UnityThreadRunner* runner = UnityThreadRunner::Existing()) runner->unregistTaskProductor(wrapper);
+  }
+}
+
+std::function<void()> NetEngineWrapper::getTask() {
+  std::lock_guard guard(tasks_->lock);
+  if (tasks_->actionList.empty()) return {};
+  std::function<void()> action = std::move(tasks_->actionList.front().action);
+  tasks_->actionList.pop_front();
+  return action;
+}
+
+void NetEngineWrapper::addTask(int msgIdx, std::function<void()> action) { tasks_->add(msgIdx, std::move(action)); }
+
+Bytes NetEngineWrapper::toBytes(const std::string& text) { return BinUtils::toBytes(text); }
+
+std::optional<std::string> NetEngineWrapper::fromBytes(const std::optional<Bytes>& data) {
+  if (!data) return std::nullopt;
+  return BinUtils::fromBytes(*data);
+}
+
+}  // namespace NetEngine::io

@@ -1,0 +1,283 @@
+// The TCP channel and its worker against the loopback session server: reconnection after the
+// server closes, logon failures, malformed frames, the error budget, address rotation, a writer
+// that dies, responses for another user, subscriptions and room messages.
+#include <gtest/gtest.h>
+
+#include "devserver/http/http_server.h"
+#include "network/io/host_lookup.h"
+#include "network/io/tcp_channel_impl.h"
+#include "network/tests/io_test_support.h"
+
+namespace orbtest {
+namespace {
+
+using devserver::SessionFault;
+using devserver::SessionServer;
+using NetEngine::io::OnClosed;
+using NetEngine::io::OnFailed;
+using NetEngine::io::OnLogon;
+using NetEngine::io::OnOpen;
+using NetEngine::io::OnResponse;
+using NetEngine::io::TcpChannelImpl;
+
+class ChannelTest : public SessionTest {
+ protected:
+  std::shared_ptr<TcpChannelImpl> open(const std::string& host, int port, Recorder& events) {
+    auto channel = std::make_shared<TcpChannelImpl>(host, port, 3);
+    channel->regist(OnOpen([&events](bool ok) { events.add(ok ? "open:true" : "open:false"); }));
+    channel->regist(OnLogon([&events](std::int64_t id, const Bytes& data) {
+      events.add("logon:" + std::to_string(id) + ":" + S(data));
+    }));
+    channel->regist(OnClosed([&events] { events.add("closed"); }));
+    channel->regist(OnFailed([&events] { events.add("failed"); }));
+    return channel;
+  }
+  // Stops the channel and waits for its onFailed.
+  void finish(const std::shared_ptr<TcpChannelImpl>& channel, Recorder& events) {
+    channel->stop();
+    ASSERT_TRUE(WaitFor([&] { return events.count("failed") == 1; }));
+  }
+  bool reported(const std::string& text) {
+    frameUntil([&] { return reports.count(text) > 0; }, 5);
+    return reports.count(text) > 0;
+  }
+};
+
+TEST_F(ChannelTest, AServerThatClosesCleanlyIsReportedThenTheChannelLogsOnAgainWithTheSameDataAndPings) {
+  server.ScriptFault(1, SessionFault::CleanClose);
+  Recorder events;
+  auto channel = open("127.0.0.1", server.port(), events);
+  channel->start(B("player-7"));
+  ASSERT_TRUE(WaitFor([&] { return server.received(64).size() == 2; }));
+
+  EXPECT_EQ(events.events(),
+            (std::vector<std::string>{"open:true", "logon:1001:ok", "closed", "open:true", "logon:1001:ok"}));
+  EXPECT_TRUE(hasLine("failed to read package length:0"));
+  EXPECT_TRUE(reported("Socket Read Data Exception: failed to read package length, When I am 1001."));
+  EXPECT_EQ(server.logonData(), (std::vector<Bytes>{B("player-7"), B("player-7")}));
+  // The ping of each connection carries the next sequence number.
+  auto pings = server.received(64);
+  EXPECT_EQ(NetEngine::BinUtils::toLongValue(pings[0].payload, 0), 0);
+  EXPECT_EQ(NetEngine::BinUtils::toLongValue(pings[1].payload, 0), 1);
+  finish(channel, events);
+  EXPECT_EQ(events.events().back(), "failed");
+  EXPECT_EQ(events.count("closed"), 2);
+}
+
+TEST_F(ChannelTest, AFailedLogonEndsTheWorkerWithOnFailedAndNoReconnection) {
+  struct Case {
+    SessionFault fault;
+    int length;
+    const char* line;
+  };
+  const Case cases[] = {
+      {SessionFault::ShortLogonReply, 0, "read package length failed for logon reply length. read:2"},
+      {SessionFault::LogonReplyLength, -1, "read package length failed for logon reply. read:0,tragetLen:-1"},
+      {SessionFault::LogonReplyLength, 524288, "read package length failed for logon reply. read:0,tragetLen:524288"},
+      {SessionFault::LogonReplyLength, 0x7fffffff, "read package length failed for logon reply. read:0,tragetLen:2147483647"},
+      {SessionFault::LogonReplyLength, 20, "read package length failed for logon reply. read:0,tragetLen:20"},
+  };
+  int connection = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    server.ScriptFault(++connection, c.fault, c.length);
+    Recorder events;
+    auto channel = open("127.0.0.1", server.port(), events);
+    channel->start(B("x"));
+    ASSERT_TRUE(WaitFor([&] { return events.count("failed") == 1; }));
+    EXPECT_EQ(events.events(), (std::vector<std::string>{"open:true", "failed"}));
+    EXPECT_TRUE(hasLine(c.line));
+    EXPECT_EQ(server.connectionsAccepted(), connection);
+  }
+}
+
+TEST_F(ChannelTest, AMalformedFrameFromTheServerBreaksTheReadLoopAndTheChannelReconnects) {
+  struct Case {
+    const char* name;
+    std::function<void(SessionServer&)> script;  // before the client connects
+    std::function<void(SessionServer&)> push;    // once it is logged on
+    std::vector<std::string> lines;
+    std::vector<std::string> reports;
+  };
+  auto body = [](std::vector<std::uint8_t> bytes) { return [bytes](SessionServer& s) { s.PushBody(bytes); }; };
+  const Case cases[] = {
+      {"too big", [](SessionServer& s) { s.ScriptFault(1, SessionFault::OversizedLength, 524288); }, {},
+       {"message too big, length:524288"},
+       {"Socket Read Data Exception: message too big, When I am 1001."}},
+      {"negative length", [](SessionServer& s) { s.ScriptFault(1, SessionFault::OversizedLength, -1); }, {},
+       {"exception:engine::HostError: frame length -1 is negative"}, {}},
+      {"closed inside a body", [](SessionServer& s) { s.ScriptFault(1, SessionFault::CloseInsideBody); }, {},
+       {"connection borken, break!", "can not read enougth data, connection failed!"},
+       {"Socket Read Data Exception: connection borken, When I am 1001.",
+        "Socket Read Data Exception: can not read enougth data, When I am 1001."}},
+      {"type 34", {}, body({34, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 't'}), {}, {}},
+      {"body shorter than a header", {}, body({16, 0, 0, 0, 0}), {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log().Clear();
+    SessionServer local;
+    if (c.script) c.script(local);
+    Recorder events;
+    auto channel = open("127.0.0.1", local.port(), events);
+    channel->start(B("x"));
+    ASSERT_TRUE(WaitFor([&] { return local.logons() >= 1 && !local.received(64).empty(); }));
+    if (c.push) c.push(local);
+    ASSERT_TRUE(WaitFor([&] { return local.logons() == 2; }));
+    EXPECT_EQ(events.count("closed"), 1);
+    EXPECT_EQ(logged("Reading loop is broken!"), 1);
+    for (const auto& line : c.lines) EXPECT_TRUE(hasLine(line)) << line;
+    if (c.lines.empty()) {
+      EXPECT_EQ(logged("exception:"), 1);
+    }
+    for (const auto& text : c.reports) EXPECT_TRUE(reported(text)) << text;
+    if (std::string(c.name) == "too big") {
+      // The length bytes are dumped as the reader left them: reversed on a little-endian host.
+      EXPECT_EQ(logged("[0000]  00 00 08 00 "), 1);
+    }
+    finish(channel, events);
+  }
+}
+
+TEST_F(ChannelTest, ABodyOneByteBelowTheLimitIsReadAndAcknowledged) {
+  Recorder events;
+  auto channel = open("127.0.0.1", server.port(), events);
+  std::atomic<std::size_t> received{0};
+  channel->regist(NetEngine::io::OnRecv([&](const std::optional<Bytes>& op, const Bytes& payload) {
+    if (op && S(*op) == "big") received = payload.size();
+  }));
+  channel->start(B("x"));
+  ASSERT_TRUE(WaitFor([&] { return !server.received(64).empty(); }));
+  // 13 header bytes, the opcode length byte, "big", then data up to 524 287 bytes in all.
+  Bytes big{16, 0, 0, 0, 0, 0, 0, 0x03, 0xE9, 0, 0, 0, 9, 3, 'b', 'i', 'g'};
+  big.resize(524287, 0x5a);
+  server.PushBody(big);
+  ASSERT_TRUE(WaitFor([&] { return server.received(17).size() == 1; }));
+  EXPECT_EQ(received.load(), 524287u - 13);
+  EXPECT_EQ(server.received(17)[0].msgIdx, 9);
+  EXPECT_EQ(events.count("closed"), 0);
+  finish(channel, events);
+}
+
+TEST_F(ChannelTest, ThreeFailedConnectsSpendABudgetOfThree) {
+  Recorder events;
+  auto channel = open("127.0.0.1", devserver::UnusedLoopbackPort(), events);
+  channel->setMaxErrCnt(3);
+  channel->start(B("x"));
+  ASSERT_TRUE(WaitFor([&] { return events.count("failed") == 1; }));
+  EXPECT_EQ(events.events(), (std::vector<std::string>{"open:false", "open:false", "open:false", "failed"}));
+  EXPECT_TRUE(hasLine("too many errors:3, stopped！"));
+  EXPECT_TRUE(hasLine("ChannelMainWorker will quit:True, errCnt:3"));
+  EXPECT_EQ(logged("Connect failed, wait for a while."), 3);
+  EXPECT_EQ(logged("error count is enough!"), 1);
+}
+
+TEST_F(ChannelTest, ConnectAttemptsRotateThroughTheAddressesStartingWithTheSecond) {
+  NetEngine::io::SetHostTableForTests({{"three.test", {"127.0.0.2", "127.0.0.3", "127.0.0.4"}}});
+  Recorder events;
+  const int port = server.port();  // nothing listens on .2, .3 or .4
+  auto channel = open("three.test", port, events);
+  channel->setMaxErrCnt(4);
+  channel->start(B("x"));
+  ASSERT_TRUE(WaitFor([&] { return events.count("failed") == 1; }));
+  std::vector<std::string> tried;
+  for (const auto& t : log().texts()) {
+    auto at = t.find("cannot connect to ");
+    if (at != std::string::npos) tried.push_back(t.substr(at + 18, t.find(':', at + 18) - at - 18));
+  }
+  EXPECT_EQ(tried, (std::vector<std::string>{"127.0.0.3", "127.0.0.4", "127.0.0.2", "127.0.0.3"}));
+  NetEngine::io::SetHostTableForTests({});
+}
+
+TEST_F(ChannelTest, ANameThatDoesNotResolveCountsAgainstTheBudget) {
+  Recorder events;
+  auto channel = open("no-such-host.invalid", 1, events);
+  channel->setMaxErrCnt(2);
+  channel->start(B("x"));
+  ASSERT_TRUE(WaitFor([&] { return events.count("failed") == 1; }));
+  EXPECT_EQ(logged("Lookup address failed!"), 2);
+  EXPECT_EQ(events.events(), (std::vector<std::string>{"failed"}));
+}
+
+TEST_F(ChannelTest, AWriterThatDiesEndsItsConnectionSoTheWorkerReconnects) {
+  Recorder events;
+  auto channel = open("127.0.0.1", server.port(), events);
+  channel->start(B("x"));
+  ASSERT_TRUE(WaitFor([&] { return !server.received(64).empty(); }));
+  // A request without an opcode cannot be serialised: the writer ends.
+  channel->mainWorker->send(std::make_shared<NetEngine::session::Request>(), OnResponse());
+  ASSERT_TRUE(WaitFor([&] { return server.logons() == 2 && server.received(64).size() == 2; }));
+  EXPECT_EQ(events.count("closed"), 1);
+  // The new connection carries requests again.
+  std::atomic<bool> answered{false};
+  channel->send(B("echo"), B("hi"), [&](bool done, const std::optional<Bytes>& data, int) {
+    answered = done && data && S(*data) == "hi";
+  });
+  EXPECT_TRUE(WaitFor([&] { return answered.load(); }));
+  finish(channel, events);
+}
+
+TEST_F(ChannelTest, SendIsRefusedWhileNoConnectionIsUp) {
+  Recorder events;
+  auto channel = open("127.0.0.1", devserver::UnusedLoopbackPort(), events);
+  bool called = false;
+  EXPECT_EQ(channel->send(B("op"), B("x"), [&](bool, const std::optional<Bytes>&, int) { called = true; }), 0);
+  EXPECT_TRUE(hasLine("connection is not ready, ignore."));
+  channel->start(B("x"));
+  EXPECT_EQ(channel->send(B("op"), B("x"), OnResponse()), 0);
+  finish(channel, events);
+  EXPECT_EQ(channel->send(B("op"), B("x"), OnResponse()), 0);
+  EXPECT_FALSE(called);
+}
+
+TEST_F(ChannelTest, AResponseForAnotherUserIsReportedAndStillDelivered) {
+  server.ScriptFault(1, SessionFault::WrongUserId);
+  Recorder events;
+  auto channel = open("127.0.0.1", server.port(), events);
+  channel->start(B("x"));
+  ASSERT_TRUE(WaitFor([&] { return !server.received(64).empty(); }));
+  std::atomic<int> answered{0};
+  int index = channel->send(B("echo"), B("hi"), [&](bool done, const std::optional<Bytes>&, int idx) {
+    if (done) answered = idx;
+  });
+  ASSERT_TRUE(WaitFor([&] { return answered.load() == index; }));
+  EXPECT_TRUE(reported("TCP Response Wrong User Exception: Msg 1 To 1002, When I am 1001."));
+  finish(channel, events);
+}
+
+TEST_F(ChannelTest, PublicationsReachSubscribersAndRoomMessagesReachTheOthers) {
+  Recorder a, b;
+  auto alice = open("127.0.0.1", server.port(), a);
+  auto bob = open("127.0.0.1", server.port(), b);
+  Recorder got;
+  alice->regist(NetEngine::io::OnRoomMsg([&](int room, int sender, int receiver, const std::optional<Bytes>& op,
+                                            const Bytes& message) {
+    got.add(engine::Format("room:{0}:{1}:{2}:{3}:{4}", room, sender, receiver, op ? S(*op) : "none", S(message)));
+  }));
+  alice->start(B("alice"));
+  ASSERT_TRUE(WaitFor([&] { return server.received(64).size() == 1; }));
+  bob->start(B("bob"));
+  ASSERT_TRUE(WaitFor([&] { return server.received(64).size() == 2; }));
+  alice->subscribe(B("news"), [&](const Bytes& topic, const Bytes& data) { got.add(S(topic) + ":" + S(data)); });
+  ASSERT_TRUE(WaitFor([&] { return server.received(32).size() == 1; }));
+  bob->publish(B("news"), B("hello"));
+  ASSERT_TRUE(WaitFor([&] { return got.count("news:hello") == 1; }));
+  EXPECT_EQ(server.received(33)[0].userId, 1002);  // the publication carries bob's id as sender
+  EXPECT_EQ(NetEngine::BinUtils::toLongValue(server.received(33)[0].payload, 0), 1002);
+
+  std::atomic<bool> answered{false};
+  bob->sendRoomMsg(7, 2, 3, B("r"), B("yo"), [&](bool done, const std::optional<Bytes>&, int) { answered = done; });
+  ASSERT_TRUE(WaitFor([&] { return got.count("room:7:2:3:r:yo") == 1 && answered; }));
+  const auto room = server.received(48)[0];
+  EXPECT_EQ(room.payload.size(), 12u + 1 + 1 + 2);
+  EXPECT_EQ(room.payload[12], 1);
+
+  alice->subscribe(B("quiet"), NetEngine::io::OnSubscribe());
+  EXPECT_TRUE(hasLine("Subscribe handle not found!"));
+  EXPECT_THROW(alice->send(Bytes(256, 'o'), B("x"), OnResponse()), engine::HostError);
+  finish(alice, a);
+  finish(bob, b);
+}
+
+}  // namespace
+}  // namespace orbtest
