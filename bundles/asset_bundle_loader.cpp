@@ -122,7 +122,7 @@ bool AssetBundleLoader::Finish(Attempt& attempt, AssetBundleGroupRequest& req) {
 }
 
 engine::Routine AssetBundleLoader::_LoadAsync(std::shared_ptr<AssetBundleGroupRequest> req,
-                                              std::shared_ptr<AssetBundleLoader> self) {
+                                              [[maybe_unused]] std::shared_ptr<AssetBundleLoader> self) {
   const std::vector<std::string> urls = _urls.value_or(std::vector<std::string>{});
   for (const auto& url : urls) {
     Attempt attempt = Start(url);
