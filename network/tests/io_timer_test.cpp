@@ -104,6 +104,7 @@ TEST_F(TimerTest, ALaterChannelsTimeoutAppliesToEveryChannel) {
   auto other = std::make_shared<TcpChannelImpl>("127.0.0.1", server.port(), 10);
   EXPECT_EQ(CallbackTimer::MAX_WAIT_SECOND.load(), 10);
   const int index = channel->send(B("never"), B("?"), record());
+  ASSERT_TRUE(WaitFor([&] { return copiesOf(index) == 1; }));
   for (int tick = 1; tick <= 10; ++tick) ASSERT_TRUE(ticks->step());
   EXPECT_EQ(copiesOf(index), 1);
   ASSERT_TRUE(ticks->step());
