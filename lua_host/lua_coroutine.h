@@ -1,7 +1,8 @@
 // LuaCoroutine: runs a Lua function after an engine wait. The wait is what frame routines
 // accept, as Lua passes it: nil (one frame), engine.WaitForSeconds, engine.WaitForSecondsRealtime,
 // engine.WaitForEndOfFrame, a routine handle (engine.Coroutine), a scene load
-// (engine.AsyncOperation), an asset load (engine.AssetBundleRequest) or a bundle request
+// (engine.AsyncOperation), a bundle or asset load (engine.AssetBundleCreateRequest,
+// engine.AssetBundleRequest) or a bundle group request
 // (AssetBundleGroup.Request). The routine stops with the component's object. Main thread only.
 #pragma once
 
