@@ -39,10 +39,12 @@ GameObject* CloneObject(GameObject* original, Transform* parent) {
 
 // The component of the registered class `typeName` (or of its Lua class path), or nil.
 Component* FindComponent(const GameObject& go, const std::string& typeName) {
-  for (const auto& c : go.components()) {
-    const engine::ClassInfo* info = ClassRegistry::Instance().FindFor(typeid(*c));
-    if (info && info->name == typeName) return c.get();
-    if (const lua::ClassInfo* cls = lua::FindByType(typeid(*c)); cls && cls->path == typeName) return c.get();
+  for (const auto& owned : go.components()) {
+    Component* c = owned.get();
+    const std::type_info& type = typeid(*c);
+    const engine::ClassInfo* info = ClassRegistry::Instance().FindFor(type);
+    if (info && info->name == typeName) return c;
+    if (const lua::ClassInfo* cls = lua::FindByType(type); cls && cls->path == typeName) return c;
   }
   return nullptr;
 }
@@ -77,6 +79,13 @@ std::optional<RaycastHit> CastRay(const Ray& ray, std::optional<double> maxDista
 }
 std::vector<RaycastHit> CastRayAll(const Ray& ray, std::optional<double> maxDistance, std::optional<int> layerMask) {
   return Physics::RaycastAll(ray, maxDistance.value_or(Physics::Infinity), layerMask.value_or(Physics::DefaultRaycastLayers));
+}
+
+// Aggregates are made with braces (not every compiler builds them from parentheses yet).
+std::shared_ptr<Ray> NewRay(Vector3 origin, Vector3 direction) { return std::make_shared<Ray>(Ray{origin, direction}); }
+std::shared_ptr<WaitForSeconds> NewWait(double s) { return std::make_shared<WaitForSeconds>(WaitForSeconds{s}); }
+std::shared_ptr<WaitForSecondsRealtime> NewRealtimeWait(double s) {
+  return std::make_shared<WaitForSecondsRealtime>(WaitForSecondsRealtime{s});
 }
 
 void Log(const std::string& text) { Debug::Log(text); }
@@ -180,7 +189,7 @@ void ExportEngineClasses(lua::Exports& exports) {
       .Field<&BoxCollider::size>("size")
       .Field<&BoxCollider::enabled>("enabled");
   exports.Class<Ray>("engine.Ray")
-      .Constructor<Vector3, Vector3>()
+      .Factory<&NewRay>()
       .Field<&Ray::origin>("origin")
       .Field<&Ray::direction>("direction");
   exports.Class<RaycastHit>("engine.RaycastHit")
@@ -277,9 +286,9 @@ void ExportEngineClasses(lua::Exports& exports) {
                       static_cast<void (*)(int)>(&BundleCache::expirationDelay)>("expirationDelay");
 
   exports.Class<Coroutine>("engine.Coroutine").Property<&Coroutine::done>("done");
-  exports.Class<WaitForSeconds>("engine.WaitForSeconds").Constructor<double>().Field<&WaitForSeconds::seconds>("seconds");
+  exports.Class<WaitForSeconds>("engine.WaitForSeconds").Factory<&NewWait>().Field<&WaitForSeconds::seconds>("seconds");
   exports.Class<WaitForSecondsRealtime>("engine.WaitForSecondsRealtime")
-      .Constructor<double>()
+      .Factory<&NewRealtimeWait>()
       .Field<&WaitForSecondsRealtime::seconds>("seconds");
   exports.Class<WaitForEndOfFrame>("engine.WaitForEndOfFrame").Constructor<>();
 

@@ -14,13 +14,8 @@
 
 namespace {
 
-enum class WaitKind { NextFrame, Seconds, Realtime, EndOfFrame, Until };
-
-struct Wait {
-  WaitKind kind = WaitKind::NextFrame;
-  double seconds = 0;
-  std::function<bool()> keepWaiting;
-};
+using Wait = LuaCoroutine::Wait;
+using WaitKind = LuaCoroutine::Wait::Kind;
 
 struct Until {
   std::function<bool()> keep;
@@ -65,9 +60,11 @@ Wait ToWait(const lua::Value& instruction) {
                           " (pass nil, a WaitForSeconds, a WaitForEndOfFrame, a routine handle or a request)");
 }
 
+}  // namespace
+
 // Named waits, no temporaries across the suspension and no switch around co_await: the
 // compiler's coroutine lowering handles those poorly.
-engine::Routine Run(Wait wait, lua::Value func, lua::Value param, std::string what) {
+engine::Routine LuaCoroutine::WaitThenCall(Wait wait, lua::Value func, lua::Value param, std::string what) {
   if (wait.kind == WaitKind::Seconds) {
     co_await engine::WaitForSeconds{wait.seconds};
   } else if (wait.kind == WaitKind::Realtime) {
@@ -83,9 +80,7 @@ engine::Routine Run(Wait wait, lua::Value func, lua::Value param, std::string wh
   luahost::CallLua(func, what, param);
 }
 
-}  // namespace
-
 void LuaCoroutine::ExecuteWhen(const lua::Value& instruction, const lua::Value& func, const lua::Value& param) {
   if (!func.IsFunction()) throw engine::HostError("ExecuteWhen needs a Lua function to call");
-  StartCoroutine(Run(ToWait(instruction), func, param, "Lua error in ExecuteWhen on '" + gameObject()->name() + "'"));
+  StartCoroutine(WaitThenCall(ToWait(instruction), func, param, "Lua error in ExecuteWhen on '" + gameObject()->name() + "'"));
 }
