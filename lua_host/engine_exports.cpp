@@ -81,13 +81,6 @@ std::vector<RaycastHit> CastRayAll(const Ray& ray, std::optional<double> maxDist
   return Physics::RaycastAll(ray, maxDistance.value_or(Physics::Infinity), layerMask.value_or(Physics::DefaultRaycastLayers));
 }
 
-// Aggregates are made with braces (not every compiler builds them from parentheses yet).
-std::shared_ptr<Ray> NewRay(Vector3 origin, Vector3 direction) { return std::make_shared<Ray>(Ray{origin, direction}); }
-std::shared_ptr<WaitForSeconds> NewWait(double s) { return std::make_shared<WaitForSeconds>(WaitForSeconds{s}); }
-std::shared_ptr<WaitForSecondsRealtime> NewRealtimeWait(double s) {
-  return std::make_shared<WaitForSecondsRealtime>(WaitForSecondsRealtime{s});
-}
-
 void Log(const std::string& text) { Debug::Log(text); }
 void LogWarning(const std::string& text) { Debug::LogWarning(text); }
 void LogError(const std::string& text) { Debug::LogError(text); }
@@ -189,7 +182,7 @@ void ExportEngineClasses(lua::Exports& exports) {
       .Field<&BoxCollider::size>("size")
       .Field<&BoxCollider::enabled>("enabled");
   exports.Class<Ray>("engine.Ray")
-      .Factory<&NewRay>()
+      .Constructor<Vector3, Vector3>()
       .Field<&Ray::origin>("origin")
       .Field<&Ray::direction>("direction");
   exports.Class<RaycastHit>("engine.RaycastHit")
@@ -286,9 +279,9 @@ void ExportEngineClasses(lua::Exports& exports) {
                       static_cast<void (*)(int)>(&BundleCache::expirationDelay)>("expirationDelay");
 
   exports.Class<Coroutine>("engine.Coroutine").Property<&Coroutine::done>("done");
-  exports.Class<WaitForSeconds>("engine.WaitForSeconds").Factory<&NewWait>().Field<&WaitForSeconds::seconds>("seconds");
+  exports.Class<WaitForSeconds>("engine.WaitForSeconds").Constructor<double>().Field<&WaitForSeconds::seconds>("seconds");
   exports.Class<WaitForSecondsRealtime>("engine.WaitForSecondsRealtime")
-      .Factory<&NewRealtimeWait>()
+      .Constructor<double>()
       .Field<&WaitForSecondsRealtime::seconds>("seconds");
   exports.Class<WaitForEndOfFrame>("engine.WaitForEndOfFrame").Constructor<>();
 
