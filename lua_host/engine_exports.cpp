@@ -69,6 +69,16 @@ std::shared_ptr<AssetBundleRequest> BundleLoadAssetAsync(std::shared_ptr<AssetBu
   return AssetBundleRequest::LoadAsset(std::move(b), path, type.value_or(""));
 }
 
+std::optional<RaycastHit> CastRay(const Ray& ray, std::optional<double> maxDistance, std::optional<int> layerMask) {
+  RaycastHit hit;
+  if (!Physics::Raycast(ray, hit, maxDistance.value_or(Physics::Infinity), layerMask.value_or(Physics::DefaultRaycastLayers)))
+    return std::nullopt;
+  return hit;
+}
+std::vector<RaycastHit> CastRayAll(const Ray& ray, std::optional<double> maxDistance, std::optional<int> layerMask) {
+  return Physics::RaycastAll(ray, maxDistance.value_or(Physics::Infinity), layerMask.value_or(Physics::DefaultRaycastLayers));
+}
+
 void Log(const std::string& text) { Debug::Log(text); }
 void LogWarning(const std::string& text) { Debug::LogWarning(text); }
 void LogError(const std::string& text) { Debug::LogError(text); }
@@ -141,7 +151,12 @@ void ExportEngineClasses(lua::Exports& exports) {
       .Method<&Transform::GetSiblingIndex>("GetSiblingIndex")
       .Method<&Transform::Find>("Find")
       .Method<&Transform::IsChildOf>("IsChildOf")
-      .Property<&Transform::root>("root");
+      .Property<&Transform::root>("root")
+      .Field<&Transform::localPosition>("localPosition")
+      .Field<&Transform::localEulerAngles>("localEulerAngles")
+      .Field<&Transform::localScale>("localScale")
+      .Property<static_cast<Vector3 (Transform::*)() const>(&Transform::position),
+                static_cast<void (Transform::*)(const Vector3&)>(&Transform::position)>("position");
 
   exports.Class<Camera>("engine.Camera")
       .Base<Behaviour>()
@@ -152,16 +167,32 @@ void ExportEngineClasses(lua::Exports& exports) {
       .Field<&Camera::nearClipPlane>("nearClipPlane")
       .Field<&Camera::farClipPlane>("farClipPlane")
       .Field<&Camera::depth>("depth")
-      .Property<&Camera::aspect>("aspect");
+      .Property<&Camera::aspect>("aspect")
+      .Method<&Camera::ScreenPointToRay>("ScreenPointToRay")
+      .Method<&Camera::ScreenToWorldPoint>("ScreenToWorldPoint")
+      .Method<&Camera::WorldToScreenPoint>("WorldToScreenPoint")
+      .Method<&Camera::ViewportToWorldPoint>("ViewportToWorldPoint")
+      .Method<&Camera::WorldToViewportPoint>("WorldToViewportPoint");
 
-  exports.Class<BoxCollider>("engine.BoxCollider").Base<Component>().Field<&BoxCollider::enabled>("enabled");
+  exports.Class<BoxCollider>("engine.BoxCollider")
+      .Base<Component>()
+      .Field<&BoxCollider::center>("center")
+      .Field<&BoxCollider::size>("size")
+      .Field<&BoxCollider::enabled>("enabled");
+  exports.Class<Ray>("engine.Ray")
+      .Constructor<Vector3, Vector3>()
+      .Field<&Ray::origin>("origin")
+      .Field<&Ray::direction>("direction");
   exports.Class<RaycastHit>("engine.RaycastHit")
       .Field<&RaycastHit::collider>("collider")
+      .Field<&RaycastHit::point>("point")
       .Field<&RaycastHit::distance>("distance")
       .Property<&RaycastHit::transform>("transform");
   exports.Class<Physics>("engine.Physics")
       .Constant<Physics::IgnoreRaycastLayer>("IgnoreRaycastLayer")
-      .Constant<Physics::DefaultRaycastLayers>("DefaultRaycastLayers");
+      .Constant<Physics::DefaultRaycastLayers>("DefaultRaycastLayers")
+      .Static<&CastRay>("Raycast")
+      .Static<&CastRayAll>("RaycastAll");
 
   exports.Class<Screen>("engine.Screen")
       .StaticProperty<static_cast<int (*)()>(&Screen::width), static_cast<void (*)(int)>(&Screen::width)>("width")
@@ -184,6 +215,7 @@ void ExportEngineClasses(lua::Exports& exports) {
       .Static<&Input::GetKeyDown>("GetKeyDown")
       .Static<&Input::GetKeyUp>("GetKeyUp")
       .StaticProperty<&Input::anyKeyDown>("anyKeyDown")
+      .StaticProperty<&Input::mousePosition>("mousePosition")
       .StaticProperty<&Input::inputString>("inputString")
       .Static<&Input::GetMouseButton>("GetMouseButton")
       .Static<&Input::GetMouseButtonDown>("GetMouseButtonDown")

@@ -233,6 +233,26 @@ TEST(WebRequest, TransfersBeyondEightToOneServerWaitForAFreeConnection) {
   EXPECT_EQ(server.connectionsAccepted(), 9);
 }
 
+TEST(WebRequest, ManyRequestsWithAbortsAmongThemAllEndAndFreeTheirTransfers) {
+  HttpServer server;
+  server.Route("GET", "/slow", HttpReply{.body = "ok", .delay = std::chrono::milliseconds(2)});
+  std::vector<WebRequest> requests;
+  for (int i = 0; i < 60; ++i) {
+    requests.push_back(WebRequest::Get(server.url("/slow")));
+    requests.back().Send();
+    if (i % 3 == 0) requests.back().Abort();  // some while still queued behind the first eight
+  }
+  for (std::size_t i = 1; i < requests.size(); i += 7) requests[i].Dispose();
+  for (auto& request : requests) ASSERT_TRUE(PumpUntilDone(request));
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    SCOPED_TRACE(i);
+    bool abandoned = i % 3 == 0 || i % 7 == 1;
+    EXPECT_EQ(requests[i].result(), abandoned ? WebResult::Aborted : WebResult::Success);
+    if (!abandoned) EXPECT_EQ(requests[i].downloadHandler().text(), "ok");
+  }
+  EXPECT_TRUE(WaitFor([] { return ActiveTransfers() == 0; }));
+}
+
 TEST(WebRequest, AnAbandonedRequestDoesNotHoldUpExit) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(

@@ -12,10 +12,14 @@
 namespace NetEngine::io {
 namespace {
 
-std::mutex tickSourceMutex;
-std::shared_ptr<CallbackTimer::TickSource>& TickSourceSlot() {
-  static std::shared_ptr<CallbackTimer::TickSource> source;
-  return source;
+// Never destroyed: a timer may start while the process exits.
+struct TickSourceSlot {
+  std::mutex mutex;
+  std::shared_ptr<CallbackTimer::TickSource> source;  // guarded by mutex
+};
+TickSourceSlot& Ticks() {
+  static TickSourceSlot* slot = new TickSourceSlot;
+  return *slot;
 }
 
 }  // namespace
@@ -25,8 +29,9 @@ std::atomic<int> CallbackTimer::MAX_WAIT_SECOND{3};
 ILogger& CallbackTimer::logger() { return LoggerOf<CallbackTimer>(); }
 
 void CallbackTimer::setTickSourceForTests(std::shared_ptr<TickSource> source) {
-  std::lock_guard lock(tickSourceMutex);
-  TickSourceSlot() = std::move(source);
+  TickSourceSlot& slot = Ticks();
+  std::lock_guard lock(slot.mutex);
+  slot.source = std::move(source);
 }
 
 CallbackTimer::CallbackTimer(RequestTable& callbacks, int timeout, IChannel& channel, ChannelMainWorker& mainWorker)
@@ -42,8 +47,9 @@ void CallbackTimer::start(std::shared_ptr<void> owner) {
   if (started_) return;
   started_ = true;
   {
-    std::lock_guard sl(tickSourceMutex);
-    ticks_ = TickSourceSlot();
+    TickSourceSlot& slot = Ticks();
+    std::lock_guard sl(slot.mutex);
+    ticks_ = slot.source;
   }
   std::thread([this, owner = std::move(owner)] {
     try {

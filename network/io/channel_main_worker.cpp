@@ -54,13 +54,16 @@ void ChannelMainWorker::run() {
     while (!bStop) {
       if (!connectLoop()) break;
       isConnected = true;
-      if (!logonLoop()) {
+      std::shared_ptr<session::TMessage> reply;
+      if (!logonLoop(reply)) {
         isConnected = false;
         incErrCode();
         break;
       }
       resetError();
+      // The writer runs before onLogon is told, so a request sent from onLogon goes out.
       startWriteLoop();
+      handleLogonReply(*reply);
       channel.ping();
       runReadLoop();
       isConnected = false;
@@ -190,7 +193,7 @@ void ChannelMainWorker::resetError() {
 
 // ---- logon ----
 
-bool ChannelMainWorker::logonLoop() {
+bool ChannelMainWorker::logonLoop(std::shared_ptr<session::TMessage>& reply) {
   std::shared_ptr<TcpSocket> s = currentSocket();
   if (!s) return false;
   try {
@@ -215,14 +218,14 @@ bool ChannelMainWorker::logonLoop() {
       logger().error("read package length failed for logon reply. read:{0},tragetLen:{1}", 0, target);
       return false;
     }
-    Bytes reply(static_cast<std::size_t>(target));
-    read = Receive(*s, reply.data(), 0, target, 0);
+    Bytes replyBody(static_cast<std::size_t>(target));
+    read = Receive(*s, replyBody.data(), 0, target, 0);
     if (read < target) {
       logger().error("read package length failed for logon reply. read:{0},tragetLen:{1}", read, target);
       return false;
     }
-    std::shared_ptr<session::TMessage> message = session::MessageFactory::fromBytes(reply);
-    handleLogonReply(*message);
+    reply = session::MessageFactory::fromBytes(replyBody);
+    userId = reply->userId;  // stamped on everything sent from here on
     return true;
   } catch (const std::exception& e) {
     logger().error("exception {0}", Describe(e));

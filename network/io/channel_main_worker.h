@@ -20,6 +20,8 @@
 //   anything is allocated; so does a logon reply that does not parse.
 // - A writer that ends while its connection is up ends that connection (ChannelWriter), so the
 //   read loop breaks and the worker reconnects.
+// - The writer of a connection starts before onLogon is called, so a request sent from onLogon
+//   (or from Lua right after it) goes out instead of being refused.
 // - The 4-byte length prefix is read patiently like the body (TCP may split it); a clean close
 //   still reads 0 bytes and is logged as "failed to read package length:0".
 //
@@ -93,7 +95,8 @@ class ChannelMainWorker : public core::EngineThread {
   bool connectLoop();
   bool incErrCode();
   void resetError();
-  bool logonLoop();
+  // Sends the logon and reads the reply (handled by handleLogonReply once the writer runs).
+  bool logonLoop(std::shared_ptr<session::TMessage>& reply);
   void handleLogonReply(session::TMessage& reply);
   void startWriteLoop();
   void stopWriter();

@@ -8,25 +8,31 @@
 namespace NetEngine::io {
 namespace {
 
-std::mutex posterMutex;
-ExceptionReportPoster& PosterSlot() {
-  static ExceptionReportPoster poster;
-  return poster;
+// Never destroyed: reports may still be posted while the process exits.
+struct PosterSlot {
+  std::mutex mutex;
+  ExceptionReportPoster poster;  // guarded by mutex
+};
+PosterSlot& Slot() {
+  static PosterSlot* slot = new PosterSlot;
+  return *slot;
 }
 
 }  // namespace
 
 void SetExceptionReportPoster(ExceptionReportPoster poster) {
-  std::lock_guard lock(posterMutex);
-  PosterSlot() = std::move(poster);
+  PosterSlot& slot = Slot();
+  std::lock_guard lock(slot.mutex);
+  slot.poster = std::move(poster);
 }
 
 void SendExceptionReport(std::string text) {
   UnityThreadRunner::Run([text = std::move(text)] {
     ExceptionReportPoster poster;
     {
-      std::lock_guard lock(posterMutex);
-      poster = PosterSlot();
+      PosterSlot& slot = Slot();
+      std::lock_guard lock(slot.mutex);
+      poster = slot.poster;
     }
     if (poster)
       poster(text);

@@ -12,10 +12,14 @@
 namespace NetEngine::io {
 namespace {
 
-std::mutex tableMutex;
-std::map<std::string, std::vector<std::string>>& Table() {
-  static std::map<std::string, std::vector<std::string>> table;
-  return table;
+// Never destroyed: worker threads may look names up while the process exits.
+struct HostTable {
+  std::mutex mutex;
+  std::map<std::string, std::vector<std::string>> names;  // guarded by mutex
+};
+HostTable& Table() {
+  static HostTable* table = new HostTable;
+  return *table;
 }
 
 std::vector<SocketAddress> Resolve(const std::string& host, int flags) {
@@ -63,9 +67,10 @@ SocketAddress ParseNumericAddress(const std::string& text) { return Resolve(text
 
 std::vector<SocketAddress> LookupHost(const std::string& host) {
   {
-    std::lock_guard lock(tableMutex);
-    auto it = Table().find(host);
-    if (it != Table().end()) {
+    HostTable& table = Table();
+    std::lock_guard lock(table.mutex);
+    auto it = table.names.find(host);
+    if (it != table.names.end()) {
       std::vector<SocketAddress> out;
       for (const std::string& a : it->second) out.push_back(ParseNumericAddress(a));
       return out;
@@ -75,8 +80,9 @@ std::vector<SocketAddress> LookupHost(const std::string& host) {
 }
 
 void SetHostTableForTests(std::map<std::string, std::vector<std::string>> table) {
-  std::lock_guard lock(tableMutex);
-  Table() = std::move(table);
+  HostTable& t = Table();
+  std::lock_guard lock(t.mutex);
+  t.names = std::move(table);
 }
 
 }  // namespace NetEngine::io

@@ -19,9 +19,16 @@ namespace {
 engine::Ref<UnityThreadRunner> _instance;
 std::atomic<std::thread::id> _unityThreadID{};
 
-// Actions posted with Run: process-wide, so worker threads never touch a scene object.
-std::recursive_mutex queueLock;
-std::vector<std::function<void()>> _queue;  // guarded by queueLock
+// Actions posted with Run: process-wide, so worker threads never touch a scene object. Never
+// destroyed: background threads may still post while the process exits.
+struct PostedActions {
+  std::recursive_mutex lock;
+  std::vector<std::function<void()>> _queue;  // guarded by lock
+};
+PostedActions& Posted() {
+  static PostedActions* posted = new PostedActions;
+  return *posted;
+}
 
 // The text form of a productor: its class name ("NetEngine::io::NetEngineWrapper").
 std::string TypeName(const TaskProductor& productor) {
@@ -90,8 +97,9 @@ void UnityThreadRunner::resumeTask() {
 void UnityThreadRunner::Run(std::function<void()> action) {
   if (std::this_thread::get_id() == _unityThreadID.load())
     throw engine::HostError("This api can not be called in unity thread");
-  std::lock_guard lock(queueLock);
-  _queue.push_back(std::move(action));
+  PostedActions& posted = Posted();
+  std::lock_guard lock(posted.lock);
+  posted._queue.push_back(std::move(action));
 }
 
 void UnityThreadRunner::Update() {
@@ -102,8 +110,9 @@ void UnityThreadRunner::Update() {
 }
 
 void UnityThreadRunner::runQueue() {
-  std::lock_guard lock(queueLock);
-  for (auto& action : _queue) {
+  PostedActions& posted = Posted();
+  std::lock_guard lock(posted.lock);
+  for (auto& action : posted._queue) {
     try {
       if (action) action();
     } catch (const std::exception& e) {
@@ -112,7 +121,7 @@ void UnityThreadRunner::runQueue() {
       engine::Debug::LogError("exception: unknown exception");
     }
   }
-  _queue.clear();
+  posted._queue.clear();
 }
 
 void UnityThreadRunner::runProductors() {

@@ -86,10 +86,13 @@ TEST_F(TimerTest, TwoRequestsOfTheSameSecondBothFailAtTheSameTick) {
   ASSERT_TRUE(ticks->step());
   ASSERT_TRUE(WaitFor([&] { return events.count("failed") == 1; }));
   // A bucket is handled from its front, where indices enter; each resend puts the index at the
-  // front of the new bucket, so three resends leave the first request in front again.
-  EXPECT_EQ(events.events(), (std::vector<std::string>{engine::Format("response:False:none:{0}", first),
-                                                       engine::Format("response:False:none:{0}", second), "closed",
-                                                       "failed"}));
+  // front of the new bucket, so three resends leave the first request in front again. (The
+  // worker's onClosed runs on its own thread, so it may come between the two.)
+  std::vector<std::string> responses, channelEvents;
+  for (const auto& e : events.events()) (e.rfind("response:", 0) == 0 ? responses : channelEvents).push_back(e);
+  EXPECT_EQ(responses, (std::vector<std::string>{engine::Format("response:False:none:{0}", first),
+                                                 engine::Format("response:False:none:{0}", second)}));
+  EXPECT_EQ(channelEvents, (std::vector<std::string>{"closed", "failed"}));
 }
 
 TEST_F(TimerTest, AnAnsweredRequestIsForgottenAndNeverResent) {
@@ -104,6 +107,7 @@ TEST_F(TimerTest, ALaterChannelsTimeoutAppliesToEveryChannel) {
   auto other = std::make_shared<TcpChannelImpl>("127.0.0.1", server.port(), 10);
   EXPECT_EQ(CallbackTimer::MAX_WAIT_SECOND.load(), 10);
   const int index = channel->send(B("never"), B("?"), record());
+  ASSERT_TRUE(WaitFor([&] { return copiesOf(index) == 1; }));
   for (int tick = 1; tick <= 10; ++tick) ASSERT_TRUE(ticks->step());
   EXPECT_EQ(copiesOf(index), 1);
   ASSERT_TRUE(ticks->step());
