@@ -1,8 +1,11 @@
 // 1 000 small GETs to a loopback server through engine::WebRequest, against the same GETs made
 // with libcurl's easy interface in a plain loop (one reused handle: the limit). Reported as
 // requests per second and as ratio = engine / limit, both measured in the same run.
-//   sequential: one request at a time, the main thread running frame starts until it is done;
-//   batch: all 1 000 sent at once, then frame starts until every one is done.
+//   batch: all 1 000 sent at once (the way a game uses them: many in flight, polled once per
+//     frame), then frames of 0.25 ms until every one is done; goal: ratio >= 0.8;
+//   sequential: one request at a time, the main thread running frame starts back to back
+//     until it is done: the latency bound, where each request pays two thread hand-offs
+//     (main -> curl thread -> main) that the plain loop does not.
 // The server is a minimal keep-alive responder on one thread, so that the figures measure the
 // clients rather than the server.
 #include <arpa/inet.h>

@@ -78,45 +78,59 @@ bool AssetBundleLoader::IsVersionCached() {
 std::shared_ptr<AssetBundleGroupRequest> AssetBundleLoader::LoadAsync() {
   if (isLoaded()) throw engine::HostError("Already load " + _bundleName);
   auto req = std::make_shared<AssetBundleGroupRequest>();
-  CoroutineRunner::Run(_LoadAsync(shared_from_this(), req));
+  CoroutineRunner::Run(_LoadAsync(req, shared_from_this()));
   return req;
 }
 
-engine::Routine AssetBundleLoader::_LoadAsync(std::shared_ptr<AssetBundleLoader> self,
-                                              std::shared_ptr<AssetBundleGroupRequest> req) {
-  const std::vector<std::string> urls = self->_urls.value_or(std::vector<std::string>{});
-  const bool android = engine::Application::platform() == engine::RuntimePlatform::Android;
+// One URL's attempt: a fetch through the cache, or a direct read of a file.
+struct AssetBundleLoader::Attempt {
+  std::string url;
+  std::shared_ptr<engine::BundleWebRequest> fetch;
+  std::shared_ptr<engine::AssetBundleCreateRequest> read;
+
+  bool done() { return fetch ? fetch->isDone() : read->isDone(); }
+  float progress() { return fetch ? fetch->progress() : read->progress(); }
+};
+
+AssetBundleLoader::Attempt AssetBundleLoader::Start(const std::string& url) const {
+  if (url.starts_with("http") || engine::Application::platform() == engine::RuntimePlatform::Android)
+    return {url, engine::BundleWebRequest::Get(url, Key()), nullptr};
+  return {url, nullptr, engine::LoadFromFileAsync(url)};
+}
+
+bool AssetBundleLoader::Finish(Attempt& attempt, AssetBundleGroupRequest& req) {
+  std::shared_ptr<engine::AssetBundle> bundle;
+  if (attempt.fetch) {
+    const std::string& error = attempt.fetch->error();
+    if (!error.empty()) {
+      if (errorReport) errorReport("AssetBundleLoad:" + error);
+      if (error.find("open file") == std::string::npos) Debug::LogError(error);
+      return false;
+    }
+    bundle = attempt.fetch->assetBundle();
+  } else {
+    bundle = attempt.read->assetBundle();
+  }
+  if (!bundle) {
+    Debug::LogError("load assetbundle failed:" + attempt.url);
+    return false;
+  }
+  bundle->name(_bundleName);
+  _raw = bundle;
+  req.NotifyDone(bundle, true);
+  return true;
+}
+
+engine::Routine AssetBundleLoader::_LoadAsync(std::shared_ptr<AssetBundleGroupRequest> req,
+                                              [[maybe_unused]] std::shared_ptr<AssetBundleLoader> self) {
+  const std::vector<std::string> urls = _urls.value_or(std::vector<std::string>{});
   for (const auto& url : urls) {
-    std::shared_ptr<engine::AssetBundle> bundle;
-    if (url.starts_with("http") || android) {
-      auto fetch = engine::BundleWebRequest::Get(url, self->Key());
-      while (!fetch->isDone()) {
-        req->progress = fetch->progress();
-        co_await engine::NextFrame{};
-      }
-      const std::string& error = fetch->error();
-      if (!error.empty()) {
-        if (errorReport) errorReport("AssetBundleLoad:" + error);
-        if (error.find("open file") == std::string::npos) Debug::LogError(error);
-        continue;
-      }
-      bundle = fetch->assetBundle();
-    } else {
-      auto op = engine::LoadFromFileAsync(url);
-      while (!op->isDone()) {
-        req->progress = op->progress();
-        co_await engine::NextFrame{};
-      }
-      bundle = op->assetBundle();
+    Attempt attempt = Start(url);
+    while (!attempt.done()) {
+      req->progress = attempt.progress();
+      co_await engine::NextFrame{};
     }
-    if (!bundle) {
-      Debug::LogError("load assetbundle failed:" + url);
-      continue;
-    }
-    bundle->name(self->_bundleName);
-    self->_raw = bundle;
-    req->NotifyDone(bundle, true);
-    co_return;
+    if (Finish(attempt, *req)) co_return;
   }
   req->NotifyDone(nullptr, false);
 }
@@ -125,25 +139,30 @@ void AssetBundleLoader::RequireLoaded() const {
   if (!isLoaded()) throw engine::HostError("AssetBundle has not been loaded : " + _bundleName);
 }
 
+// Member coroutines (not free or static ones): clang's function sanitizer cannot place its
+// prologue in the split parts of a non-member coroutine.
+engine::Routine AssetBundleLoader::LoadAssetRoutine(std::shared_ptr<engine::AssetBundle> bundle, std::string path,
+                                                    std::string type, OnAsset onDone) {
+  auto op = engine::AssetBundleRequest::LoadAsset(bundle, path, type);
+  co_await op;
+  if (onDone) onDone(op->asset());
+}
+
+engine::Routine AssetBundleLoader::LoadAllAssetsRoutine(std::shared_ptr<engine::AssetBundle> bundle, std::string type,
+                                                        OnAssets onDone) {
+  auto op = engine::AssetBundleRequest::LoadAllAssets(bundle, type);
+  co_await op;
+  if (onDone) onDone(op->allAssets());
+}
+
 engine::Coroutine AssetBundleLoader::LoadAssetAsync(const std::string& assetPath, const std::string& type, OnAsset onDone) {
   RequireLoaded();
-  auto routine = [](std::shared_ptr<engine::AssetBundle> bundle, std::string path, std::string type,
-                    OnAsset onDone) -> engine::Routine {
-    auto op = engine::AssetBundleRequest::LoadAsset(bundle, path, type);
-    co_await op;
-    if (onDone) onDone(op->asset());
-  };
-  return CoroutineRunner::Run(routine(_raw, assetPath, type, std::move(onDone)));
+  return CoroutineRunner::Run(LoadAssetRoutine(_raw, assetPath, type, std::move(onDone)));
 }
 
 engine::Coroutine AssetBundleLoader::LoadAllAssetAsync(const std::string& type, OnAssets onDone) {
   RequireLoaded();
-  auto routine = [](std::shared_ptr<engine::AssetBundle> bundle, std::string type, OnAssets onDone) -> engine::Routine {
-    auto op = engine::AssetBundleRequest::LoadAllAssets(bundle, type);
-    co_await op;
-    if (onDone) onDone(op->allAssets());
-  };
-  return CoroutineRunner::Run(routine(_raw, type, std::move(onDone)));
+  return CoroutineRunner::Run(LoadAllAssetsRoutine(_raw, type, std::move(onDone)));
 }
 
 std::shared_ptr<engine::Asset> AssetBundleLoader::LoadAsset(std::string_view assetPath, std::string_view type) {

@@ -81,7 +81,15 @@ class AssetBundleLoader : public std::enable_shared_from_this<AssetBundleLoader>
   engine::CacheKey Key() const;
   void RequireLoaded() const;
   void FixUrl();
-  static engine::Routine _LoadAsync(std::shared_ptr<AssetBundleLoader> self, std::shared_ptr<AssetBundleGroupRequest> req);
+  struct Attempt;
+  Attempt Start(const std::string& url) const;
+  // Takes the attempt's outcome: true when it loaded the bundle (and completed `req`).
+  bool Finish(Attempt& attempt, AssetBundleGroupRequest& req);
+  // `self` keeps the loader alive while the routine runs.
+  engine::Routine _LoadAsync(std::shared_ptr<AssetBundleGroupRequest> req, std::shared_ptr<AssetBundleLoader> self);
+  engine::Routine LoadAssetRoutine(std::shared_ptr<engine::AssetBundle> bundle, std::string path, std::string type,
+                                   OnAsset onDone);
+  engine::Routine LoadAllAssetsRoutine(std::shared_ptr<engine::AssetBundle> bundle, std::string type, OnAssets onDone);
 
   Urls _urls;
   std::string _bundleName;

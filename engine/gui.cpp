@@ -14,8 +14,6 @@ struct GuiState {
   std::vector<GUI::Control> controls;
   std::vector<Click> injected;  // waiting for the next frame
   std::vector<Click> armed;     // deliverable in this frame
-  int width = 1280;
-  int height = 720;
 };
 
 GuiState& State() {
@@ -46,13 +44,5 @@ void GUI::BeginFrame() {
 const std::vector<GUI::Control>& GUI::controls() { return State().controls; }
 
 void GUI::InjectClick(double x, double y) { State().injected.push_back({x, y}); }
-
-int GUI::screenWidth() { return State().width; }
-int GUI::screenHeight() { return State().height; }
-
-void GUI::SetScreenSize(int width, int height) {
-  State().width = width;
-  State().height = height;
-}
 
 }  // namespace engine

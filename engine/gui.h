@@ -35,11 +35,6 @@ class GUI {
 
   // Queues a click at the screen point (x, y) for the next GUI frame.
   static void InjectClick(double x, double y);
-
-  // The size of the surface the GUI draws on, in pixels (1280 × 720 until set).
-  static int screenWidth();
-  static int screenHeight();
-  static void SetScreenSize(int width, int height);
 };
 
 }  // namespace engine

@@ -6,7 +6,12 @@
 namespace lua {
 namespace {
 
-// Frames below hold no C++ objects when they raise: plain Lua C API only.
+// Frames below hold no C++ objects when they raise: plain Lua C API only. Errors carry no
+// position (the same on LuaJIT and Lua 5.1); the logged traceback has it.
+int Fail(lua_State* L, const char* format, const char* a, const char* b = "") {
+  lua_pushfstring(L, format, a, b);
+  return lua_error(L);
+}
 
 int GcBox(lua_State* L) {
   if (Box* box = ToBox(L, 1)) box->~Box();
@@ -45,8 +50,8 @@ int MissingRead(lua_State* L, bool isStatic) {
   lua_pushvalue(L, 2);
   lua_rawget(L, lua_upvalueindex(2));
   if (lua_toboolean(L, -1) == 0 && !lua_isnil(L, -1))
-    return luaL_error(L, "'%s.%s' is write-only (assign a function to it)", path, key);
-  return luaL_error(L, isStatic ? "%s has no static member '%s'" : "%s has no member '%s'", path, key);
+    return Fail(L, "'%s.%s' is write-only (assign a function to it)", path, key);
+  return Fail(L, isStatic ? "%s has no static member '%s'" : "%s has no member '%s'", path, key);
 }
 
 // __index of objects of a class with readable members. upvalues: methods, getters, path.
@@ -57,8 +62,8 @@ int IndexObject(lua_State* L) {
   lua_pop(L, 1);
   lua_pushvalue(L, 2);
   lua_rawget(L, lua_upvalueindex(2));
-  if (lua_islightuserdata(L, -1)) {
-    auto get = reinterpret_cast<lua_CFunction>(lua_touserdata(L, -1));
+  if (lua_iscfunction(L, -1)) {
+    lua_CFunction get = lua_tocfunction(L, -1);
     lua_pop(L, 1);
     return get(L);
   }
@@ -70,8 +75,8 @@ int IndexObject(lua_State* L) {
 int IndexClass(lua_State* L) {
   lua_pushvalue(L, 2);
   lua_rawget(L, lua_upvalueindex(2));
-  if (lua_islightuserdata(L, -1)) {
-    auto get = reinterpret_cast<lua_CFunction>(lua_touserdata(L, -1));
+  if (lua_iscfunction(L, -1)) {
+    lua_CFunction get = lua_tocfunction(L, -1);
     lua_pop(L, 1);
     return get(L);
   }
@@ -87,32 +92,49 @@ int IndexMissing(lua_State* L) { return MissingRead(L, false); }
 int NewIndex(lua_State* L) {
   lua_pushvalue(L, 2);
   lua_rawget(L, lua_upvalueindex(2));
-  if (lua_islightuserdata(L, -1)) {
-    auto set = reinterpret_cast<lua_CFunction>(lua_touserdata(L, -1));
+  if (lua_iscfunction(L, -1)) {
+    lua_CFunction set = lua_tocfunction(L, -1);
     lua_pop(L, 1);
     set(L);
     return 0;
   }
   const char* path = lua_tostring(L, lua_upvalueindex(3));
   const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : luaL_typename(L, 2);
-  if (lua_toboolean(L, -1) == 0 && !lua_isnil(L, -1)) return luaL_error(L, "'%s.%s' is read-only", path, key);
+  if (lua_toboolean(L, -1) == 0 && !lua_isnil(L, -1)) return Fail(L, "'%s.%s' is read-only", path, key);
   if (lua_istable(L, lua_upvalueindex(1))) {
     lua_pushvalue(L, 2);
     lua_rawget(L, lua_upvalueindex(1));
-    if (!lua_isnil(L, -1)) return luaL_error(L, "cannot assign to the method '%s.%s'", path, key);
+    if (!lua_isnil(L, -1)) return Fail(L, "cannot assign to the method '%s.%s'", path, key);
   }
-  return luaL_error(L, "%s has no field or property '%s'", path, key);
+  return Fail(L, "%s has no field or property '%s'", path, key);
 }
 
 int NoConstructor(lua_State* L) {
-  return luaL_error(L, "%s cannot be created from Lua (it has no public constructor)",
-                    lua_tostring(L, lua_upvalueindex(1)));
+  return Fail(L, "%s cannot be created from Lua (it has no public constructor)", lua_tostring(L, lua_upvalueindex(1)));
 }
+
+const char* const kIndexFront = R"(
+  local slow, methods, getters = ...
+  return function(o, k)
+    local m = methods[k]
+    if m ~= nil then return m end
+    local g = getters[k]
+    if g then return g(o, k) end
+    return slow(o, k)
+  end)";
+
+const char* const kNewIndexFront = R"(
+  local slow, methods, setters = ...
+  return function(o, k, v)
+    local s = setters[k]
+    if s then return s(o, k, v) end
+    return slow(o, k, v)
+  end)";
 
 struct Tables {
   int methods = LUA_NOREF;  // name -> closure
-  int getters = LUA_NOREF;  // name -> lightuserdata(getter) | false (write-only)
-  int setters = LUA_NOREF;  // name -> lightuserdata(setter) | false (read-only)
+  int getters = LUA_NOREF;  // name -> getter | false (write-only)
+  int setters = LUA_NOREF;  // name -> setter | false (read-only)
   bool hasGetters = false;
 };
 
@@ -159,9 +181,9 @@ class Binder {
     }
   }
 
-  void SetAccessor(int table, const std::string& name, lua_CFunction fn) {
+  void SetAccessor(int table, const ClassInfo* info, const std::string& name, lua_CFunction fn) {
     lua_pushlstring(L_, name.data(), name.size());
-    if (fn) lua_pushlightuserdata(L_, reinterpret_cast<void*>(fn));
+    if (fn) PushNamedFunction(L_, fn, info->path + "." + name);
     else lua_pushboolean(L_, 0);
     lua_rawset(L_, table);
   }
@@ -188,20 +210,28 @@ class Binder {
     }
     for (const auto& m : info->methods) {
       lua_pushlstring(L_, m.name.data(), m.name.size());
-      std::string qualified = info->path + "." + m.name;
-      lua_pushlstring(L_, qualified.data(), qualified.size());
-      lua_pushcclosure(L_, m.fn, 1);
+      PushNamedFunction(L_, m.fn, info->path + "." + m.name);
       lua_rawset(L_, methods);
     }
     for (const auto& p : info->properties) {
-      SetAccessor(getters, p.name, p.get);
-      SetAccessor(setters, p.name, p.set);
+      SetAccessor(getters, info, p.name, p.get);
+      SetAccessor(setters, info, p.name, p.set);
       t.hasGetters = true;
     }
     t.setters = luaL_ref(L_, LUA_REGISTRYINDEX);
     t.getters = luaL_ref(L_, LUA_REGISTRYINDEX);
     t.methods = luaL_ref(L_, LUA_REGISTRYINDEX);
     return built_[info] = t;
+  }
+
+  // Replaces the C dispatcher on top with a Lua function doing its hits (JIT-compiled on
+  // LuaJIT) and leaving the misses and errors to it.
+  void WrapInLua(const char* source, int methodsRef, int accessorsRef) {
+    if (luaL_loadstring(L_, source) != 0) throw engine::HostError(std::string("bridge dispatcher: ") + lua_tostring(L_, -1));
+    lua_insert(L_, -2);
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, methodsRef);
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, accessorsRef);
+    lua_call(L_, 3, 1);
   }
 
   void PushPath(const ClassInfo* info) { lua_pushlstring(L_, info->path.data(), info->path.size()); }
@@ -225,6 +255,7 @@ class Binder {
       lua_rawgeti(L_, LUA_REGISTRYINDEX, t.getters);
       PushPath(info);
       lua_pushcclosure(L_, IndexObject, 3);
+      if (kLuaJit) WrapInLua(kIndexFront, t.methods, t.getters);  // compiled into traces
       lua_setfield(L_, mt, "__index");
     } else {
       // Plain table lookup for methods; only misses reach a function.
@@ -241,6 +272,7 @@ class Binder {
     lua_rawgeti(L_, LUA_REGISTRYINDEX, t.setters);
     PushPath(info);
     lua_pushcclosure(L_, NewIndex, 3);
+    if (kLuaJit) WrapInLua(kNewIndexFront, t.methods, t.setters);
     lua_setfield(L_, mt, "__newindex");
     PushPath(info);
     lua_setfield(L_, mt, "__name");
@@ -276,9 +308,7 @@ class Binder {
     int cls = lua_gettop(L_);
     for (const auto& s : info->statics) {
       lua_pushlstring(L_, s.name.data(), s.name.size());
-      std::string qualified = info->path + "." + s.name;
-      lua_pushlstring(L_, qualified.data(), qualified.size());
-      lua_pushcclosure(L_, s.fn, 1);
+      PushNamedFunction(L_, s.fn, info->path + "." + s.name);
       lua_rawset(L_, cls);
     }
     lua_newtable(L_);  // the class table's metatable
@@ -288,8 +318,8 @@ class Binder {
     lua_newtable(L_);
     int setters = lua_gettop(L_);
     for (const auto& p : info->staticProperties) {
-      SetAccessor(getters, p.name, p.get);
-      SetAccessor(setters, p.name, p.set);
+      SetAccessor(getters, info, p.name, p.get);
+      SetAccessor(setters, info, p.name, p.set);
     }
     lua_pushnil(L_);
     lua_pushvalue(L_, getters);
@@ -301,8 +331,12 @@ class Binder {
     PushPath(info);
     lua_pushcclosure(L_, NewIndex, 3);
     lua_setfield(L_, mt, "__newindex");
-    PushPath(info);
-    lua_pushcclosure(L_, info->constructor ? info->constructor : NoConstructor, 1);
+    if (info->constructor) {
+      PushNamedFunction(L_, info->constructor, info->path);
+    } else {
+      PushPath(info);
+      lua_pushcclosure(L_, NoConstructor, 1);
+    }
     lua_setfield(L_, mt, "__call");
     lua_pop(L_, 2);
     lua_setmetatable(L_, cls);

@@ -7,6 +7,8 @@
 namespace lua {
 
 void CreateBoxCache(lua_State* L);
+// Pushes `fn` as a new function value and records `name` for its error messages.
+void PushNamedFunction(lua_State* L, lua_CFunction fn, const std::string& name);
 // Throws engine::HostError when a path is taken by something that is not a table.
 void BindClasses(lua_State* L, const Exports& exports);
 

@@ -1,5 +1,8 @@
 // Boxes, casts and the error texts of bound calls.
+#include <cxxabi.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <typeindex>
 
 #include "luabridge/exports.h"
@@ -16,6 +19,7 @@ std::unordered_map<std::type_index, ClassInfo*>& TypeTable() {
 }
 
 const char kBoxCache = 0;  // registry key: weak table, object pointer -> its userdata
+const char kNames = 0;     // registry key: bound function -> its qualified name
 
 std::string UpvalueString(lua_State* L, int n) {
   size_t len = 0;
@@ -24,11 +28,26 @@ std::string UpvalueString(lua_State* L, int n) {
 }
 
 std::string MemberName(lua_State* L, detail::Site site) {
-  if (site == detail::Site::Getter || site == detail::Site::Setter) {
+  // Bound functions carry no upvalues (calls stay cheap); their names are looked up on failure.
+  // Accessors called straight from a C dispatcher run as the dispatcher, which holds the path.
+  std::string name;
+  lua_Debug ar;
+  if (lua_getstack(L, 0, &ar) && lua_getinfo(L, "f", &ar)) {
+    lua_pushlightuserdata(L, const_cast<char*>(&kNames));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_istable(L, -1)) {
+      lua_pushvalue(L, -2);
+      lua_rawget(L, -2);
+      if (const char* s = lua_tostring(L, -1)) name = s;
+      lua_pop(L, 1);
+    }
+    lua_pop(L, 2);
+  }
+  if (name.empty() && (site == detail::Site::Getter || site == detail::Site::Setter)) {
     std::string key = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : "?";
     return UpvalueString(L, 3) + "." + key;
   }
-  return UpvalueString(L, 1);
+  return name.empty() ? "?" : name;
 }
 
 std::string FormatArgError(lua_State* L, detail::Site site, const ArgError& e, const std::string& name) {
@@ -54,6 +73,16 @@ const ClassInfo* FindByType(const std::type_info& type) {
 
 void RegisterType(const std::type_info& type, ClassInfo* info) { TypeTable()[type] = info; }
 
+std::string DescribeClass(const ClassInfo* info) {
+  if (!info->path.empty()) return info->path;
+  if (!info->type) return "(unknown class)";
+  int status = 0;
+  char* name = abi::__cxa_demangle(info->type->name(), nullptr, nullptr, &status);
+  std::string out = "the C++ class " + std::string(status == 0 && name ? name : info->type->name());
+  std::free(name);
+  return out;
+}
+
 void* CastTo(const ClassInfo* from, void* ptr, const ClassInfo* to) {
   if (from == to) return ptr;
   for (const auto& base : from->bases) {
@@ -69,9 +98,9 @@ const char* TypeNameAt(lua_State* L, int index) {
 
 void* CheckObject(lua_State* L, int index, const ClassInfo* cls, Box** boxOut) {
   Box* box = ToBox(L, index);
-  if (!box) throw ArgError{index, cls->path};
+  if (!box) throw ArgError{index, DescribeClass(cls)};
   void* p = CastTo(box->cls, box->ptr, cls);
-  if (!p) throw ArgError{index, cls->path};
+  if (!p) throw ArgError{index, DescribeClass(cls)};
   if (!box->alive()) throw ArgError{index, box->cls->path, true};
   if (boxOut) *boxOut = box;
   return p;
@@ -94,8 +123,7 @@ void PushBox(lua_State* L, const ClassInfo* cls, void* ptr, std::shared_ptr<engi
   lua_rawget(L, LUA_REGISTRYINDEX);
   if (!lua_istable(L, -1)) {
     lua_pop(L, 2);
-    throw engine::HostError("the class " + (cls->path.empty() ? std::string("(undeclared)") : cls->path) +
-                            " is not exported to Lua");
+    throw engine::HostError(DescribeClass(cls) + " is not exported to Lua (declare it in a lua_exports.cpp)");
   }
   void* mem = lua_newuserdata(L, sizeof(Box));
   new (mem) Box{kBoxMagic, cls, ptr, std::move(live), std::move(owner)};
@@ -105,6 +133,23 @@ void PushBox(lua_State* L, const ClassInfo* cls, void* ptr, std::shared_ptr<engi
   lua_pushvalue(L, -2);
   lua_rawset(L, -4);
   lua_remove(L, -2);
+}
+
+void PushNamedFunction(lua_State* L, lua_CFunction fn, const std::string& name) {
+  lua_pushcfunction(L, fn);
+  lua_pushlightuserdata(L, const_cast<char*>(&kNames));
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_pushlightuserdata(L, const_cast<char*>(&kNames));
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+  }
+  lua_pushvalue(L, -2);
+  lua_pushlstring(L, name.data(), name.size());
+  lua_rawset(L, -3);
+  lua_pop(L, 1);
 }
 
 void CreateBoxCache(lua_State* L) {

@@ -235,10 +235,10 @@ inline constexpr bool kIsCallback = false;
 template <typename R, typename... A>
 inline constexpr bool kIsCallback<std::function<R(A...)>> = true;
 
+// A field of class type goes out as a copy: the field may move or die with its object.
 template <typename V>
 void PushField(lua_State* L, const V& v) {
-  if constexpr (ObjectType<V>) Stack<V>::Push(L, v);  // a copy: the field may move or die
-  else Stack<V>::Push(L, v);
+  Stack<std::remove_cv_t<V>>::Push(L, v);
 }
 
 template <auto M, typename T>
@@ -323,7 +323,8 @@ class ClassBuilder {
   template <auto M>
   ClassBuilder& Field(const char* name) {
     using V = typename detail::FieldOf<decltype(M)>::Value;
-    lua_CFunction get = detail::kIsCallback<std::remove_cv_t<V>> ? nullptr : &detail::FieldGetThunk<M, T>;
+    lua_CFunction get = nullptr;
+    if constexpr (!detail::kIsCallback<std::remove_cv_t<V>>) get = &detail::FieldGetThunk<M, T>;
     lua_CFunction set = nullptr;
     if constexpr (!std::is_const_v<V>) set = &detail::FieldSetThunk<M, T>;
     info_.properties.push_back({name, get, set});
@@ -339,7 +340,8 @@ class ClassBuilder {
   template <auto P>
   ClassBuilder& StaticField(const char* name) {
     using V = std::remove_pointer_t<decltype(P)>;
-    lua_CFunction get = detail::kIsCallback<std::remove_cv_t<V>> ? nullptr : &detail::FieldGetThunk<P, T>;
+    lua_CFunction get = nullptr;
+    if constexpr (!detail::kIsCallback<std::remove_cv_t<V>>) get = &detail::FieldGetThunk<P, T>;
     lua_CFunction set = nullptr;
     if constexpr (!std::is_const_v<V>) set = &detail::FieldSetThunk<P, T>;
     info_.staticProperties.push_back({name, get, set});
@@ -396,7 +398,7 @@ class Exports {
   template <typename T>
   ClassBuilder<T> Class(std::string path) {
     ClassInfo& info = InfoOf<T>();
-    info = ClassInfo{};
+    info = ClassInfo{.type = &typeid(T)};
     info.path = std::move(path);
     info.declared = true;
     if constexpr (std::is_polymorphic_v<T>) RegisterType(typeid(T), &info);

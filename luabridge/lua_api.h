@@ -3,6 +3,8 @@
 // results it promises). Main thread only, like every use of a lua_State.
 #pragma once
 
+#include <exception>
+
 #include <lua.hpp>
 
 namespace lua {
@@ -17,8 +19,11 @@ inline constexpr bool kLuaJit = false;
 class StackCheck {
  public:
   explicit StackCheck(lua_State* L, int pushed = 0, const char* where = "") noexcept
-      : L_(L), top_(lua_gettop(L) + pushed), where_(where) {}
-  ~StackCheck() noexcept { Verify(); }
+      : L_(L), top_(lua_gettop(L) + pushed), where_(where), exceptions_(std::uncaught_exceptions()) {}
+  // A scope left by an exception has restored the stack to where it started, not to its promise.
+  ~StackCheck() noexcept {
+    if (std::uncaught_exceptions() == exceptions_) Verify();
+  }
   StackCheck(const StackCheck&) = delete;
   StackCheck& operator=(const StackCheck&) = delete;
 
@@ -27,6 +32,7 @@ class StackCheck {
   lua_State* L_;
   int top_;
   const char* where_;
+  int exceptions_;
 };
 #else
 class StackCheck {

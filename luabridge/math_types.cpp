@@ -41,7 +41,7 @@ void OpenMathTypes(lua_State* L) {
   }
 }
 
-void PushMath(lua_State* L, MathType type, const float* c) {
+void PushMath(lua_State* L, MathType type, const double* c) {
   const auto& fields = kFields[static_cast<int>(type)];
   lua_createtable(L, 0, 4);
   for (int i = 0; i < 4 && fields[i]; ++i) {
@@ -53,7 +53,7 @@ void PushMath(lua_State* L, MathType type, const float* c) {
   lua_setmetatable(L, -2);
 }
 
-bool ReadMath(lua_State* L, int index, MathType type, float* c) {
+bool ReadMath(lua_State* L, int index, MathType type, double* c) {
   if (!lua_istable(L, index)) return false;
   index = AbsIndex(L, index);
   const auto& fields = kFields[static_cast<int>(type)];
@@ -61,7 +61,7 @@ bool ReadMath(lua_State* L, int index, MathType type, float* c) {
     lua_pushstring(L, fields[i]);
     lua_rawget(L, index);
     bool ok = lua_type(L, -1) == LUA_TNUMBER;
-    c[i] = ok ? static_cast<float>(lua_tonumber(L, -1)) : 0.0f;
+    c[i] = ok ? lua_tonumber(L, -1) : 0.0;
     lua_pop(L, 1);
     if (!ok) return false;
   }

@@ -1,11 +1,12 @@
 // The Lua-side value types of the bridge: Vector2, Vector3, Color and Quaternion are Lua tables
 // (fields x, y[, z][, w] or r, g, b, a) with arithmetic metamethods, defined in Lua at set-up.
-// A C++ struct with float members of those names travels as one of them by value once it opts
-// in with MathTraits:  template <> struct lua::MathTraits<engine::Vector3> {
-//                        static constexpr lua::MathType type = lua::MathType::Vector3; };
+// A C++ struct with numeric members of those names travels as one of them by value once it opts
+// in with MathTraits (the engine's Vector2, Vector3 and Color do, below):
+//   template <> struct lua::MathTraits<T> { static constexpr lua::MathType type = ...; };
 // Main thread only.
 #pragma once
 
+#include "engine/vector.h"
 #include "luabridge/stack.h"
 
 namespace lua {
@@ -18,9 +19,9 @@ struct MathTraits;
 // Defines the global tables and keeps their metatables for pushing (called by Runtime::Init).
 void OpenMathTypes(lua_State* L);
 // Pushes a new value of the kind with `n` components (metatable set).
-void PushMath(lua_State* L, MathType type, const float* components);
+void PushMath(lua_State* L, MathType type, const double* components);
 // Reads the components of the kind at `index`; false when it is not such a table.
-bool ReadMath(lua_State* L, int index, MathType type, float* components);
+bool ReadMath(lua_State* L, int index, MathType type, double* components);
 const char* MathTypeName(MathType type);
 
 template <typename T>
@@ -28,20 +29,21 @@ template <typename T>
 struct Stack<T> {
   static constexpr MathType kType = MathTraits<T>::type;
   static T Get(lua_State* L, int index) {
-    float c[4] = {};
+    double c[4] = {};
     if (!ReadMath(L, index, kType, c)) throw ArgError{index, MathTypeName(kType)};
     T v{};
     if constexpr (kType == MathType::Color) {
-      v.r = c[0], v.g = c[1], v.b = c[2], v.a = c[3];
+      v.r = static_cast<decltype(v.r)>(c[0]), v.g = static_cast<decltype(v.g)>(c[1]);
+      v.b = static_cast<decltype(v.b)>(c[2]), v.a = static_cast<decltype(v.a)>(c[3]);
     } else {
-      v.x = c[0], v.y = c[1];
-      if constexpr (kType != MathType::Vector2) v.z = c[2];
-      if constexpr (kType == MathType::Quaternion) v.w = c[3];
+      v.x = static_cast<decltype(v.x)>(c[0]), v.y = static_cast<decltype(v.y)>(c[1]);
+      if constexpr (kType != MathType::Vector2) v.z = static_cast<decltype(v.z)>(c[2]);
+      if constexpr (kType == MathType::Quaternion) v.w = static_cast<decltype(v.w)>(c[3]);
     }
     return v;
   }
   static void Push(lua_State* L, const T& v) {
-    float c[4] = {};
+    double c[4] = {};
     if constexpr (kType == MathType::Color) {
       c[0] = v.r, c[1] = v.g, c[2] = v.b, c[3] = v.a;
     } else {
@@ -51,6 +53,19 @@ struct Stack<T> {
     }
     PushMath(L, kType, c);
   }
+};
+
+template <>
+struct MathTraits<engine::Vector2> {
+  static constexpr MathType type = MathType::Vector2;
+};
+template <>
+struct MathTraits<engine::Vector3> {
+  static constexpr MathType type = MathType::Vector3;
+};
+template <>
+struct MathTraits<engine::Color> {
+  static constexpr MathType type = MathType::Color;
 };
 
 }  // namespace lua

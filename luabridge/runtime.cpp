@@ -120,6 +120,8 @@ void Runtime::Init(SetupOptions options) {
   lua_getfield(L, -1, "traceback");
   lua_remove(L, -2);
   lua_rawset(L, LUA_REGISTRYINDEX);
+  lua_pushcfunction(L, AddTraceback);
+  token_->handlerRef = luaL_ref(L, LUA_REGISTRYINDEX);
   InstallSearcher(L);
   CreateBoxCache(L);
   OpenMathTypes(L);

@@ -54,6 +54,7 @@ struct ClassInfo {
   };
   std::string path;  // "NetEngine.io.NetEngineWrapper"
   bool declared = false;
+  const std::type_info* type = nullptr;  // the C++ class, for messages
   std::vector<Base> bases;
   std::vector<Member> methods;
   std::vector<Member> statics;
@@ -64,9 +65,12 @@ struct ClassInfo {
 
 template <typename T>
 ClassInfo& InfoOf() {
-  static ClassInfo info;
+  static ClassInfo info{.type = &typeid(T)};
   return info;
 }
+
+// "the C++ class bank::Account" (demangled) for a class that was never declared.
+std::string DescribeClass(const ClassInfo* info);
 
 // The most-derived exported class of a polymorphic object, by its dynamic type.
 const ClassInfo* FindByType(const std::type_info& type);
@@ -186,8 +190,9 @@ struct Stack<bool> {
 };
 
 inline double CheckNumber(lua_State* L, int index) {
-  if (!lua_isnumber(L, index)) throw ArgError{index, "number"};
-  return lua_tonumber(L, index);
+  double d = lua_tonumber(L, index);
+  if (d == 0 && !lua_isnumber(L, index)) throw ArgError{index, "number"};
+  return d;
 }
 
 template <typename T>
@@ -366,15 +371,11 @@ struct Stack<std::function<R(A...)>> {
     if (t == LUA_TNIL || t == LUA_TNONE) return {};
     if (t != LUA_TFUNCTION) throw ArgError{index, "function"};
     return [fn = Value::FromStack(L, index)](A... args) -> R {
-      auto result = fn.Call(args...);
-      if constexpr (!std::is_void_v<R>) {
-        if (!result) return R{};
-        try {
-          return result->template As<R>();
-        } catch (const engine::HostError& e) {
-          engine::Debug::LogError("Lua callback returned an unusable value: " + std::string(e.what()));
-          return R{};
-        }
+      if constexpr (std::is_void_v<R>) {
+        fn.template Invoke<void>(args...);
+      } else {
+        auto result = fn.template Invoke<R>(args...);
+        return result ? std::move(*result) : R{};
       }
     };
   }
@@ -422,6 +423,44 @@ std::optional<Value> Value::Call(const A&... args) const {
     throw;
   }
   return CallPushed(L, static_cast<int>(sizeof...(A)));
+}
+
+template <typename R, typename... A>
+std::optional<std::conditional_t<std::is_void_v<R>, bool, R>> Value::Invoke(const A&... args) const {
+  using Result = std::conditional_t<std::is_void_v<R>, bool, R>;
+  lua_State* L = state();
+  if (!L) return std::nullopt;
+  CheckMainThread("lua::Value::Invoke");
+  int base = lua_gettop(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, handle_->token->handlerRef);
+  Push(L);
+  try {
+    (Stack<std::decay_t<A>>::Push(L, args), ...);
+  } catch (...) {
+    lua_settop(L, base);
+    throw;
+  }
+  constexpr int nresults = std::is_void_v<R> ? 0 : 1;
+  if (lua_pcall(L, static_cast<int>(sizeof...(A)), nresults, base + 1) != 0) {
+    LogLuaError(L, "Lua error in a callback");
+    lua_settop(L, base);
+    return std::nullopt;
+  }
+  if constexpr (std::is_void_v<R>) {
+    lua_settop(L, base);
+    return Result{true};
+  } else {
+    try {
+      Result r = Stack<R>::Get(L, -1);
+      lua_settop(L, base);
+      return r;
+    } catch (const ArgError& e) {
+      engine::Debug::LogError("a Lua callback returned " + std::string(TypeNameAt(L, -1)) + " where " + e.expected +
+                              " was expected");
+      lua_settop(L, base);
+      return std::nullopt;
+    }
+  }
 }
 
 }  // namespace lua

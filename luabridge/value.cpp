@@ -7,7 +7,9 @@
 namespace lua {
 namespace {
 
-int Traceback(lua_State* L) {
+}  // namespace
+
+int AddTraceback(lua_State* L) {
   if (!lua_isstring(L, 1)) {
     if (luaL_callmeta(L, 1, "__tostring") && lua_isstring(L, -1)) {
       lua_replace(L, 1);
@@ -32,6 +34,8 @@ int Traceback(lua_State* L) {
   return 1;
 }
 
+namespace {
+
 int GetFieldProtected(lua_State* L) {
   lua_gettable(L, 1);
   return 1;
@@ -44,37 +48,38 @@ int SetFieldProtected(lua_State* L) {
 
 }  // namespace
 
-struct Value::Handle {
-  std::shared_ptr<StateToken> token;
-  int ref;
-  ~Handle() {
-    if (!token->L || ref == LUA_REFNIL || ref == LUA_NOREF) return;
-    if (engine::MainThread::IsCurrent()) {
-      luaL_unref(token->L, LUA_REGISTRYINDEX, ref);
-      return;
-    }
-    engine::MainThread::Post([token = token, ref = ref] {
-      if (token->L) luaL_unref(token->L, LUA_REGISTRYINDEX, ref);
-    });
+Value::Handle::~Handle() {
+  if (!token->L || ref == LUA_REFNIL || ref == LUA_NOREF) return;
+  if (engine::MainThread::IsCurrent()) {
+    luaL_unref(token->L, LUA_REGISTRYINDEX, ref);
+    return;
   }
-};
+  engine::MainThread::Post([token = token, ref = ref] {
+    if (token->L) luaL_unref(token->L, LUA_REGISTRYINDEX, ref);
+  });
+}
+
+void LogLuaError(lua_State* L, std::string_view what) {
+  size_t len = 0;
+  const char* msg = lua_tolstring(L, -1, &len);
+  std::string text(what);
+  text += ": ";
+  if (msg) text.append(msg, len);
+  else text += "(no message)";
+  engine::Debug::LogError(text);
+}
 
 bool ProtectedCall(lua_State* L, int nargs, int nresults, std::string_view what) {
   int base = lua_gettop(L) - nargs;
-  lua_pushcfunction(L, Traceback);
+  lua_pushcfunction(L, AddTraceback);
   lua_insert(L, base);
   int rc = lua_pcall(L, nargs, nresults, base);
   if (rc == 0) {
     lua_remove(L, base);
     return true;
   }
-  size_t len = 0;
-  const char* msg = lua_tolstring(L, -1, &len);
-  std::string text(what);
-  text += ": ";
-  text.append(msg ? msg : "(no message)", msg ? len : 12);
+  LogLuaError(L, what);
   lua_pop(L, 2);
-  engine::Debug::LogError(text);
   return false;
 }
 
@@ -83,7 +88,7 @@ Value Value::FromStack(lua_State* L, int index) {
   auto token = TokenOf(L);
   if (!token) return v;
   lua_pushvalue(L, index);
-  v.handle_ = std::make_shared<Handle>(Handle{std::move(token), luaL_ref(L, LUA_REGISTRYINDEX)});
+  v.handle_ = std::make_shared<Handle>(std::move(token), luaL_ref(L, LUA_REGISTRYINDEX));
   return v;
 }
 
@@ -115,6 +120,7 @@ Type Value::type() const {
 Value Value::Get(std::string_view key) const {
   lua_State* L = state();
   if (!L || !IsTable()) return {};
+  CheckMainThread("lua::Value::Get");
   StackCheck check(L, 0, "Value::Get");
   lua_pushcfunction(L, GetFieldProtected);
   Push(L);
@@ -155,6 +161,7 @@ void Value::SetPushed(lua_State* L, std::string_view key) const {
 void Value::Set(const Value& key, const Value& value) const {
   lua_State* L = state();
   if (!L || !IsTable()) return;
+  CheckMainThread("lua::Value::Set");
   StackCheck check(L, 0, "Value::Set");
   lua_pushcfunction(L, SetFieldProtected);
   Push(L);
@@ -166,6 +173,7 @@ void Value::Set(const Value& key, const Value& value) const {
 void Value::ForEach(const std::function<void(const Value& key, const Value& value)>& visit) const {
   lua_State* L = state();
   if (!L || !IsTable()) return;
+  CheckMainThread("lua::Value::ForEach");
   int base = lua_gettop(L);
   Push(L);
   lua_pushnil(L);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "luabridge/lua_api.h"
 
@@ -18,6 +19,7 @@ namespace lua {
 // Shared by a Runtime and everything holding references into its state; cleared on close.
 struct StateToken {
   lua_State* L = nullptr;
+  int handlerRef = LUA_NOREF;  // registry: the message handler that adds the traceback
 };
 
 enum class Type { Nil, Boolean, Number, String, Table, Function, Userdata, Other };
@@ -58,9 +60,21 @@ class Value {
   // function or the call raised a Lua error (logged with its traceback).
   template <typename... A>
   std::optional<Value> Call(const A&... args) const;
+  // The same, converting the first result to R directly (the callback path; no Value made).
+  // nullopt when the call raised or the result does not convert (both logged); for R = void,
+  // true when the call succeeded.
+  template <typename R, typename... A>
+  std::optional<std::conditional_t<std::is_void_v<R>, bool, R>> Invoke(const A&... args) const;
 
  private:
-  struct Handle;
+  struct Handle {
+    Handle(std::shared_ptr<StateToken> t, int r) : token(std::move(t)), ref(r) {}
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle();  // releases the reference (on the main thread)
+    std::shared_ptr<StateToken> token;
+    int ref;
+  };
   std::optional<Value> CallPushed(lua_State* L, int nargs) const;
   void SetPushed(lua_State* L, std::string_view key) const;
   std::shared_ptr<Handle> handle_;
@@ -70,5 +84,9 @@ class Value {
 // mode with a traceback; pops them all. On success leaves `nresults` results and returns true;
 // on a Lua error logs "<what>: <message>\n<traceback>" and returns false with nothing left.
 bool ProtectedCall(lua_State* L, int nargs, int nresults, std::string_view what);
+// Logs the error on top of the stack as ProtectedCall does (the stack is left as it is).
+void LogLuaError(lua_State* L, std::string_view what);
+// The message handler used by ProtectedCall: appends the traceback to the message.
+int AddTraceback(lua_State* L);
 
 }  // namespace lua

@@ -1,5 +1,6 @@
 #include "network/gui_logger.h"
 
+#include "engine/device.h"
 #include "engine/game_object.h"
 #include "engine/gui.h"
 
@@ -16,8 +17,8 @@ void GUILogger::Log(const std::string& text) {
 }
 
 void GUILogger::OnGUI() {
-  const int w = engine::GUI::screenWidth();
-  const int h = engine::GUI::screenHeight();
+  const int w = engine::Screen::width();
+  const int h = engine::Screen::height();
   if (engine::GUI::Button({10, 10, double(w / 15), double(h / 15)}, "Clear")) {
     engine::Destroy(gameObject());
     return;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/application.h"
 #include "engine/error.h"
@@ -10,7 +11,9 @@
 namespace NetEngine {
 
 void LogOutput::Log(const std::string& text, const std::string& fileName) {
-  const std::string path = engine::Application::dataPath() + "/../" + fileName;
+  // Resolved by name, so the data folder itself need not exist.
+  const std::string path =
+      std::filesystem::path(engine::Application::dataPath() + "/../" + fileName).lexically_normal().string();
   std::remove(path.c_str());
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file)

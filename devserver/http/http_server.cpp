@@ -58,6 +58,13 @@ void IgnoreBrokenPipes() {
   std::call_once(once, [] { signal(SIGPIPE, SIG_IGN); });
 }
 
+// The library listens with a backlog of 5, so a burst of connections would lose SYNs and wait
+// a second for the retransmission; listening again on the bound socket raises the backlog.
+class LoopbackServer : public httplib::Server {
+ public:
+  void WidenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
+};
+
 }  // namespace
 
 std::string HttpRequest::header(std::string_view name) const {
@@ -68,7 +75,7 @@ std::string HttpRequest::header(std::string_view name) const {
 }
 
 struct HttpServer::Impl {
-  httplib::Server server;
+  LoopbackServer server;
   std::thread thread;
   int port = 0;
 
@@ -80,7 +87,7 @@ struct HttpServer::Impl {
 
   void Serve(const httplib::Request& in, httplib::Response& out) {
     HttpRequest request;
-    request.method = in.method == "HEAD" ? "GET" : in.method;
+    request.method = in.method;
     request.path = in.path;
     if (auto query = in.target.find('?'); query != std::string::npos) request.query = in.target.substr(query + 1);
     request.body = in.body;
@@ -90,7 +97,8 @@ struct HttpServer::Impl {
     {
       std::lock_guard lock(mutex);
       received.push_back(request);
-      if (auto it = routes.find({request.method, request.path}); it != routes.end()) handler = it->second;
+      std::string method = request.method == "HEAD" ? "GET" : request.method;  // HEAD answers as GET
+      if (auto it = routes.find({method, request.path}); it != routes.end()) handler = it->second;
     }
     HttpReply reply;
     if (handler) {
@@ -125,8 +133,10 @@ HttpServer::HttpServer() : impl_(std::make_unique<Impl>()) {
   server.Put(".*", serve);
   server.Delete(".*", serve);
   server.set_keep_alive_max_count(100000);
+  server.set_tcp_nodelay(true);  // headers and body go out as separate writes
   impl_->port = server.bind_to_any_port("127.0.0.1");
   if (impl_->port <= 0) throw std::runtime_error("HttpServer: cannot listen on a loopback port");
+  server.WidenBacklog();
   // The socket is bound and listening, so clients may connect before the loop starts.
   impl_->thread = std::thread([impl = impl_.get()] { impl->server.listen_after_bind(); });
 }

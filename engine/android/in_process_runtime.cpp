@@ -41,9 +41,15 @@ class ProxyPeer final : public JavaPeer {
 
 InProcessRuntime::~InProcessRuntime() {
   uiThread_.Stop();
-  // Static fields may hold instances of their own class (an activity's "currentActivity").
+  // The Java side is gone: drop what its classes hold, as its collector would. Static fields may
+  // hold instances of their own class (an activity's "currentActivity"), and a fake's methods
+  // may hold listeners that hold its objects; objects that outlive the runtime can no longer call.
   std::lock_guard lock(mutex_);
-  for (auto& [name, cls] : classes_) cls->fields_.clear();
+  for (auto& [name, cls] : classes_) {
+    cls->fields_.clear();
+    cls->statics_.clear();
+    cls->methods_.clear();
+  }
 }
 
 void InProcessRuntime::Register(InProcessClass cls) {

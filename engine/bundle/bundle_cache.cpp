@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "engine/application.h"
@@ -72,20 +73,24 @@ std::shared_ptr<const std::string> BundleCache::ReadEntry(const std::string& ent
     fs::remove(entryPath, ec);
     return nullptr;
   }
-  std::string file;
-  try {
-    file = ReadFileBytes(entryPath);
-  } catch (const std::exception& e) {
-    Debug::LogWarning(Format("cached copy of '{0}' cannot be read ({1}); fetching it again", url, e.what()));
-    fs::remove(entryPath, ec);
-    return nullptr;
+  // Header and body are read separately so the bundle bytes land in place, without a copy.
+  char header[kEntryHeader];
+  std::string body;
+  bool readable = false;
+  {
+    std::ifstream in(entryPath, std::ios::binary);
+    std::error_code sizeError;
+    auto size = fs::file_size(entryPath, sizeError);
+    if (in && !sizeError && size >= kEntryHeader && in.read(header, kEntryHeader)) {
+      body.resize(size - kEntryHeader);
+      readable = static_cast<bool>(in.read(body.data(), static_cast<std::streamsize>(body.size())));
+    }
   }
-  bool intact = file.size() >= kEntryHeader && std::memcmp(file.data(), kEntryMagic, 8) == 0;
+  bool intact = readable && std::memcmp(header, kEntryMagic, 8) == 0;
   if (intact) {
     Hash128 want;
-    std::memcpy(want.bytes.data(), file.data() + 8, 16);
-    auto body = std::span(reinterpret_cast<const std::uint8_t*>(file.data()) + kEntryHeader, file.size() - kEntryHeader);
-    intact = Checksum(body) == want;
+    std::memcpy(want.bytes.data(), header + 8, 16);
+    intact = Checksum({reinterpret_cast<const std::uint8_t*>(body.data()), body.size()}) == want;
   }
   if (!intact) {
     Debug::LogWarning(Format("cached copy of '{0}' is corrupt (checksum mismatch); dropped, fetching it again", url));
@@ -93,8 +98,7 @@ std::shared_ptr<const std::string> BundleCache::ReadEntry(const std::string& ent
     return nullptr;
   }
   ::utimensat(AT_FDCWD, entryPath.c_str(), nullptr, 0);  // last use, for expiry
-  file.erase(0, kEntryHeader);  // in place: no second copy of a large bundle
-  return std::make_shared<const std::string>(std::move(file));
+  return std::make_shared<const std::string>(std::move(body));
 }
 
 void BundleCache::Remove(std::string_view url, const CacheKey& key) {

@@ -41,7 +41,7 @@ class BundleContainer {
   static constexpr std::uint16_t kFormatVersion = 1;
   static constexpr std::uint64_t kMaxAssetBytes = 512ull << 20;
   static constexpr std::uint32_t kMaxEntries = 1u << 20;
-  static constexpr std::size_t kHeaderSize = 24;
+  static constexpr std::size_t kHeaderSize = 28;
 
   // Reads the header and table of `file` (kept, shared); fails with a BundleFormatError.
   static BundleContainer Parse(std::shared_ptr<const std::string> file);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/physics.h"
@@ -56,6 +57,36 @@ TEST_F(InputPhysics, RaycastReportsTheNearestColliderOnAMaskedLayer) {
   EXPECT_EQ(hit.transform()->gameObject()->name(), "far");
   EXPECT_FALSE(engine::Physics::Raycast({{0, 0, 0}, {0, 0, 1}}, hit, 4.0));
   EXPECT_FALSE(engine::Physics::Raycast({{5, 0, 0}, {0, 0, 1}}, hit));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InputPhysics, MainCameraRayThroughTheBottomLeftCornerHitsWhatIsThere) {
+  GameObject* camGo = GameObject::Create("Camera");
+  camGo->tag = "MainCamera";
+  camGo->transform()->localPosition = {0, 0, -10};
+  auto* cam = camGo->AddComponent<engine::Camera>();
+  cam->orthographicSize = 360;  // one world unit per pixel on 1280 × 720
+  ASSERT_EQ(engine::Camera::main(), cam);
+
+  engine::Ray ray = cam->ScreenPointToRay({0, 0, 0});
+  EXPECT_DOUBLE_EQ(ray.origin.x, -640);
+  EXPECT_DOUBLE_EQ(ray.origin.y, -360);
+
+  GameObject* blocker = GameObject::Create("TutorialMask");
+  blocker->layer = 8;
+  blocker->transform()->localPosition = {-630, -350, 0};
+  blocker->AddComponent<engine::BoxCollider>()->size = {40, 40, 1};
+  engine::RaycastHit hit;
+  ASSERT_TRUE(engine::Physics::Raycast(ray, hit));
+  EXPECT_EQ(hit.transform()->gameObject()->layer, 8);
+  EXPECT_FALSE(engine::Physics::Raycast(cam->ScreenPointToRay({640, 360, 0}), hit));
+
+  engine::Vector3 screen = cam->WorldToScreenPoint({-630, -350, 0});
+  EXPECT_NEAR(screen.x, 10, 1e-9);
+  EXPECT_NEAR(screen.y, 10, 1e-9);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "devserver/http/http_server.h"
 #include "devserver/http/silent_server.h"
@@ -213,6 +214,43 @@ TEST(WebRequest, DestroyingARunningRequestFreesItsTransfer) {
   }
   EXPECT_TRUE(WaitFor([&] { return server.connectionsOpen() == 0 && ActiveTransfers() == 0; }));
   EXPECT_EQ(server.connectionsAccepted(), 1);
+}
+
+TEST(WebRequest, TransfersBeyondEightToOneServerWaitForAFreeConnection) {
+  SilentServer server;
+  std::vector<WebRequest> requests;
+  for (int i = 0; i < 10; ++i) {
+    requests.push_back(WebRequest::Get(server.url("/never/" + std::to_string(i))));
+    requests.back().Send();
+  }
+  ASSERT_TRUE(WaitFor([&] { return server.connectionsAccepted() == 8; }));
+  requests[9].Abort();  // still waiting: dropped without ever connecting
+  ASSERT_TRUE(WaitFor([&] { return ActiveTransfers() == 9; }));
+  requests[0].Abort();  // frees a connection for the ninth
+  ASSERT_TRUE(WaitFor([&] { return server.connectionsAccepted() == 9 && server.connectionsOpen() == 8; }));
+  requests.clear();
+  EXPECT_TRUE(WaitFor([&] { return server.connectionsOpen() == 0 && ActiveTransfers() == 0; }));
+  EXPECT_EQ(server.connectionsAccepted(), 9);
+}
+
+TEST(WebRequest, ManyRequestsWithAbortsAmongThemAllEndAndFreeTheirTransfers) {
+  HttpServer server;
+  server.Route("GET", "/slow", HttpReply{.body = "ok", .delay = std::chrono::milliseconds(2)});
+  std::vector<WebRequest> requests;
+  for (int i = 0; i < 60; ++i) {
+    requests.push_back(WebRequest::Get(server.url("/slow")));
+    requests.back().Send();
+    if (i % 3 == 0) requests.back().Abort();  // some while still queued behind the first eight
+  }
+  for (std::size_t i = 1; i < requests.size(); i += 7) requests[i].Dispose();
+  for (auto& request : requests) ASSERT_TRUE(PumpUntilDone(request));
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    SCOPED_TRACE(i);
+    bool abandoned = i % 3 == 0 || i % 7 == 1;
+    EXPECT_EQ(requests[i].result(), abandoned ? WebResult::Aborted : WebResult::Success);
+    if (!abandoned) EXPECT_EQ(requests[i].downloadHandler().text(), "ok");
+  }
+  EXPECT_TRUE(WaitFor([] { return ActiveTransfers() == 0; }));
 }
 
 TEST(WebRequest, AnAbandonedRequestDoesNotHoldUpExit) {

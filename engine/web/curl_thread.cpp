@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
+#include <deque>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -20,6 +22,7 @@ struct Transfer {
   curl_slist* headers = nullptr;
   std::string received;
   std::string reason;  // reason phrase of the last status line (redirects bring several)
+  std::string server;  // which connection slots it takes
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
   Transfer() = default;
@@ -117,9 +120,23 @@ TransferResult ResultOf(Transfer& t, CURLcode code) {
   return result;
 }
 
+// "scheme://authority" of a URL: transfers to one server share its connection slots.
+std::string ServerOf(const std::string& url) {
+  auto scheme = url.find("://");
+  if (scheme == std::string::npos) return url;
+  auto end = url.find_first_of("/?#", scheme + 3);
+  std::string server = url.substr(0, end);
+  for (auto& c : server) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return server;
+}
+
 }  // namespace
 
 struct CurlThread::Impl {
+  // A phone keeps few connections to one server; further transfers to it wait here, in order,
+  // rather than inside the multi handle (which walks its whole list of waiting transfers).
+  static constexpr int kConnectionsPerServer = 8;
+
   std::mutex mutex;  // guards the three commands below
   std::vector<std::unique_ptr<Transfer>> starting;
   std::vector<std::uint64_t> cancelling;
@@ -129,9 +146,18 @@ struct CurlThread::Impl {
   std::atomic<std::size_t> active{0};
   CURLM* multi = nullptr;
   std::thread thread;
-  std::unordered_map<std::uint64_t, std::unique_ptr<Transfer>> running;  // curl thread only
+
+  // Curl thread only.
+  std::unordered_map<std::uint64_t, std::unique_ptr<Transfer>> running;
+  std::unordered_map<std::string, std::deque<std::unique_ptr<Transfer>>> waiting;
+  std::unordered_map<std::string, int> slotsInUse;
+  bool launched = false;  // a transfer entered the multi handle during this turn
 
   void Run();
+  void Admit(std::unique_ptr<Transfer> transfer);
+  void Launch(std::unique_ptr<Transfer> transfer);
+  void Release(const std::string& server);
+  void Cancel(std::uint64_t id);
   void Finish(CURL* easy, CURLcode code);
   void Drop(std::unique_ptr<Transfer> transfer) {
     if (transfer->easy != nullptr) curl_multi_remove_handle(multi, transfer->easy);
@@ -151,40 +177,89 @@ void CurlThread::Impl::Run() {
       starts.swap(starting);
       cancels.swap(cancelling);
     }
-    for (auto& transfer : starts) {
-      if (!Configure(*transfer) || curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
-        // Reported like any failed transfer, through the normal finishing path.
-        TransferResult result;
-        result.outcome = Outcome::TransportError;
-        result.error = transfer->errorBuffer[0] != '\0' ? transfer->errorBuffer : "cannot set up the web request";
-        auto onFinished = std::move(transfer->onFinished);
-        Drop(std::move(transfer));
-        onFinished(std::move(result));
-        continue;
-      }
-      auto id = transfer->id;
-      running.emplace(id, std::move(transfer));
-    }
-    for (auto id : cancels) {
-      if (auto it = running.find(id); it != running.end()) {
-        auto transfer = std::move(it->second);
-        running.erase(it);
-        Drop(std::move(transfer));
-      }
-    }
+    launched = false;
+    for (auto& transfer : starts) Admit(std::move(transfer));
+    for (auto id : cancels) Cancel(id);
     int stillRunning = 0;
     curl_multi_perform(multi, &stillRunning);
     int left = 0;
     while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
       if (message->msg == CURLMSG_DONE) Finish(message->easy_handle, message->data.result);
     }
-    curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    // A transfer that just took a freed slot starts at once, without waiting for the poll.
+    if (!launched) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
   }
   for (auto& [id, transfer] : running) Drop(std::move(transfer));
   running.clear();
+  for (auto& [server, queue] : waiting) {
+    for (auto& transfer : queue) Drop(std::move(transfer));
+  }
+  waiting.clear();
   std::lock_guard lock(mutex);
   for (auto& transfer : starting) Drop(std::move(transfer));
   starting.clear();
+}
+
+void CurlThread::Impl::Admit(std::unique_ptr<Transfer> transfer) {
+  transfer->server = ServerOf(transfer->spec.url);
+  if (slotsInUse[transfer->server] < kConnectionsPerServer) {
+    Launch(std::move(transfer));
+  } else {
+    waiting[transfer->server].push_back(std::move(transfer));
+  }
+}
+
+void CurlThread::Impl::Launch(std::unique_ptr<Transfer> transfer) {
+  if (!Configure(*transfer) || curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
+    // Reported like any failed transfer.
+    TransferResult result;
+    result.outcome = Outcome::TransportError;
+    result.error = transfer->errorBuffer[0] != '\0' ? transfer->errorBuffer : "cannot set up the web request";
+    auto onFinished = std::move(transfer->onFinished);
+    curl_easy_cleanup(transfer->easy);
+    transfer->easy = nullptr;
+    Drop(std::move(transfer));
+    onFinished(std::move(result));
+    return;
+  }
+  slotsInUse[transfer->server] += 1;
+  launched = true;
+  auto id = transfer->id;
+  running.emplace(id, std::move(transfer));
+}
+
+void CurlThread::Impl::Release(const std::string& server) {
+  auto& inUse = slotsInUse[server];
+  inUse -= 1;
+  auto queue = waiting.find(server);
+  if (queue != waiting.end() && !queue->second.empty()) {
+    auto next = std::move(queue->second.front());
+    queue->second.pop_front();
+    if (queue->second.empty()) waiting.erase(queue);
+    Launch(std::move(next));
+  } else if (inUse == 0) {
+    slotsInUse.erase(server);
+  }
+}
+
+void CurlThread::Impl::Cancel(std::uint64_t id) {
+  if (auto it = running.find(id); it != running.end()) {
+    auto transfer = std::move(it->second);
+    running.erase(it);
+    auto server = transfer->server;
+    Drop(std::move(transfer));
+    Release(server);
+    return;
+  }
+  for (auto queue = waiting.begin(); queue != waiting.end(); ++queue) {
+    auto& transfers = queue->second;
+    auto it = std::find_if(transfers.begin(), transfers.end(), [id](const auto& t) { return t->id == id; });
+    if (it == transfers.end()) continue;
+    Drop(std::move(*it));
+    transfers.erase(it);
+    if (transfers.empty()) waiting.erase(queue);
+    return;
+  }
 }
 
 void CurlThread::Impl::Finish(CURL* easy, CURLcode code) {
@@ -195,7 +270,9 @@ void CurlThread::Impl::Finish(CURL* easy, CURLcode code) {
   running.erase(it);
   auto result = ResultOf(*transfer, code);
   auto onFinished = std::move(transfer->onFinished);
+  auto server = transfer->server;
   Drop(std::move(transfer));
+  Release(server);
   onFinished(std::move(result));
 }
 
@@ -215,8 +292,6 @@ void CurlThread::Impl::Shutdown() {
 CurlThread::CurlThread() : impl_(new Impl()) {
   curl_global_init(CURL_GLOBAL_DEFAULT);
   impl_->multi = curl_multi_init();
-  // A phone keeps few connections per server; further transfers queue inside the multi handle.
-  curl_multi_setopt(impl_->multi, CURLMOPT_MAX_HOST_CONNECTIONS, 8L);
   impl_->thread = std::thread([impl = impl_] { impl->Run(); });
 }
 

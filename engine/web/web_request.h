@@ -10,7 +10,8 @@
 // at the start of a frame (posted through engine::MainThread), never in the middle of one. The
 // progress figures are live. Error texts: empty on success; "HTTP <code> <reason>" for a status
 // of 400 or more (the body is still kept); the transport's own text for a failure to connect,
-// resolve, read a file and the like; "Request aborted" after Abort().
+// resolve, read a file and the like; "Request aborted" after Abort(). Redirects are followed
+// (http and https only). At most 8 requests to one server run at once; more wait their turn.
 //
 // Ownership: the object owns its transfer. Destroying it, Dispose() or Abort() stops a transfer
 // still running and frees its handle on the curl thread; nothing is delivered afterwards. It is

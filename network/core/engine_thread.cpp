@@ -90,7 +90,12 @@ void EngineThread::stop() {
     std::lock_guard sl(_thread->mutex);
     alive = !_thread->finished;
   }
-  if (alive) _thread->token.interrupt();
+  if (!alive) return;
+  try {
+    _thread->token.interrupt();
+  } catch (const std::exception&) {
+    logger().error("exception");
+  }
 }
 
 void EngineThread::jion() {

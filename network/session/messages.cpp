@@ -45,20 +45,33 @@ class PayloadReader {
   std::size_t pos_ = 0;
 };
 
-// Builds a payload of a known size.
+// Builds a payload of a known size in place, reusing the storage of the last one (a kept
+// message is serialised again on each resend): the fixed-size integers first, then the bytes.
 class PayloadWriter {
  public:
-  explicit PayloadWriter(std::size_t size) { out_.reserve(size); }
+  PayloadWriter(std::optional<Bytes>& payload, std::size_t size) : out_(payload ? *payload : payload.emplace()) {
+    out_.clear();
+    out_.reserve(size);
+  }
   template <typename T>
   void integer(T value) {
     auto u = static_cast<std::make_unsigned_t<T>>(value);
-    for (std::size_t i = sizeof(T); i-- > 0;) out_.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
+    for (std::size_t i = sizeof(T); i-- > 0;) head_[headSize_++] = static_cast<std::uint8_t>(u >> (8 * i));
   }
-  void bytes(const Bytes& data) { out_.insert(out_.end(), data.begin(), data.end()); }
-  Bytes take() { return std::move(out_); }
+  void bytes(const Bytes& data) {
+    flush();
+    out_.insert(out_.end(), data.begin(), data.end());
+  }
+  void finish() { flush(); }
 
  private:
-  Bytes out_;
+  void flush() {
+    out_.insert(out_.end(), head_, head_ + headSize_);
+    headSize_ = 0;
+  }
+  std::uint8_t head_[16];
+  std::size_t headSize_ = 0;
+  Bytes& out_;
 };
 
 const Bytes& Required(const std::optional<Bytes>& field, const char* kind, const char* name) {
@@ -102,13 +115,15 @@ TMessage& TMessage::fromByte(const Bytes& rawData) {
 }
 
 Bytes TMessage::toBytes() {
+  std::uint8_t header[HEADER_SIZE];
+  header[0] = static_cast<std::uint8_t>(msgType);
+  const auto id = static_cast<std::uint64_t>(userId);
+  for (int i = 0; i < 8; ++i) header[1 + i] = static_cast<std::uint8_t>(id >> (56 - 8 * i));
+  const auto idx = static_cast<std::uint32_t>(msgIdx);
+  for (int i = 0; i < 4; ++i) header[9 + i] = static_cast<std::uint8_t>(idx >> (24 - 8 * i));
   Bytes body;
   body.reserve(HEADER_SIZE + (payload ? payload->size() : 0));
-  body.push_back(static_cast<std::uint8_t>(msgType));
-  const auto id = static_cast<std::uint64_t>(userId);
-  for (int i = 7; i >= 0; --i) body.push_back(static_cast<std::uint8_t>(id >> (8 * i)));
-  const auto idx = static_cast<std::uint32_t>(msgIdx);
-  for (int i = 3; i >= 0; --i) body.push_back(static_cast<std::uint8_t>(idx >> (8 * i)));
+  body.insert(body.end(), header, header + HEADER_SIZE);
   if (payload) body.insert(body.end(), payload->begin(), payload->end());
   return body;
 }
@@ -127,11 +142,11 @@ Bytes Request::toBytes() {
   const Bytes& msg = Required(message, "Request", "message");
   const std::uint8_t length = OpCodeLength(op, "Request");
   opCodeLength = length;
-  PayloadWriter w(1 + op.size() + msg.size());
+  PayloadWriter w(payload, 1 + op.size() + msg.size());
   w.integer(length);
   w.bytes(op);
   w.bytes(msg);
-  payload = w.take();
+  w.finish();
   return TMessage::toBytes();
 }
 
@@ -151,14 +166,14 @@ Bytes RoomMsg::toBytes() {
   const Bytes& op = Required(opCode, "RoomMsg", "opcode");
   const Bytes& msg = Required(message, "RoomMsg", "message");
   const std::uint8_t length = OpCodeLength(op, "RoomMsg");
-  PayloadWriter w(13 + op.size() + msg.size());
+  PayloadWriter w(payload, 13 + op.size() + msg.size());
   w.integer(roomID);
   w.integer(senderID);
   w.integer(receiverID);
   w.integer(length);
   w.bytes(op);
   w.bytes(msg);
-  payload = w.take();
+  w.finish();
   return TMessage::toBytes();
 }
 
@@ -180,12 +195,12 @@ Bytes Publish::toBytes() {
     throw engine::HostError(
         engine::Format("cannot serialise a Publish message: its topic is {0} bytes, at most 32767 fit", t.size()));
   topicLength = static_cast<std::int16_t>(t.size());
-  PayloadWriter w(10 + t.size() + msg.size());
+  PayloadWriter w(payload, 10 + t.size() + msg.size());
   w.integer(senderID);
   w.integer(topicLength);
   w.bytes(t);
   w.bytes(msg);
-  payload = w.take();
+  w.finish();
   return TMessage::toBytes();
 }
 
@@ -199,11 +214,11 @@ void ReadPing(M& m, const char* kind) {
 }
 
 template <typename M>
-Bytes PingPayload(const M& m) {
-  PayloadWriter w(16);
+void WritePing(M& m) {
+  PayloadWriter w(m.payload, 16);
   w.integer(m.sequence);
   w.integer(m.timestamp);
-  return w.take();
+  w.finish();
 }
 
 }  // namespace
@@ -215,7 +230,7 @@ TMessage& Ping::fromByte(const Bytes& rawData) {
 }
 
 Bytes Ping::toBytes() {
-  payload = PingPayload(*this);
+  WritePing(*this);
   return TMessage::toBytes();
 }
 
@@ -226,7 +241,7 @@ TMessage& Pong::fromByte(const Bytes& rawData) {
 }
 
 Bytes Pong::toBytes() {
-  payload = PingPayload(*this);
+  WritePing(*this);
   return TMessage::toBytes();
 }
 

@@ -19,7 +19,7 @@ void ByteBuffer::need(std::size_t size, const char* what) const {
 void ByteBuffer::writeBytes(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return;
   const std::size_t overlap = std::min(size, data_.size() - position_);
-  std::memcpy(data_.data() + position_, data, overlap);
+  if (overlap > 0) std::memcpy(data_.data() + position_, data, overlap);
   data_.insert(data_.end(), data + overlap, data + size);
   position_ += size;
 }

@@ -8,7 +8,13 @@
 
 namespace {
 
-class DontDestroyObjectTest : public engine::testing::WorldTest {};
+class DontDestroyObjectTest : public engine::testing::WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    DontDestroyObject::objects.clear();  // entries left by an earlier test in this process
+  }
+};
 
 engine::Ref<DontDestroyObject> Make(const char* name) {
   return engine::GameObject::Create(name)->AddComponent<DontDestroyObject>();

@@ -1,0 +1,238 @@
+// Calls through the Lua bridge against the same operations hand-written with the plain Lua C API
+// (the limit), timed alternately in the same run: a bound instance method, a static function, a
+// property read and write (all called from a Lua loop), and a C++ -> Lua callback. Reports ns per
+// call for both and their ratio. Goals: <= 1.2 for methods and statics, <= 1.5 for properties,
+// <= 1.3 for callbacks. The hand-written side uses the idioms such code uses: luaL_checkudata,
+// a metatable that is its own __index for methods, an __index / __newindex function comparing
+// the key for the property, a registry reference called with lua_pcall and a traceback handler.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+
+#include "luabridge/bridge.h"
+
+namespace {
+
+struct Counter {
+  double total = 0;
+  double Add(double x) { return total += x; }
+  static double Twice(double x) { return 2 * x; }
+  double value() const { return total; }
+  void value(double v) { total = v; }
+};
+
+void ExportCounter(lua::Exports& e) {
+  e.Class<Counter>("Bench.Counter")
+      .Constructor<>()
+      .Method<&Counter::Add>("Add")
+      .Static<&Counter::Twice>("Twice")
+      .Property<static_cast<double (Counter::*)() const>(&Counter::value),
+                static_cast<void (Counter::*)(double)>(&Counter::value)>("value");
+}
+
+// ---- the hand-written side ----
+Counter* CheckRaw(lua_State* L, const char* type) { return *static_cast<Counter**>(luaL_checkudata(L, 1, type)); }
+
+int RawAdd(lua_State* L) {
+  Counter* c = CheckRaw(L, "RawCounter");
+  lua_pushnumber(L, c->Add(luaL_checknumber(L, 2)));
+  return 1;
+}
+int RawTwice(lua_State* L) {
+  lua_pushnumber(L, Counter::Twice(luaL_checknumber(L, 1)));
+  return 1;
+}
+int RawIndex(lua_State* L) {
+  Counter* c = CheckRaw(L, "RawProp");
+  const char* key = luaL_checkstring(L, 2);
+  if (std::strcmp(key, "value") == 0) {
+    lua_pushnumber(L, c->value());
+    return 1;
+  }
+  return luaL_error(L, "no member '%s'", key);
+}
+int RawNewIndex(lua_State* L) {
+  Counter* c = CheckRaw(L, "RawProp");
+  const char* key = luaL_checkstring(L, 2);
+  if (std::strcmp(key, "value") == 0) {
+    c->value(luaL_checknumber(L, 3));
+    return 0;
+  }
+  return luaL_error(L, "no member '%s'", key);
+}
+int RawTraceback(lua_State* L) {
+  lua_getglobal(L, "debug");
+  lua_getfield(L, -1, "traceback");
+  lua_pushvalue(L, 1);
+  lua_pushinteger(L, 2);
+  lua_call(L, 2, 1);
+  return 1;
+}
+
+lua_State* MakeRawState(Counter* methodsObj, Counter* propObj) {
+  lua_State* L = luaL_newstate();
+  luaL_openlibs(L);
+  // A methods-only class: the metatable is its own __index.
+  luaL_newmetatable(L, "RawCounter");
+  lua_pushvalue(L, -1);
+  lua_setfield(L, -2, "__index");
+  lua_pushcfunction(L, RawAdd);
+  lua_setfield(L, -2, "Add");
+  lua_pop(L, 1);
+  *static_cast<Counter**>(lua_newuserdata(L, sizeof(Counter*))) = methodsObj;
+  luaL_getmetatable(L, "RawCounter");
+  lua_setmetatable(L, -2);
+  lua_setglobal(L, "obj");
+  // The property object: __index / __newindex functions.
+  *static_cast<Counter**>(lua_newuserdata(L, sizeof(Counter*))) = propObj;
+  luaL_newmetatable(L, "RawProp");
+  lua_pushcfunction(L, RawIndex);
+  lua_setfield(L, -2, "__index");
+  lua_pushcfunction(L, RawNewIndex);
+  lua_setfield(L, -2, "__newindex");
+  lua_setmetatable(L, -2);
+  lua_setglobal(L, "prop");
+  lua_newtable(L);
+  lua_pushcfunction(L, RawTwice);
+  lua_setfield(L, -2, "Twice");
+  lua_setglobal(L, "Raw");
+  return L;
+}
+
+constexpr int kCalls = 20'000;
+
+const char* const kLoops = R"(
+  local n = ...
+  return {
+    method = function() local o = obj local s = 0 for i = 1, n do s = s + o:Add(1) end return s end,
+    static = function() local t = Static local s = 0 for i = 1, n do s = s + t.Twice(i) end return s end,
+    read = function() local o = prop local s = 0 for i = 1, n do s = s + o.value end return s end,
+    write = function() local o = prop for i = 1, n do o.value = i end end,
+    callback = function(x) return x + 1 end,
+  }
+)";
+
+// Loads the loop functions into L and keeps them in a registry table.
+int LoadLoops(lua_State* L) {
+  if (luaL_loadstring(L, kLoops) != 0) throw engine::HostError(lua_tostring(L, -1));
+  lua_pushinteger(L, kCalls);
+  lua_call(L, 1, 1);
+  return luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+void RunLoop(lua_State* L, int loops, const char* name) {
+  lua_rawgeti(L, LUA_REGISTRYINDEX, loops);
+  lua_getfield(L, -1, name);
+  if (lua_pcall(L, 0, 0, 0) != 0) throw engine::HostError(lua_tostring(L, -1));
+  lua_pop(L, 1);
+}
+
+struct Sides {
+  Counter rawMethods, rawProp;
+  lua::Runtime runtime;
+  lua_State* raw = nullptr;
+  int bridgeLoops = 0, rawLoops = 0;
+  std::function<double(double)> bridgeCallback;
+  int rawCallback = LUA_NOREF;
+
+  Sides() {
+    runtime.Init({.onProgress = {}, .onComplete = {}, .nativeOpeners = false, .exports = {ExportCounter}});
+    runtime.DoString("obj = Bench.Counter() prop = Bench.Counter() Static = Bench.Counter", "bench");
+    bridgeLoops = LoadLoops(runtime.L());
+    raw = MakeRawState(&rawMethods, &rawProp);
+    lua_getglobal(raw, "Raw");
+    lua_setglobal(raw, "Static");
+    rawLoops = LoadLoops(raw);
+
+    lua_rawgeti(runtime.L(), LUA_REGISTRYINDEX, bridgeLoops);
+    lua_getfield(runtime.L(), -1, "callback");
+    bridgeCallback = lua::Stack<std::function<double(double)>>::Get(runtime.L(), -1);
+    lua_pop(runtime.L(), 2);
+    lua_rawgeti(raw, LUA_REGISTRYINDEX, rawLoops);
+    lua_getfield(raw, -1, "callback");
+    rawCallback = luaL_ref(raw, LUA_REGISTRYINDEX);
+    lua_pop(raw, 1);
+  }
+  ~Sides() { lua_close(raw); }
+};
+
+Sides& Get() {
+  static Sides* sides = new Sides();
+  return *sides;
+}
+
+double RawCall(lua_State* L, int ref, double x) {
+  lua_pushcfunction(L, RawTraceback);
+  int handler = lua_gettop(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+  lua_pushnumber(L, x);
+  if (lua_pcall(L, 1, 1, handler) != 0) {
+    lua_settop(L, handler - 1);
+    return 0;
+  }
+  double r = lua_tonumber(L, -1);
+  lua_settop(L, handler - 1);
+  return r;
+}
+
+using Clock = std::chrono::steady_clock;
+
+void Report(benchmark::State& state, Clock::duration bridge, Clock::duration raw, double calls, double goal) {
+  double b = std::chrono::duration<double, std::nano>(bridge).count() / calls;
+  double r = std::chrono::duration<double, std::nano>(raw).count() / calls;
+  state.counters["bridge_ns"] = b;
+  state.counters["limit_ns"] = r;
+  state.counters["ratio"] = b / r;
+  state.counters["goal"] = goal;
+}
+
+void CompareLoop(benchmark::State& state, const char* loop, double goal) {
+  Sides& s = Get();
+  Clock::duration bridge{}, raw{};
+  double calls = 0;
+  for (auto _ : state) {
+    auto a = Clock::now();
+    RunLoop(s.runtime.L(), s.bridgeLoops, loop);
+    auto b = Clock::now();
+    RunLoop(s.raw, s.rawLoops, loop);
+    auto c = Clock::now();
+    bridge += b - a;
+    raw += c - b;
+    calls += kCalls;
+  }
+  Report(state, bridge, raw, calls, goal);
+}
+
+void BM_InstanceMethod(benchmark::State& state) { CompareLoop(state, "method", 1.2); }
+void BM_StaticFunction(benchmark::State& state) { CompareLoop(state, "static", 1.2); }
+void BM_PropertyRead(benchmark::State& state) { CompareLoop(state, "read", 1.5); }
+void BM_PropertyWrite(benchmark::State& state) { CompareLoop(state, "write", 1.5); }
+
+void BM_CallbackIntoLua(benchmark::State& state) {
+  Sides& s = Get();
+  Clock::duration bridge{}, raw{};
+  double calls = 0, sink = 0;
+  for (auto _ : state) {
+    auto a = Clock::now();
+    for (int i = 0; i < kCalls; ++i) sink += s.bridgeCallback(i);
+    auto b = Clock::now();
+    for (int i = 0; i < kCalls; ++i) sink += RawCall(s.raw, s.rawCallback, i);
+    auto c = Clock::now();
+    bridge += b - a;
+    raw += c - b;
+    calls += kCalls;
+  }
+  benchmark::DoNotOptimize(sink);
+  Report(state, bridge, raw, calls, 1.3);
+}
+
+BENCHMARK(BM_InstanceMethod);
+BENCHMARK(BM_StaticFunction);
+BENCHMARK(BM_PropertyRead);
+BENCHMARK(BM_PropertyWrite);
+BENCHMARK(BM_CallbackIntoLua);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,128 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/android/fake_activity.h"
+#include "engine/android/fake_system_util.h"
+#include "engine/android/java_class.h"
+#include "engine/android/java_proxy.h"
+#include "engine/error.h"
+
+namespace {
+
+using engine::HostError;
+using engine::android::FakeActivity;
+using engine::android::FakeSystemUtil;
+using engine::android::InProcessRuntime;
+using engine::android::JavaClass;
+using engine::android::JavaObject;
+using engine::android::JavaProxy;
+using engine::android::JavaRunnable;
+using engine::android::JavaRuntime;
+
+class AndroidFakes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    runtime = std::make_shared<InProcessRuntime>();
+    JavaRuntime::Install(runtime);
+    engine::android::SystemUtilFacts facts;
+    facts.channel = "taptap";
+    facts.country = "DE";
+    facts.carrierName = "Telekom";
+    facts.androidId = "a1b2c3d4e5f60718";
+    facts.metadata = {{"CHANNEL", "zeltravon_cn"}};
+    facts.installedPackages = {"com.zeltravon.testdevice"};
+    systemUtil = FakeSystemUtil::Install(*runtime, facts);
+    activity = FakeActivity::Install(*runtime);
+  }
+  void TearDown() override { JavaRuntime::Install(nullptr); }
+
+  std::shared_ptr<InProcessRuntime> runtime;
+  std::shared_ptr<FakeSystemUtil> systemUtil;
+  std::shared_ptr<FakeActivity> activity;
+  std::thread::id mainId = std::this_thread::get_id();
+};
+
+TEST_F(AndroidFakes, SystemUtilAnswersWithItsConfiguredFacts) {
+  JavaClass util(FakeSystemUtil::kClassName);
+  JavaObject current = JavaClass(FakeActivity::kClassName).GetStatic<JavaObject>("currentActivity");
+  ASSERT_EQ(current, activity->activity());
+  EXPECT_EQ(util.CallStatic<std::string>("getChannel", current), "taptap");
+  EXPECT_EQ(util.CallStatic<std::string>("getCountry"), "DE");
+  EXPECT_EQ(util.CallStatic<std::string>("getCarrierName", current), "Telekom");
+  EXPECT_EQ(util.CallStatic<std::string>("getAndroidID", current), "a1b2c3d4e5f60718");
+  EXPECT_EQ(util.CallStatic<std::string>("getApplicationMetaData", current, "CHANNEL"), "zeltravon_cn");
+  EXPECT_EQ(util.CallStatic<std::string>("getApplicationMetaData", current, "ABSENT"), "");
+  EXPECT_TRUE(util.CallStatic<bool>("isPackageInstalled", current, "com.zeltravon.testdevice"));
+  EXPECT_FALSE(util.CallStatic<bool>("isPackageInstalled", current, "com.other"));
+  util.CallStatic("setWakeLock", current, true);
+  util.CallStatic("setWakeLock", current, false);
+  EXPECT_EQ(systemUtil->wakeLockCalls(), (std::vector<bool>{true, false}));
+
+  auto changed = systemUtil->facts();
+  changed.channel = "google";
+  systemUtil->facts(changed);
+  EXPECT_EQ(util.CallStatic<std::string>("getChannel", current), "google");
+}
+
+TEST_F(AndroidFakes, SystemUtilGivenANullActivityFailsAsJavaWould) {
+  try {
+    JavaClass(FakeSystemUtil::kClassName).CallStatic<std::string>("getChannel", JavaObject());
+    FAIL() << "no error";
+  } catch (const HostError& e) {
+    EXPECT_THAT(e.what(), ::testing::HasSubstr("NullPointerException: SystemUtil.getChannel"));
+  }
+}
+
+class IntentListener : public JavaProxy {
+ public:
+  IntentListener() : JavaProxy(FakeActivity::kNewIntentListener) {
+    Implement("onNewIntent", [this](JavaObject intent) {
+      onUiThread = runtime->uiThread().IsCurrent();
+      got = intent;
+    });
+  }
+  InProcessRuntime* runtime = nullptr;
+  bool onUiThread = false;
+  JavaObject got;
+};
+
+TEST_F(AndroidFakes, TheActivityReportsToItsListenerOnTheUiThreadAndDropsReportsWithoutOne) {
+  JavaObject current = activity->activity();
+  activity->ReportNewIntent(JavaObject());  // no listener yet: dropped
+  auto listener = std::make_shared<IntentListener>();
+  listener->runtime = runtime.get();
+  current.Call("setNewIntentListener", listener);
+  EXPECT_EQ(activity->newIntentListenerSets(), 1);
+  JavaObject intent = current;  // any object stands for the intent here
+  activity->ReportNewIntent(intent);
+  EXPECT_TRUE(listener->onUiThread);
+  EXPECT_EQ(listener->got, intent);
+}
+
+TEST_F(AndroidFakes, RunOnUiThreadRunsTheRunnableOnTheUiThread) {
+  std::atomic<bool> ran{false};
+  std::atomic<bool> onUi{false};
+  auto runnable = std::make_shared<JavaRunnable>([&] {
+    onUi = runtime->uiThread().IsCurrent() && std::this_thread::get_id() != mainId;
+    ran = true;
+  });
+  activity->activity().Call("runOnUiThread", runnable);
+  runtime->uiThread().RunAndWait([] {});  // everything posted before has run
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(onUi);
+}
+
+TEST_F(AndroidFakes, ADetachedActivityReadsAsNull) {
+  activity->Detach();
+  EXPECT_TRUE(JavaClass(FakeActivity::kClassName).GetStatic<JavaObject>("currentActivity").isNull());
+  activity->Attach();
+  EXPECT_FALSE(activity->activity().isNull());
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+#include "lua_host/classes.h"
+
+#include "engine/registry.h"
+#include "lua_host/attachers.h"
+#include "lua_host/lua_coroutine.h"
+#include "lua_host/lua_launcher.h"
+#include "lua_host/lua_manager.h"
+#include "lua_host/lua_mono_behaviour.h"
+#include "lua_host/mono_behaviour_delegate.h"
+
+void RegisterLuaHostClasses() {
+  auto& registry = engine::ClassRegistry::Instance();
+  registry.Register<LuaManager>("LuaManager")
+      .Field("pluginSearchPathInEditor", &LuaManager::pluginSearchPathInEditor)
+      .Field("autoBoot", &LuaManager::autoBoot)
+      .Field("autoBootPlugin", &LuaManager::autoBootPlugin);
+  registry.Register<LuaLauncher>("LuaLauncher")
+      .Field("useBundles", &LuaLauncher::useBundles)
+      .Field("pluginNames", &LuaLauncher::pluginNames);
+  registry.Register<LuaMonoBehaviour>("LuaMonoBehaviour");
+  registry.Register<LuaScript>("LuaScript").Field("guid", &LuaScript::guid);
+  registry.Register<LuaCoroutine>("LuaCoroutine");
+  registry.Register<MonoBehaviourDelegate>("MonoBehaviourDelegate");
+  registry.Register<MonoBehaviourAttacher>("MonoBehaviourAttacher");
+  registry.Register<TransformAttacher>("TransformAttacher");
+}

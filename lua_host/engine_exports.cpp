@@ -1,0 +1,289 @@
+// The engine's platform classes as Lua sees them, under "engine." and their C++ names: objects,
+// scene objects, components, behaviours and transforms; cameras, screen, frame time, input and
+// key codes; ray casts, hits and box colliders; the preferences store and built-in resources;
+// asset bundles, manifests, asset and scene load requests, routine handles and waits, the bundle
+// cache; scenes and the log. Vectors and colours are the bridge's Lua-side value types.
+#include <optional>
+#include <string>
+
+#include "engine/bundle/asset_bundle.h"
+#include "engine/bundle/bundle_cache.h"
+#include "engine/bundle/manifest.h"
+#include "engine/camera.h"
+#include "engine/debug.h"
+#include "engine/device.h"
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "engine/physics.h"
+#include "engine/prefs.h"
+#include "engine/registry.h"
+#include "engine/resources.h"
+#include "engine/routine.h"
+#include "engine/scene.h"
+#include "engine/time.h"
+#include "lua_host/export_helpers.h"
+#include "lua_host/exports.h"
+
+using namespace engine;
+
+namespace {
+
+// ---- members written as functions ----
+
+void DestroyObject(Object* obj, std::optional<double> delay) { engine::Destroy(obj, delay.value_or(0)); }
+GameObject* NewGameObject(std::optional<std::string> name) { return GameObject::Create(name.value_or("GameObject")); }
+GameObject* CloneObject(GameObject* original, Transform* parent) {
+  if (!original) throw HostError("Instantiate needs an object to clone");
+  return engine::Instantiate(*original, parent);
+}
+
+// The component of the registered class `typeName` (or of its Lua class path), or nil.
+Component* FindComponent(const GameObject& go, const std::string& typeName) {
+  for (const auto& c : go.components()) {
+    const engine::ClassInfo* info = ClassRegistry::Instance().FindFor(typeid(*c));
+    if (info && info->name == typeName) return c.get();
+    if (const lua::ClassInfo* cls = lua::FindByType(typeid(*c)); cls && cls->path == typeName) return c.get();
+  }
+  return nullptr;
+}
+Component* GameObjectGetComponent(GameObject& go, const std::string& typeName) { return FindComponent(go, typeName); }
+Component* ComponentGetComponent(Component& c, const std::string& typeName) {
+  return c.gameObject() ? FindComponent(*c.gameObject(), typeName) : nullptr;
+}
+void SendMessageTo(GameObject& go, const std::string& method, std::optional<std::string> text) {
+  go.SendMessage(method, text.value_or(""));
+}
+
+std::string ManifestHash(AssetBundleManifest& m, const std::string& bundleName) {
+  return m.GetAssetBundleHash(bundleName).ToString();
+}
+std::shared_ptr<Asset> BundleLoadAsset(AssetBundle& b, const std::string& path, std::optional<std::string> type) {
+  return b.LoadAsset(path, type.value_or(""));
+}
+std::vector<std::shared_ptr<Asset>> BundleLoadAll(AssetBundle& b, std::optional<std::string> type) {
+  return b.LoadAllAssets(type.value_or(""));
+}
+std::shared_ptr<AssetBundleRequest> BundleLoadAssetAsync(std::shared_ptr<AssetBundle> b, const std::string& path,
+                                                        std::optional<std::string> type) {
+  if (!b) throw HostError("LoadAssetAsync needs a bundle");
+  return AssetBundleRequest::LoadAsset(std::move(b), path, type.value_or(""));
+}
+
+std::optional<RaycastHit> CastRay(const Ray& ray, std::optional<double> maxDistance, std::optional<int> layerMask) {
+  RaycastHit hit;
+  if (!Physics::Raycast(ray, hit, maxDistance.value_or(Physics::Infinity), layerMask.value_or(Physics::DefaultRaycastLayers)))
+    return std::nullopt;
+  return hit;
+}
+std::vector<RaycastHit> CastRayAll(const Ray& ray, std::optional<double> maxDistance, std::optional<int> layerMask) {
+  return Physics::RaycastAll(ray, maxDistance.value_or(Physics::Infinity), layerMask.value_or(Physics::DefaultRaycastLayers));
+}
+
+void Log(const std::string& text) { Debug::Log(text); }
+void LogWarning(const std::string& text) { Debug::LogWarning(text); }
+void LogError(const std::string& text) { Debug::LogError(text); }
+
+void DeclareKeyCodes(lua::Exports& exports) {
+  auto keys = exports.Class<KeyCode>("engine.KeyCode");
+#define ORB_KEY(k) keys.Constant<KeyCode::k>(#k);
+  ORB_KEY(None) ORB_KEY(Backspace) ORB_KEY(Tab) ORB_KEY(Return) ORB_KEY(Escape) ORB_KEY(Space) ORB_KEY(Delete)
+  ORB_KEY(UpArrow) ORB_KEY(DownArrow) ORB_KEY(LeftArrow) ORB_KEY(RightArrow) ORB_KEY(Home) ORB_KEY(End)
+  ORB_KEY(PageUp) ORB_KEY(PageDown) ORB_KEY(LeftShift) ORB_KEY(RightShift) ORB_KEY(LeftControl)
+  ORB_KEY(RightControl) ORB_KEY(LeftAlt) ORB_KEY(RightAlt)
+  ORB_KEY(A) ORB_KEY(B) ORB_KEY(C) ORB_KEY(D) ORB_KEY(E) ORB_KEY(F) ORB_KEY(G) ORB_KEY(H) ORB_KEY(I) ORB_KEY(J)
+  ORB_KEY(K) ORB_KEY(L) ORB_KEY(M) ORB_KEY(N) ORB_KEY(O) ORB_KEY(P) ORB_KEY(Q) ORB_KEY(R) ORB_KEY(S) ORB_KEY(T)
+  ORB_KEY(U) ORB_KEY(V) ORB_KEY(W) ORB_KEY(X) ORB_KEY(Y) ORB_KEY(Z)
+  ORB_KEY(Alpha0) ORB_KEY(Alpha1) ORB_KEY(Alpha2) ORB_KEY(Alpha3) ORB_KEY(Alpha4) ORB_KEY(Alpha5) ORB_KEY(Alpha6)
+  ORB_KEY(Alpha7) ORB_KEY(Alpha8) ORB_KEY(Alpha9) ORB_KEY(KeypadEnter) ORB_KEY(Mouse0) ORB_KEY(Mouse1) ORB_KEY(Mouse2)
+#undef ORB_KEY
+}
+
+}  // namespace
+
+void ExportEngineClasses(lua::Exports& exports) {
+  exports.Class<Object>("engine.Object")
+      .Property<static_cast<const std::string& (Object::*)() const>(&Object::name),
+                static_cast<void (Object::*)(std::string)>(&Object::name)>("name")
+      .Method<&Object::GetInstanceID>("GetInstanceID")
+      .Static<&DestroyObject>("Destroy")
+      .Static<&engine::DestroyImmediate>("DestroyImmediate")
+      .Static<&engine::DontDestroyOnLoad>("DontDestroyOnLoad")
+      .Static<&CloneObject>("Instantiate");
+
+  exports.Class<GameObject>("engine.GameObject")
+      .Base<Object>()
+      .Factory<&NewGameObject>()
+      .Static<&NewGameObject>("Create")
+      .Static<&GameObject::Find>("Find")
+      .Property<&GameObject::transform>("transform")
+      .Property<&GameObject::activeSelf>("activeSelf")
+      .Property<&GameObject::activeInHierarchy>("activeInHierarchy")
+      .Field<&GameObject::layer>("layer")
+      .Field<&GameObject::tag>("tag")
+      .Method<&GameObject::SetActive>("SetActive")
+      .Method<static_cast<Component* (GameObject::*)(std::string_view)>(&GameObject::AddComponent)>("AddComponent");
+  luahost::AddMethod<GameObject, &GameObjectGetComponent>("GetComponent");
+  luahost::AddMethod<GameObject, &SendMessageTo>("SendMessage");
+
+  exports.Class<Component>("engine.Component")
+      .Base<Object>()
+      .Property<&Component::gameObject>("gameObject")
+      .Property<&Component::transform>("transform");
+  luahost::AddMethod<Component, &ComponentGetComponent>("GetComponent");
+
+  exports.Class<Behaviour>("engine.Behaviour")
+      .Base<Component>()
+      .Property<static_cast<bool (Behaviour::*)() const>(&Behaviour::enabled),
+                static_cast<void (Behaviour::*)(bool)>(&Behaviour::enabled)>("enabled")
+      .Property<&Behaviour::isActiveAndEnabled>("isActiveAndEnabled");
+
+  exports.Class<MonoBehaviour>("engine.MonoBehaviour")
+      .Base<Behaviour>()
+      .Method<&MonoBehaviour::StopCoroutine>("StopCoroutine")
+      .Method<&MonoBehaviour::StopAllCoroutines>("StopAllCoroutines");
+
+  exports.Class<Transform>("engine.Transform")
+      .Base<Component>()
+      .Property<&Transform::parent, &Transform::SetParent>("parent")
+      .Method<&Transform::SetParent>("SetParent")
+      .Property<&Transform::childCount>("childCount")
+      .Method<&Transform::GetChild>("GetChild")
+      .Method<&Transform::GetSiblingIndex>("GetSiblingIndex")
+      .Method<&Transform::Find>("Find")
+      .Method<&Transform::IsChildOf>("IsChildOf")
+      .Property<&Transform::root>("root")
+      .Field<&Transform::localPosition>("localPosition")
+      .Field<&Transform::localEulerAngles>("localEulerAngles")
+      .Field<&Transform::localScale>("localScale")
+      .Property<static_cast<Vector3 (Transform::*)() const>(&Transform::position),
+                static_cast<void (Transform::*)(const Vector3&)>(&Transform::position)>("position");
+
+  exports.Class<Camera>("engine.Camera")
+      .Base<Behaviour>()
+      .StaticProperty<&Camera::main>("main")
+      .Field<&Camera::orthographic>("orthographic")
+      .Field<&Camera::orthographicSize>("orthographicSize")
+      .Field<&Camera::fieldOfView>("fieldOfView")
+      .Field<&Camera::nearClipPlane>("nearClipPlane")
+      .Field<&Camera::farClipPlane>("farClipPlane")
+      .Field<&Camera::depth>("depth")
+      .Property<&Camera::aspect>("aspect")
+      .Method<&Camera::ScreenPointToRay>("ScreenPointToRay")
+      .Method<&Camera::ScreenToWorldPoint>("ScreenToWorldPoint")
+      .Method<&Camera::WorldToScreenPoint>("WorldToScreenPoint")
+      .Method<&Camera::ViewportToWorldPoint>("ViewportToWorldPoint")
+      .Method<&Camera::WorldToViewportPoint>("WorldToViewportPoint");
+
+  exports.Class<BoxCollider>("engine.BoxCollider")
+      .Base<Component>()
+      .Field<&BoxCollider::center>("center")
+      .Field<&BoxCollider::size>("size")
+      .Field<&BoxCollider::enabled>("enabled");
+  exports.Class<Ray>("engine.Ray")
+      .Constructor<Vector3, Vector3>()
+      .Field<&Ray::origin>("origin")
+      .Field<&Ray::direction>("direction");
+  exports.Class<RaycastHit>("engine.RaycastHit")
+      .Field<&RaycastHit::collider>("collider")
+      .Field<&RaycastHit::point>("point")
+      .Field<&RaycastHit::distance>("distance")
+      .Property<&RaycastHit::transform>("transform");
+  exports.Class<Physics>("engine.Physics")
+      .Constant<Physics::IgnoreRaycastLayer>("IgnoreRaycastLayer")
+      .Constant<Physics::DefaultRaycastLayers>("DefaultRaycastLayers")
+      .Static<&CastRay>("Raycast")
+      .Static<&CastRayAll>("RaycastAll");
+
+  exports.Class<Screen>("engine.Screen")
+      .StaticProperty<static_cast<int (*)()>(&Screen::width), static_cast<void (*)(int)>(&Screen::width)>("width")
+      .StaticProperty<static_cast<int (*)()>(&Screen::height), static_cast<void (*)(int)>(&Screen::height)>("height")
+      .StaticProperty<static_cast<double (*)()>(&Screen::dpi), static_cast<void (*)(double)>(&Screen::dpi)>("dpi");
+
+  exports.Class<Time>("engine.Time")
+      .StaticProperty<&Time::deltaTime>("deltaTime")
+      .StaticProperty<&Time::unscaledDeltaTime>("unscaledDeltaTime")
+      .StaticProperty<&Time::time>("time")
+      .StaticProperty<&Time::unscaledTime>("unscaledTime")
+      .StaticProperty<&Time::realtimeSinceStartup>("realtimeSinceStartup")
+      .StaticProperty<&Time::frameCount>("frameCount")
+      .StaticProperty<static_cast<double (*)()>(&Time::timeScale), static_cast<void (*)(double)>(&Time::timeScale)>(
+          "timeScale");
+
+  DeclareKeyCodes(exports);
+  exports.Class<Input>("engine.Input")
+      .Static<&Input::GetKey>("GetKey")
+      .Static<&Input::GetKeyDown>("GetKeyDown")
+      .Static<&Input::GetKeyUp>("GetKeyUp")
+      .StaticProperty<&Input::anyKeyDown>("anyKeyDown")
+      .StaticProperty<&Input::mousePosition>("mousePosition")
+      .StaticProperty<&Input::inputString>("inputString")
+      .Static<&Input::GetMouseButton>("GetMouseButton")
+      .Static<&Input::GetMouseButtonDown>("GetMouseButtonDown")
+      .Static<&Input::GetMouseButtonUp>("GetMouseButtonUp")
+      .StaticProperty<&Input::touchCount>("touchCount")
+      .StaticProperty<&Input::compositionString>("compositionString");
+
+  exports.Class<PlayerPrefs>("engine.PlayerPrefs")
+      .Static<&PlayerPrefs::SetInt>("SetInt")
+      .Static<&PlayerPrefs::GetInt>("GetInt")
+      .Static<&PlayerPrefs::SetFloat>("SetFloat")
+      .Static<&PlayerPrefs::GetFloat>("GetFloat")
+      .Static<&PlayerPrefs::SetString>("SetString")
+      .Static<&PlayerPrefs::GetString>("GetString")
+      .Static<&PlayerPrefs::HasKey>("HasKey")
+      .Static<&PlayerPrefs::DeleteKey>("DeleteKey")
+      .Static<&PlayerPrefs::DeleteAll>("DeleteAll")
+      .Static<&PlayerPrefs::Save>("Save");
+
+  exports.Class<Asset>("engine.Asset").Base<Object>();
+  exports.Class<TextAsset>("engine.TextAsset")
+      .Base<Asset>()
+      .Property<&TextAsset::text>("text")
+      .Property<&TextAsset::bytes>("bytes");
+  exports.Class<Resources>("engine.Resources")
+      .Static<static_cast<std::shared_ptr<Asset> (*)(std::string_view)>(&Resources::Load)>("Load")
+      .Static<static_cast<std::vector<std::shared_ptr<Asset>> (*)(std::string_view)>(&Resources::LoadAll)>("LoadAll")
+      .Static<&Resources::UnloadAll>("UnloadAll");
+
+  exports.Class<AssetBundle>("engine.AssetBundle")
+      .Base<Object>()
+      .Method<&AssetBundle::GetAllAssetNames>("GetAllAssetNames")
+      .Method<&AssetBundle::Contains>("Contains")
+      .Method<&AssetBundle::Unload>("Unload");
+  luahost::AddMethod<AssetBundle, &BundleLoadAsset>("LoadAsset");
+  luahost::AddMethod<AssetBundle, &BundleLoadAll>("LoadAllAssets");
+  luahost::AddMethod<AssetBundle, &BundleLoadAssetAsync>("LoadAssetAsync");
+  exports.Class<AssetBundleManifest>("engine.AssetBundleManifest")
+      .Base<Asset>()
+      .Method<&AssetBundleManifest::GetAllAssetBundles>("GetAllAssetBundles");
+  luahost::AddMethod<AssetBundleManifest, &ManifestHash>("GetAssetBundleHash");
+  exports.Class<AssetBundleRequest>("engine.AssetBundleRequest")
+      .Property<&AssetBundleRequest::isDone>("isDone")
+      .Property<&AssetBundleRequest::progress>("progress")
+      .Property<&AssetBundleRequest::asset>("asset")
+      .Property<&AssetBundleRequest::allAssets>("allAssets");
+  exports.Class<AsyncOperation>("engine.AsyncOperation")
+      .Property<&AsyncOperation::isDone>("isDone")
+      .Property<&AsyncOperation::progress>("progress");
+  exports.Class<BundleCache>("engine.BundleCache")
+      .Static<&BundleCache::ClearCache>("ClearCache")
+      .StaticProperty<static_cast<int (*)()>(&BundleCache::expirationDelay),
+                      static_cast<void (*)(int)>(&BundleCache::expirationDelay)>("expirationDelay");
+
+  exports.Class<Coroutine>("engine.Coroutine").Property<&Coroutine::done>("done");
+  exports.Class<WaitForSeconds>("engine.WaitForSeconds").Constructor<double>().Field<&WaitForSeconds::seconds>("seconds");
+  exports.Class<WaitForSecondsRealtime>("engine.WaitForSecondsRealtime")
+      .Constructor<double>()
+      .Field<&WaitForSecondsRealtime::seconds>("seconds");
+  exports.Class<WaitForEndOfFrame>("engine.WaitForEndOfFrame").Constructor<>();
+
+  exports.Class<SceneManager>("engine.SceneManager")
+      .Static<&SceneManager::LoadScene>("LoadScene")
+      .Static<&SceneManager::LoadSceneAsync>("LoadSceneAsync")
+      .StaticProperty<&SceneManager::activeSceneName>("activeSceneName");
+
+  exports.Class<Debug>("engine.Debug")
+      .Static<&Log>("Log")
+      .Static<&LogWarning>("LogWarning")
+      .Static<&LogError>("LogError");
+}

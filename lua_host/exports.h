@@ -1,0 +1,22 @@
+// The export functions of every folder with classes seen from Lua (each folder's
+// lua_exports.cpp, the engine's platform classes in lua_host/engine_exports.cpp), in the order
+// the Lua manager hands them to the bridge while the state is set up. Main thread only.
+#pragma once
+
+#include <vector>
+
+#include "luabridge/exports.h"
+#include "luabridge/runtime.h"
+
+void ExportEngineClasses(lua::Exports& exports);   // lua_host/engine_exports.cpp
+void ExportNetworkClasses(lua::Exports& exports);  // network/lua_exports.cpp
+void ExportUiClasses(lua::Exports& exports);       // ui/lua_exports.cpp
+void ExportBundleClasses(lua::Exports& exports);   // bundles/lua_exports.cpp
+void ExportLuaHostClasses(lua::Exports& exports);  // lua_host/lua_exports.cpp
+
+namespace luahost {
+
+// Every export function above (and the native module openers), in binding order.
+std::vector<lua::ExportFunction> HostExportFunctions();
+
+}  // namespace luahost

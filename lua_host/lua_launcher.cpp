@@ -1,0 +1,30 @@
+#include "lua_host/lua_launcher.h"
+
+#include "lua_host/lua_manager.h"
+
+void LuaLauncher::Start() { StartCoroutine(isLaunched ? RelaunchRoutine() : LaunchRoutine()); }
+
+// Steps shared by launch and relaunch: the state (once) and the plugin bundles (every time).
+engine::Routine LuaLauncher::Prepare() {
+  if (!LuaManager::isInited()) {
+    LuaManager::Instance()->mode = useBundles ? LuaRunMode::AssetBundle : LuaRunMode::Editor;
+    co_await LuaManager::Setup();
+  }
+  co_await LuaManager::LoadBundles({});
+}
+
+engine::Routine LuaLauncher::LaunchRoutine() {
+  co_await Prepare();
+  LuaManager::LoadPluginEnv();
+  for (const auto& name : pluginNames) LuaManager::LaunchPlugin(name);
+  isLaunched = true;
+}
+
+engine::Routine LuaLauncher::RelaunchRoutine() {
+  co_await Prepare();
+  LuaManager::LoadPluginEnv();
+  for (const auto& name : pluginNames) {
+    LuaManager::Unload(name);
+    LuaManager::LaunchPlugin(name);
+  }
+}

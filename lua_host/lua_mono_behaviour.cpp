@@ -1,0 +1,61 @@
+#include "lua_host/lua_mono_behaviour.h"
+
+#include "engine/debug.h"
+#include "engine/error.h"
+#include "engine/format.h"
+#include "engine/game_object.h"
+#include "lua_host/lua_call.h"
+#include "lua_host/lua_manager.h"
+#include "lua_host/lua_reference_cache.h"
+
+void LuaMonoBehaviour::BindLuaTable(const lua::Value& table) {
+  if (table.IsNil()) throw engine::HostError("LuaObject is null");
+  _luaTable = table;
+  lua::Value update = table.Get("update");
+  _update = update.IsFunction() ? update : lua::Value{};
+}
+
+void LuaMonoBehaviour::CallLuaFunction(const std::string& funcName, const std::vector<lua::Value>& args) {
+  if (_luaTable.IsNil()) return;
+  lua::Value fn = _luaTable.Get(funcName);
+  if (!fn.IsFunction()) return;
+  luahost::CallLua(fn, "Lua error in " + funcName + " of '" + gameObject()->name() + "'", _luaTable, args);
+}
+
+void LuaMonoBehaviour::OnSubmitMessage(const std::string& msg) {
+  CallLuaFunction("OnSubmitMessage", {luahost::MakeString(_luaTable, msg)});
+}
+
+void LuaMonoBehaviour::Update() {
+  if (_update.IsNil()) return;
+  luahost::CallLua(_update, "Lua error in update of '" + gameObject()->name() + "'", _luaTable);
+}
+
+void LuaScript::Awake() {
+  try {
+    Bind();
+  } catch (const std::exception& e) {
+    engine::Debug::LogError("LuaScript on '" + gameObject()->name() + "' (guid '" + guid +
+                            "') stays unbound: " + e.what());
+  }
+}
+
+void LuaScript::Bind() {
+  std::string path = LuaReferenceCache::GUIDToPath(guid);
+  std::string plugin, className;
+  LuaManager::ExtractFullpath(path, plugin, className);
+  LuaManager::UseFile(plugin, className);
+  lua::Value cls = LuaManager::FindLuaVar(plugin, className);
+  if (!cls.IsTable()) {
+    engine::Debug::LogError(engine::Format("Can not find lua class in plugin = {0},class = {1}", plugin, className));
+    return;
+  }
+  lua::Value make = cls.Get("new");
+  if (!make.IsFunction())
+    throw engine::HostError("the Lua class '" + className + "' of the plugin '" + plugin + "' has no function 'new'");
+  auto object = luahost::CallLua(make, "Lua error in " + className + ".new of the plugin '" + plugin + "'");
+  if (!object || !object->IsTable()) return;
+  object->Set("gameObject", gameObject());
+  object->Set("transform", transform());
+  BindLuaTable(*object);
+}
