@@ -3,6 +3,7 @@
 // that dies, responses for another user, subscriptions and room messages.
 #include <gtest/gtest.h>
 
+#include "boot/web_url_util.h"
 #include "devserver/http/http_server.h"
 #include "network/io/host_lookup.h"
 #include "network/io/tcp_channel_impl.h"
@@ -62,6 +63,20 @@ TEST_F(ChannelTest, AServerThatClosesCleanlyIsReportedThenTheChannelLogsOnAgainW
   finish(channel, events);
   EXPECT_EQ(events.events().back(), "failed");
   EXPECT_EQ(events.count("closed"), 2);
+}
+
+TEST_F(ChannelTest, AReportReachesTheExceptionEndpointAsOnePostOfItsText) {
+  devserver::HttpServer endpoint;
+  endpoint.Route("POST", "/exceptionUpload", devserver::HttpReply{200, "ok"});
+  WebURLUtil::specialServerURL = endpoint.url("/");
+  NetEngine::io::SetExceptionReportPoster({});  // the default: a web text request
+  server.ScriptFault(1, SessionFault::CleanClose);
+  Recorder events;
+  auto channel = open("127.0.0.1", server.port(), events);
+  channel->start(B("x"));
+  ASSERT_TRUE(frameUntil([&] { return endpoint.requestCount() >= 1; }));
+  EXPECT_EQ(endpoint.requests()[0].body, "Socket Read Data Exception: failed to read package length, When I am 1001.");
+  finish(channel, events);
 }
 
 TEST_F(ChannelTest, AFailedLogonEndsTheWorkerWithOnFailedAndNoReconnection) {
