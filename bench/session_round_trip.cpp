@@ -230,11 +230,11 @@ class Comparison {
       queued.push_back(Micros(Clock::now() - start));
       task();
 
-      // Until the callback ran, the world ticking as fast as it can.
+      // Until the callback ran, the pump ticking as fast as it can.
       const int before = answered_;
       start = Clock::now();
       wrapper_.send("echo", kMessage, onResponse_);
-      while (answered_ == before) engine::World::Get().Tick();
+      while (answered_ == before) pump_->Update();
       pumped.push_back(Micros(Clock::now() - start));
     }
     raw.median = Percentile(rawTimes, 0.5);
@@ -264,7 +264,7 @@ class Comparison {
       for (; sent < kInFlight; ++sent) wrapper_.send("echo", kMessage, onResponse_);
       while (answered_ < target) {
         const int before = answered_;
-        engine::World::Get().Tick();
+        pump_->Update();
         for (int k = answered_ - before; k > 0 && sent < kPerBlock; --k, ++sent)
           wrapper_.send("echo", kMessage, onResponse_);
       }
@@ -277,6 +277,7 @@ class Comparison {
  private:
   RawClient raw_;
   NetEngine::io::NetEngineWrapper wrapper_;
+  UnityThreadRunner* pump_ = UnityThreadRunner::Instance();
   NetEngine::io::OnResponse onResponse_;
   int answered_ = 0;
 };

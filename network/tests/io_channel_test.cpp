@@ -232,6 +232,20 @@ TEST_F(ChannelTest, AWriterThatDiesEndsItsConnectionSoTheWorkerReconnects) {
   finish(channel, events);
 }
 
+TEST_F(ChannelTest, DisconnectEndsTheConnectionAndTheChannelReconnectsByItself) {
+  Recorder events;
+  auto channel = open("127.0.0.1", server.port(), events);
+  EXPECT_EQ(channel->getLogonResponse(), std::nullopt);
+  channel->start(B("x"));
+  ASSERT_TRUE(WaitFor([&] { return !server.received(64).empty(); }));
+  channel->disconnect();
+  ASSERT_TRUE(WaitFor([&] { return server.received(64).size() == 2; }));
+  EXPECT_EQ(events.events(),
+            (std::vector<std::string>{"open:true", "logon:1001:ok", "closed", "open:true", "logon:1001:ok"}));
+  EXPECT_EQ(channel->getLogonResponse(), std::optional<Bytes>(B("ok")));
+  finish(channel, events);
+}
+
 TEST_F(ChannelTest, SendIsRefusedWhileNoConnectionIsUp) {
   Recorder events;
   auto channel = open("127.0.0.1", devserver::UnusedLoopbackPort(), events);
