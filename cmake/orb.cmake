@@ -7,8 +7,10 @@ if(ORB_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 if(ORB_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  # No UBSan here: clang 14 cannot emit coroutine frames with UBSan and coverage together
+  # ("Cannot represent a difference across sections"); the gcc ASan+UBSan test build covers it.
+  add_compile_options(-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address)
 endif()
 if(ORB_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)

@@ -127,14 +127,15 @@ nlohmann::json ToTemplateData(const GameObject& go) {
   nlohmann::json comps = nlohmann::json::array();
   for (const auto& c : go.components()) {
     if (dynamic_cast<const Transform*>(c.get())) continue;
-    const ClassInfo* info = ClassRegistry::Instance().FindFor(typeid(*c));
+    const Component& component = *c;
+    const ClassInfo* info = ClassRegistry::Instance().FindFor(typeid(component));
     if (!info || !info->factory) {
       Debug::LogWarning(Format("cloning '{0}': its component of an unregistered class is left out", go.name()));
       continue;
     }
     nlohmann::json entry{{"type", info->name}};
     for (const auto& p : info->properties)
-      if (p.get && p.set) entry[p.name] = p.get(*c);
+      if (p.get && p.set) entry[p.name] = p.get(component);
     comps.push_back(std::move(entry));
   }
   node["components"] = std::move(comps);

@@ -183,7 +183,11 @@ int OverloadThunk(lua_State* L) {
 
 template <typename T, typename... A>
 std::shared_ptr<T> Make(A... args) {
-  return std::make_shared<T>(std::move(args)...);
+  if constexpr (std::is_constructible_v<T, A...>) {
+    return std::make_shared<T>(std::move(args)...);
+  } else {
+    return std::shared_ptr<T>(new T{std::move(args)...});  // aggregates, on every compiler
+  }
 }
 
 // Accessors run under the class's __index / __newindex: object (or class table) at 1, key at 2,
