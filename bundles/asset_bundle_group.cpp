@@ -54,10 +54,14 @@ std::shared_ptr<AssetBundleGroup::Request> AssetBundleGroup::LoadManifest(Varian
   auto req = _manifestLoader->LoadAsync();
   engine::Ref<AssetBundleGroup> self(this);
   std::weak_ptr<Request> weak = req;
-  req->onDone += [self, weak, variants = std::move(variantsFallback)](const Request::Value&) {
+  auto handler = [self, weak, variants = std::move(variantsFallback)](const Request::Value&) {
     auto r = weak.lock();
     if (self && r) self->OnManifestLoaded(r, variants);
   };
+  // A read that finished inside LoadAsync (its first step runs at once) has called its
+  // handlers already: read the manifest now.
+  if (req->isDone) handler(req->value);
+  else req->onDone += std::move(handler);
   return req;
 }
 

@@ -1,7 +1,7 @@
 // The engine's platform classes as Lua sees them, under "engine." and their C++ names: objects,
 // scene objects, components, behaviours and transforms; cameras, screen, frame time, input and
 // key codes; ray casts, hits and box colliders; the preferences store and built-in resources;
-// asset bundles, manifests, asset and scene load requests, routine handles and waits, the bundle
+// asset bundles, manifests, bundle, asset and scene load requests, routine handles and waits, the bundle
 // cache; scenes and the log. Vectors and colours are the bridge's Lua-side value types.
 #include <optional>
 #include <string>
@@ -39,10 +39,12 @@ GameObject* CloneObject(GameObject* original, Transform* parent) {
 
 // The component of the registered class `typeName` (or of its Lua class path), or nil.
 Component* FindComponent(const GameObject& go, const std::string& typeName) {
-  for (const auto& c : go.components()) {
-    const engine::ClassInfo* info = ClassRegistry::Instance().FindFor(typeid(*c));
-    if (info && info->name == typeName) return c.get();
-    if (const lua::ClassInfo* cls = lua::FindByType(typeid(*c)); cls && cls->path == typeName) return c.get();
+  for (const auto& owned : go.components()) {
+    Component* c = owned.get();
+    const std::type_info& type = typeid(*c);
+    const engine::ClassInfo* info = ClassRegistry::Instance().FindFor(type);
+    if (info && info->name == typeName) return c;
+    if (const lua::ClassInfo* cls = lua::FindByType(type); cls && cls->path == typeName) return c;
   }
   return nullptr;
 }
@@ -253,6 +255,12 @@ void ExportEngineClasses(lua::Exports& exports) {
   luahost::AddMethod<AssetBundle, &BundleLoadAsset>("LoadAsset");
   luahost::AddMethod<AssetBundle, &BundleLoadAll>("LoadAllAssets");
   luahost::AddMethod<AssetBundle, &BundleLoadAssetAsync>("LoadAssetAsync");
+  luahost::AddRawStatic<AssetBundle>("LoadFromFile", &lua::detail::FreeThunk<&AssetBundle::LoadFromFile, 1>);
+  luahost::AddRawStatic<AssetBundle>("LoadFromFileAsync", &lua::detail::FreeThunk<&engine::LoadFromFileAsync, 1>);
+  exports.Class<AssetBundleCreateRequest>("engine.AssetBundleCreateRequest")
+      .Property<&AssetBundleCreateRequest::isDone>("isDone")
+      .Property<&AssetBundleCreateRequest::progress>("progress")
+      .Property<&AssetBundleCreateRequest::assetBundle>("assetBundle");
   exports.Class<AssetBundleManifest>("engine.AssetBundleManifest")
       .Base<Asset>()
       .Method<&AssetBundleManifest::GetAllAssetBundles>("GetAllAssetBundles");

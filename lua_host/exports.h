@@ -12,7 +12,9 @@ void ExportEngineClasses(lua::Exports& exports);   // lua_host/engine_exports.cp
 void ExportNetworkClasses(lua::Exports& exports);  // network/lua_exports.cpp
 void ExportUiClasses(lua::Exports& exports);       // ui/lua_exports.cpp
 void ExportBundleClasses(lua::Exports& exports);   // bundles/lua_exports.cpp
+void ExportBootClasses(lua::Exports& exports);     // boot/lua_exports.cpp
 void ExportLuaHostClasses(lua::Exports& exports);  // lua_host/lua_exports.cpp
+// platform/settings: ExportPlatformSettings (platform/settings/lua_exports.h)
 
 namespace luahost {
 

@@ -14,13 +14,8 @@
 
 namespace {
 
-enum class WaitKind { NextFrame, Seconds, Realtime, EndOfFrame, Until };
-
-struct Wait {
-  WaitKind kind = WaitKind::NextFrame;
-  double seconds = 0;
-  std::function<bool()> keepWaiting;
-};
+using Wait = LuaCoroutine::Wait;
+using WaitKind = LuaCoroutine::Wait::Kind;
 
 struct Until {
   std::function<bool()> keep;
@@ -55,6 +50,7 @@ Wait ToWait(const lua::Value& instruction) {
   if (auto c = AsShared<engine::Coroutine>(instruction)) return {WaitKind::Until, 0, Polling(c)};
   if (auto op = AsShared<engine::AsyncOperation>(instruction)) return {WaitKind::Until, 0, Polling(op)};
   if (auto r = AsShared<engine::AssetBundleRequest>(instruction)) return {WaitKind::Until, 0, Polling(r)};
+  if (auto r = AsShared<engine::AssetBundleCreateRequest>(instruction)) return {WaitKind::Until, 0, Polling(r)};
   if (auto r = AsShared<AssetBundleGroupRequest>(instruction)) return {WaitKind::Until, 0, Polling(r)};
   lua_State* L = instruction.state();
   instruction.Push(L);
@@ -64,20 +60,27 @@ Wait ToWait(const lua::Value& instruction) {
                           " (pass nil, a WaitForSeconds, a WaitForEndOfFrame, a routine handle or a request)");
 }
 
-engine::Routine Run(Wait wait, lua::Value func, lua::Value param, std::string what) {
-  switch (wait.kind) {
-    case WaitKind::NextFrame: co_await engine::NextFrame{}; break;
-    case WaitKind::Seconds: co_await engine::WaitForSeconds{wait.seconds}; break;
-    case WaitKind::Realtime: co_await engine::WaitForSecondsRealtime{wait.seconds}; break;
-    case WaitKind::EndOfFrame: co_await engine::WaitForEndOfFrame{}; break;
-    case WaitKind::Until: co_await Until{wait.keepWaiting}; break;
+}  // namespace
+
+// Named waits, no temporaries across the suspension and no switch around co_await: the
+// compiler's coroutine lowering handles those poorly.
+engine::Routine LuaCoroutine::WaitThenCall(Wait wait, lua::Value func, lua::Value param, std::string what) {
+  if (wait.kind == WaitKind::Seconds) {
+    co_await engine::WaitForSeconds{wait.seconds};
+  } else if (wait.kind == WaitKind::Realtime) {
+    co_await engine::WaitForSecondsRealtime{wait.seconds};
+  } else if (wait.kind == WaitKind::EndOfFrame) {
+    co_await engine::WaitForEndOfFrame{};
+  } else if (wait.kind == WaitKind::Until) {
+    Until until{wait.keepWaiting};
+    co_await until;
+  } else {
+    co_await engine::NextFrame{};
   }
   luahost::CallLua(func, what, param);
 }
 
-}  // namespace
-
 void LuaCoroutine::ExecuteWhen(const lua::Value& instruction, const lua::Value& func, const lua::Value& param) {
   if (!func.IsFunction()) throw engine::HostError("ExecuteWhen needs a Lua function to call");
-  StartCoroutine(Run(ToWait(instruction), func, param, "Lua error in ExecuteWhen on '" + gameObject()->name() + "'"));
+  StartCoroutine(WaitThenCall(ToWait(instruction), func, param, "Lua error in ExecuteWhen on '" + gameObject()->name() + "'"));
 }

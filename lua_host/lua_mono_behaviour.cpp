@@ -13,6 +13,7 @@ void LuaMonoBehaviour::BindLuaTable(const lua::Value& table) {
   _luaTable = table;
   lua::Value update = table.Get("update");
   _update = update.IsFunction() ? update : lua::Value{};
+  _updateWhat = "Lua error in update of '" + gameObject()->name() + "'";
 }
 
 void LuaMonoBehaviour::CallLuaFunction(const std::string& funcName, const std::vector<lua::Value>& args) {
@@ -28,7 +29,7 @@ void LuaMonoBehaviour::OnSubmitMessage(const std::string& msg) {
 
 void LuaMonoBehaviour::Update() {
   if (_update.IsNil()) return;
-  luahost::CallLua(_update, "Lua error in update of '" + gameObject()->name() + "'", _luaTable);
+  luahost::CallLua(_update, _updateWhat, _luaTable);
 }
 
 void LuaScript::Awake() {

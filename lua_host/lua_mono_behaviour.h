@@ -27,6 +27,7 @@ class LuaMonoBehaviour : public engine::MonoBehaviour {
  protected:
   lua::Value _luaTable;
   lua::Value _update;
+  std::string _updateWhat;  // the error heading of update calls, made once per binding
 };
 
 class LuaScript : public LuaMonoBehaviour {

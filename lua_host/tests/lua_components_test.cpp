@@ -209,6 +209,13 @@ TEST_F(LuaComponentsTest, ExecuteWhenCallsTheFunctionWithItsParameterAfterTheWai
   advance(0.2, 0.1);
   EXPECT_EQ(Eval<std::string>("table.concat(calls, ',')"), "frame,end,second");
   EXPECT_THAT(Eval<std::string>("waitError"), ::testing::HasSubstr("ExecuteWhen cannot wait on a table"));
+
+  // A bundle read on a worker thread: the call comes once the bundle is there.
+  Run("read = engine.AssetBundle.LoadFromFileAsync('" + tempDir() + "/server/core') "
+      "engine.GameObject('Reader'):AddComponent('LuaCoroutine'):ExecuteWhen(read, function(r) readNames = "
+      "#r.assetBundle:GetAllAssetNames() end, read)");
+  ASSERT_TRUE(WaitFor([&] { return Eval<int>("readNames") > 0; }));
+  EXPECT_EQ(Eval<int>("readNames"), 5);
 }
 
 TEST_F(LuaComponentsTest, AttachersFindTheFirstEntryWhoseObjectHasTheName) {

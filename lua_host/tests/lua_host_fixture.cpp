@@ -61,17 +61,17 @@ void LuaHostTest::PackPlugins(const Files& overrides) {
   AssetBundleGroup* group =
       AssetBundleGroup::CreateManager(LuaManager::kPluginGroup, std::vector<std::string>{(out / "LuaPlugins").string()});
   auto manifest = group->LoadManifest(std::nullopt, -1);
-  ASSERT_TRUE(runUntil([&] { return manifest->isDone; }));
+  ASSERT_TRUE(WaitFor([&] { return manifest->isDone; }));
   ASSERT_TRUE(manifest->success);
   for (auto& loader : group->GetAllBundleLoaders()) loader->UpdateUrl(std::vector<std::string>{});
 }
 
 void LuaHostTest::SetUpState() {
   auto setup = LuaManager::Setup();
-  ASSERT_TRUE(runUntil([&] { return setup.done(); }));
+  ASSERT_TRUE(WaitFor([&] { return setup.done(); }));
   ASSERT_TRUE(LuaManager::isInited());
   auto bundles = LuaManager::LoadBundles({});
-  ASSERT_TRUE(runUntil([&] { return bundles.done(); }));
+  ASSERT_TRUE(WaitFor([&] { return bundles.done(); }));
 }
 
 void LuaHostTest::EnterGameScene(std::vector<std::string> plugins) {
@@ -87,7 +87,13 @@ void LuaHostTest::EnterGameScene(std::vector<std::string> plugins) {
   runFrames(2);  // the load ends the first frame; the launcher starts in the second
   ASSERT_NE(engine::GameObject::FindObjectOfType<LuaLauncher>(), nullptr);
   // Done when no routine is left: the launcher's, the manager's and the bundle loaders' all end.
-  ASSERT_TRUE(runUntil([] { return LuaLauncher::isLaunched && engine::World::Get().routineCount() == 0; }));
+  ASSERT_TRUE(WaitFor([] { return LuaLauncher::isLaunched && engine::World::Get().routineCount() == 0; }));
+}
+
+bool LuaHostTest::WaitFor(const std::function<bool()>& done) {
+  // Bundle files are read on a background thread: the real-time limit bounds the wait, and
+  // virtual time may run far, since nothing here depends on how much of it passes.
+  return runUntil(done, 24 * 3600.0, 1.0 / 30, 30);
 }
 
 lua_State* LuaHostTest::L() { return LuaManager::L(); }

@@ -30,6 +30,8 @@ class LuaHostTest : public engine::testing::WorldTest {
   // Runs a launcher with `plugins` in a new "Game" scene until its routine has finished.
   void EnterGameScene(std::vector<std::string> plugins);
 
+  // Runs frames until `done()`, within a real-time limit (bundle reads run on a worker thread).
+  bool WaitFor(const std::function<bool()>& done);
   lua_State* L();
   // Runs Lua code in the manager's state; fails the test when it raises.
   void Run(const std::string& code);
