@@ -130,18 +130,18 @@ int MethodThunk(lua_State* L) {
 
 // Class.Function(...): arguments from 1 (First = 1), or from 2 behind the class table when the
 // function is a factory called through the class table (First = 2).
-template <auto F, int First>
+template <auto F, int First, Site S = First == 1 ? Site::Static : Site::Constructor>
 int FreeBody(lua_State* L) noexcept {
-  using S = Sig<decltype(F)>;
+  using Sg = Sig<decltype(F)>;
   try {
-    return InvokeFree<F, First, typename S::Ret>(L, static_cast<typename S::Args*>(nullptr));
+    return InvokeFree<F, First, typename Sg::Ret>(L, static_cast<typename Sg::Args*>(nullptr));
   } catch (...) {
-    return StoreError(L, First == 1 ? Site::Static : Site::Constructor);
+    return StoreError(L, S);
   }
 }
-template <auto F, int First>
+template <auto F, int First, Site S = First == 1 ? Site::Static : Site::Constructor>
 int FreeThunk(lua_State* L) {
-  int n = FreeBody<F, First>(L);
+  int n = FreeBody<F, First, S>(L);
   return n >= 0 ? n : RaiseStored(L);
 }
 
@@ -183,11 +183,9 @@ int OverloadThunk(lua_State* L) {
 
 template <typename T, typename... A>
 std::shared_ptr<T> Make(A... args) {
-  if constexpr (std::is_constructible_v<T, A...>) {
-    return std::make_shared<T>(std::move(args)...);
-  } else {
-    return std::shared_ptr<T>(new T{std::move(args)...});  // aggregates, on every compiler
-  }
+  // Aggregates get braces: not every compiler takes parentheses for them yet.
+  if constexpr (std::is_constructible_v<T, A...>) return std::make_shared<T>(std::move(args)...);
+  else return std::make_shared<T>(T{std::move(args)...});
 }
 
 // Accessors run under the class's __index / __newindex: object (or class table) at 1, key at 2,
@@ -297,12 +295,29 @@ class ClassBuilder {
  public:
   ClassBuilder(ClassInfo& info) : info_(info) {}
 
-  // Instance method (a member function of T or of a base of T).
+  // Instance method: a member function of T (or of a base of T), or a free function whose first
+  // parameter is the object (T& or T*), for members the C++ class does not have as such.
   template <auto F>
   ClassBuilder& Method(const char* name) {
-    static_assert(std::is_member_function_pointer_v<decltype(F)>, "Method takes a member function");
-    static_assert(std::is_base_of_v<typename detail::Sig<decltype(F)>::Class, T>);
-    info_.methods.push_back({name, &detail::MethodThunk<T, F>});
+    if constexpr (std::is_member_function_pointer_v<decltype(F)>) {
+      static_assert(std::is_base_of_v<typename detail::Sig<decltype(F)>::Class, T>);
+      info_.methods.push_back({name, &detail::MethodThunk<T, F>});
+    } else {
+      using First = std::tuple_element_t<0, typename detail::Sig<decltype(F)>::Args>;
+      static_assert(std::is_same_v<std::remove_cvref_t<std::remove_pointer_t<First>>, T>,
+                    "a free function bound as a method takes the object first");
+      info_.methods.push_back({name, &detail::FreeThunk<F, 1, detail::Site::Method>});
+    }
+    return *this;
+  }
+  // A hand-written lua_CFunction as a method or static (several results, variable arguments).
+  // It must raise Lua errors only from frames that hold no C++ objects.
+  ClassBuilder& RawMethod(const char* name, lua_CFunction fn) {
+    info_.methods.push_back({name, fn});
+    return *this;
+  }
+  ClassBuilder& RawStatic(const char* name, lua_CFunction fn) {
+    info_.statics.push_back({name, fn});
     return *this;
   }
   // Overloaded instance methods under one name, chosen by argument count and types.

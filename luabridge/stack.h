@@ -409,8 +409,22 @@ void Value::Set(std::string_view key, const V& value) const {
   SetPushed(L, key);
 }
 
+template <typename V>
+Value Value::Make(lua_State* L, const V& value) {
+  StackCheck check(L, 0, "Value::Make");
+  Stack<V>::Push(L, value);
+  Value v = FromStack(L, -1);
+  lua_pop(L, 1);
+  return v;
+}
+
 template <typename... A>
 std::optional<Value> Value::Call(const A&... args) const {
+  return CallNamed("Lua error in a callback", args...);
+}
+
+template <typename... A>
+std::optional<Value> Value::CallNamed(std::string_view what, const A&... args) const {
   lua_State* L = state();
   if (!L) return std::nullopt;
   CheckMainThread("lua::Value::Call");
@@ -422,7 +436,7 @@ std::optional<Value> Value::Call(const A&... args) const {
     lua_settop(L, base);
     throw;
   }
-  return CallPushed(L, static_cast<int>(sizeof...(A)));
+  return CallPushed(L, static_cast<int>(sizeof...(A)), what);
 }
 
 template <typename R, typename... A>

@@ -191,13 +191,13 @@ void Value::ForEach(const std::function<void(const Value& key, const Value& valu
   lua_settop(L, base);
 }
 
-std::optional<Value> Value::CallPushed(lua_State* L, int nargs) const {
+std::optional<Value> Value::CallPushed(lua_State* L, int nargs, std::string_view what) const {
   StackCheck check(L, -(nargs + 1), "Value::Call");
   if (lua_type(L, -(nargs + 1)) != LUA_TFUNCTION) {
     lua_pop(L, nargs + 1);
     return std::nullopt;
   }
-  if (!ProtectedCall(L, nargs, 1, "Lua error in a callback")) return std::nullopt;
+  if (!ProtectedCall(L, nargs, 1, what)) return std::nullopt;
   Value v = FromStack(L, -1);
   lua_pop(L, 1);
   return v;

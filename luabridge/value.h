@@ -37,6 +37,10 @@ class Value {
   bool IsFunction() const { return type() == Type::Function; }
   lua_State* state() const;
 
+  // A new value in L's state from a host value (Stack<V> rules).
+  template <typename V>
+  static Value Make(lua_State* L, const V& value);
+
   // Pushes the value (nil when empty or when its state is closed).
   void Push(lua_State* L) const;
 
@@ -60,6 +64,9 @@ class Value {
   // function or the call raised a Lua error (logged with its traceback).
   template <typename... A>
   std::optional<Value> Call(const A&... args) const;
+  // The same with `what` heading the logged error ("<what>: <message>\n<traceback>").
+  template <typename... A>
+  std::optional<Value> CallNamed(std::string_view what, const A&... args) const;
   // The same, converting the first result to R directly (the callback path; no Value made).
   // nullopt when the call raised or the result does not convert (both logged); for R = void,
   // true when the call succeeded.
@@ -75,7 +82,7 @@ class Value {
     std::shared_ptr<StateToken> token;
     int ref;
   };
-  std::optional<Value> CallPushed(lua_State* L, int nargs) const;
+  std::optional<Value> CallPushed(lua_State* L, int nargs, std::string_view what) const;
   void SetPushed(lua_State* L, std::string_view key) const;
   std::shared_ptr<Handle> handle_;
 };

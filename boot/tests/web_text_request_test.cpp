@@ -155,8 +155,9 @@ TEST_F(WebTextRequestTest, TimeOutsAreRetriedWithAGrowingLimitThenFailWithTimeou
     EXPECT_EQ(calls[0].at - begin, c.failsAt);
     EXPECT_EQ(request->timeoutCurrent, 3 + (c.starts.size() - 1));
     // Every timed-out attempt's request was aborted and freed.
-    EXPECT_TRUE(WaitReal([&] { return server.connectionsOpen() == 0; }));
-    EXPECT_EQ(engine::web::CurlThread::Instance().activeCount(), 0u);
+    EXPECT_TRUE(WaitReal([&] {
+      return server.connectionsOpen() == 0 && engine::web::CurlThread::Instance().activeCount() == 0;
+    }));
     advance(2, 0.25);
   }
 }

@@ -229,17 +229,17 @@ void CurlThread::Impl::Launch(std::unique_ptr<Transfer> transfer) {
 }
 
 void CurlThread::Impl::Release(const std::string& server) {
-  auto& inUse = slotsInUse[server];
+  int& inUse = slotsInUse[server];
   inUse -= 1;
   auto queue = waiting.find(server);
-  if (queue != waiting.end() && !queue->second.empty()) {
+  // A launch that fails reports at once and frees its slot again, so keep filling.
+  while (queue != waiting.end() && !queue->second.empty() && inUse < kConnectionsPerServer) {
     auto next = std::move(queue->second.front());
     queue->second.pop_front();
-    if (queue->second.empty()) waiting.erase(queue);
     Launch(std::move(next));
-  } else if (inUse == 0) {
-    slotsInUse.erase(server);
   }
+  if (queue != waiting.end() && queue->second.empty()) waiting.erase(queue);
+  if (inUse == 0) slotsInUse.erase(server);
 }
 
 void CurlThread::Impl::Cancel(std::uint64_t id) {

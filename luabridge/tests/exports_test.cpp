@@ -81,6 +81,15 @@ class HeadTeller : public Teller {
 struct Unexported {};
 std::shared_ptr<Unexported> MakeUnexported() { return std::make_shared<Unexported>(); }
 
+// Members the C++ class lacks: a free function taking the object first, a raw function.
+int Withdraw(Account& account, int amount) { return account.balance -= amount; }
+int MinMax(lua_State* L) {
+  lua_Number a = luaL_checknumber(L, 1), b = luaL_checknumber(L, 2);
+  lua_pushnumber(L, a < b ? a : b);
+  lua_pushnumber(L, a < b ? b : a);
+  return 2;
+}
+
 inline Teller* current = nullptr;
 Teller* Current() { return current; }
 
@@ -92,6 +101,8 @@ void Export(lua::Exports& e) {
       .Field<&Account::id>("id")
       .Field<&Account::onChange>("onChange")
       .Method<&Account::Deposit>("Deposit")
+      .Method<&Withdraw>("Withdraw")
+      .RawStatic("MinMax", &MinMax)
       .Overloads<static_cast<std::string (Account::*)() const>(&Account::Describe),
                  static_cast<std::string (Account::*)(const std::string&) const>(&Account::Describe)>("Describe")
       .Property<static_cast<double (Account::*)() const>(&Account::rate),
@@ -138,6 +149,9 @@ TEST_F(ExportsTest, MembersAreReachedAsScriptsExpect) {
     local a = Bank.Account('ann', 10)
     assert(a.owner == 'ann' and a.balance == 10 and a.id == 7)
     assert(a:Deposit(5) == 15)
+    assert(a:Withdraw(5) == 10 and a:Deposit(5) == 15)
+    local lo, hi = Bank.Account.MinMax(9, 3)
+    assert(lo == 3 and hi == 9)
     a.owner = 'bob'
     a.rate = 2.5
     assert(a.rate == 2.5)
@@ -162,6 +176,8 @@ TEST_F(ExportsTest, WrongUseGivesALuaErrorNamingTheMemberAndTheArgument) {
   };
   const Case cases[] = {
       {"a:Deposit('x')", "bad argument #1 to 'Bank.Account.Deposit' (number expected, got string)"},
+      {"a:Withdraw({})", "bad argument #1 to 'Bank.Account.Withdraw' (number expected, got table)"},
+      {"a.Withdraw(1, 2)", "bad self to 'Bank.Account.Withdraw' (Bank.Account expected, got number); call it with ':'"},
       {"a.Deposit(5)", "bad self to 'Bank.Account.Deposit' (Bank.Account expected, got number); call it with ':'"},
       {"Bank.Account({}, 2)", "bad argument #1 to 'Bank.Account' (string expected, got table)"},
       {"Bank.Account.Split({})", "bad argument #1 to 'Bank.Account.Split' (string expected, got table)"},

@@ -107,6 +107,8 @@ TEST_F(RuntimeTest, ALuaErrorInAFunctionTheHostCallsIsLoggedAndTheHostGoesOn) {
   Value update = rt().GetGlobal("update");
   EXPECT_FALSE(update.Call(5));
   EXPECT_TRUE(log().Contains("Lua error in a callback: test:1: too slow: 5\nstack traceback:"));
+  EXPECT_FALSE(update.CallNamed("update of 'hero'", Value::Make(rt().L(), 7)));
+  EXPECT_TRUE(log().Contains("update of 'hero': test:1: too slow: 7\nstack traceback:"));
   auto ok = update.Call(0.25);
   ASSERT_TRUE(ok);
   EXPECT_DOUBLE_EQ(ok->As<double>(), 0.5);

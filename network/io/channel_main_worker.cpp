@@ -1,6 +1,8 @@
 #include "network/io/channel_main_worker.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <thread>
 
@@ -22,6 +24,44 @@ constexpr const char* kReportTooBig = "Socket Read Data Exception: message too b
 std::string Describe(const std::exception& e) { return engine::DescribeException(e); }
 
 }  // namespace
+
+// The read loop's input: one receive takes whatever the socket holds (often several frames),
+// and frames are copied out of it, so a frame costs less than one receive call on average.
+class ChannelMainWorker::FrameInput {
+ public:
+  FrameInput(ChannelMainWorker& worker, TcpSocket& from) : worker_(worker), from_(from), buffer_(kSize) {}
+
+  // Copies `size` bytes into `into`; fewer when the peer closed or the socket failed.
+  int read(std::uint8_t* into, int size) {
+    int got = 0;
+    while (got < size) {
+      if (begin_ == end_) {
+        begin_ = end_ = 0;
+        if (size - got >= static_cast<int>(kSize)) {  // a big body goes straight to its buffer
+          int n = worker_.ReceiveOnce(from_, into + got, static_cast<std::size_t>(size - got));
+          if (n <= 0) break;
+          got += n;
+          continue;
+        }
+        int n = worker_.ReceiveOnce(from_, buffer_.data(), kSize);
+        if (n <= 0) break;
+        end_ = static_cast<std::size_t>(n);
+      }
+      const std::size_t take = std::min(end_ - begin_, static_cast<std::size_t>(size - got));
+      std::memcpy(into + got, buffer_.data() + begin_, take);
+      begin_ += take;
+      got += static_cast<int>(take);
+    }
+    return got;
+  }
+
+ private:
+  static constexpr std::size_t kSize = 64 * 1024;
+  ChannelMainWorker& worker_;
+  TcpSocket& from_;
+  std::vector<std::uint8_t> buffer_;
+  std::size_t begin_ = 0, end_ = 0;
+};
 
 std::atomic<int> ChannelMainWorker::delayPeriod{3000};
 
@@ -249,6 +289,21 @@ void ChannelMainWorker::handleLogonReply(session::TMessage& reply) {
   }
 }
 
+int ChannelMainWorker::ReceiveOnce(TcpSocket& from, std::uint8_t* buffer, std::size_t size) {
+  for (;;) {
+    try {
+      return from.Receive(buffer, size);
+    } catch (const SocketError& e) {
+      if (e.code == EAGAIN || e.code == EWOULDBLOCK || e.code == ENOBUFS || e.code == EINPROGRESS) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        continue;
+      }
+      logger().error("exception {0}", Describe(e));
+      return -1;
+    }
+  }
+}
+
 int ChannelMainWorker::Receive(TcpSocket& from, std::uint8_t* buffer, int offset, int size, int timeout) {
   const auto started = std::chrono::steady_clock::now();
   int received = 0;
@@ -299,12 +354,15 @@ int ChannelMainWorker::send(std::shared_ptr<session::TMessage> msg, OnResponse o
     logger().warn("connection is not ready, ignore.");
     return 0;
   }
-  const int index = initMessage(*msg, onResponse);
-  if (msg->msgType == session::MessageType::Request || msg->msgType == session::MessageType::RoomMsg) {
-    // Only messages the timer watches are kept: an acknowledgement carries the server's index,
-    // which must not replace a request of ours kept under the same number.
+  int index;
+  {
     std::lock_guard rl(requests.lock);
-    channelMessages[index] = ChannelMessage{index, onResponse, msg, 0};
+    index = initMessage(*msg, onResponse);
+    if (msg->msgType == session::MessageType::Request || msg->msgType == session::MessageType::RoomMsg) {
+      // Only messages the timer watches are kept: an acknowledgement carries the server's
+      // index, which must not replace a request of ours kept under the same number.
+      channelMessages[index] = ChannelMessage{index, std::move(onResponse), msg, 0};
+    }
   }
   logger().debug("prepare to send: {0}", msg->ToString());
   target->send(msg);
@@ -316,7 +374,7 @@ int ChannelMainWorker::initMessage(session::TMessage& msg, const OnResponse& onR
     case session::MessageType::Request:
     case session::MessageType::RoomMsg: {
       msg.msgIdx = msgIndex++;
-      std::lock_guard rl(requests.lock);
+      std::lock_guard rl(requests.lock);  // already held by send; re-entrant
       requests.callbacks[msg.msgIdx] = onResponse;
       callbackTimer.add(msg.msgIdx);
       break;
@@ -372,10 +430,11 @@ void ChannelMainWorker::report(const std::string& prefix) {
 
 void ChannelMainWorker::runReadLoop() {
   std::shared_ptr<TcpSocket> s = currentSocket();
+  FrameInput input(*this, *s);
   Bytes lengthBuffer(4);  // reused for every frame
   try {
     while (!bStop) {
-      int read = Receive(*s, lengthBuffer.data(), 0, 4, 0);
+      int read = input.read(lengthBuffer.data(), 4);
       if (read != 4) {
         logger().error("failed to read package length:{0}", read);
         report(kReportLength);
@@ -390,7 +449,7 @@ void ChannelMainWorker::runReadLoop() {
       }
       if (length < 0) throw engine::HostError(engine::Format("frame length {0} is negative", length));
       Bytes body(static_cast<std::size_t>(length));
-      if (Receive(*s, body.data(), 0, length, 0) < length) {
+      if (input.read(body.data(), length) < length) {
         logger().error("connection borken, break!");
         report(kReportBroken);
         logger().error("can not read enougth data, connection failed!");

@@ -24,6 +24,8 @@
 //   (or from Lua right after it) goes out instead of being refused.
 // - The 4-byte length prefix is read patiently like the body (TCP may split it); a clean close
 //   still reads 0 bytes and is logged as "failed to read package length:0".
+// - The read loop receives into a buffer of its own and copies each frame out of it (every body
+//   still gets one buffer of exactly its length), so a frame costs less than one receive.
 //
 // Test seam: delayPeriod (milliseconds) may be lowered by tests so connect retries are quick.
 #pragma once
@@ -105,7 +107,11 @@ class ChannelMainWorker : public core::EngineThread {
   int initMessage(session::TMessage& msg, const OnResponse& onResponse);
   void report(const std::string& prefix);
   void closeSocket(const std::shared_ptr<TcpSocket>& target);
+  // Receives until `size` bytes are in (or the peer closed, or the socket failed): the count.
   int Receive(TcpSocket& from, std::uint8_t* buffer, int offset, int size, int timeout);
+  // One receive: the count, 0 when the peer closed, -1 on a failure (logged).
+  int ReceiveOnce(TcpSocket& from, std::uint8_t* buffer, std::size_t size);
+  class FrameInput;
 
   std::shared_ptr<TcpSocket> currentSocket();
   std::shared_ptr<ChannelWriter> currentWriter();

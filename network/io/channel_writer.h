@@ -1,9 +1,13 @@
-// NetEngine::io::ChannelWriter: the writer thread of one connection. Callers of `send` (any
-// thread) put messages on a queue of 30; the thread serialises each and writes its frame (the
-// 4-byte big-endian length and the body) in one send. When the thread ends for any reason (a
-// failed write, a message that cannot be serialised, a stop), it ends its connection too, so
-// the channel worker notices and reconnects instead of the session going silent, and it empties
-// its queue: later sends are dropped, so no caller ever waits on a writer that is gone.
+// NetEngine::io::ChannelWriter: the writer of one connection. Each message becomes one frame
+// (the 4-byte big-endian length and the body) written in one send. Callers of `send` (any
+// thread) put messages on a queue of 30 that the writer thread drains; when nothing is queued
+// and no write is under way, the frame leaves at once from the caller's thread instead, without
+// waiting (whatever the socket does not take now goes through the queue, in order), which saves
+// a thread hop per request. Frames leave in the order `send` was called.
+// When the writer ends for any reason (a failed write, a message that cannot be serialised, a
+// stop), it ends its connection too, so the channel worker notices and reconnects instead of the
+// session going silent, and it empties its queue: later sends are dropped, so no caller ever
+// waits on a writer that is gone.
 #pragma once
 
 #include <memory>
@@ -39,8 +43,13 @@ class ChannelWriter : public core::EngineThread {
   void run() override;
 
  private:
+  // The writer's end: logged, the queue emptied, the connection closed, the thread stopped.
+  void end(const std::exception& why);
+  static Bytes Frame(session::TMessage& msg);
+
   std::mutex socketMutex_;  // the writer object's own lock for `socket`
   std::shared_ptr<TcpSocket> socket;
+  std::mutex writeMutex_;   // held while a frame is written and while the queue is tested
   std::atomic<bool> ended_{false};
 };
 

@@ -2,7 +2,8 @@
 
 #include <mutex>
 
-#include "engine/debug.h"
+#include "boot/web_text_request.h"
+#include "boot/web_url_util.h"
 #include "network/io/unity_thread_runner.h"
 
 namespace NetEngine::io {
@@ -42,7 +43,8 @@ void SendExceptionReport(std::string text) {
 }
 
 void PostExceptionReport(const std::string& text) {
-  engine::Debug::LogWarning("exception report: " + text);
+  // One attempt, no callbacks: the outcome is ignored.
+  WebTextRequest::RequestWithData(WebURLUtil::exceptionReportURL(), text, {}, {}, 0);
 }
 
 }  // namespace NetEngine::io

@@ -23,6 +23,7 @@ ILogger& NetEngineWrapper::logger() { return LoggerOf<NetEngineWrapper>(); }
 void NetEngineWrapper::TaskList::add(int msgIdx, std::function<void()> action) {
   std::lock_guard guard(lock);
   actionList.push_back(UITask{std::move(action), msgIdx});
+  ++queued;
 }
 
 NetEngineWrapper::NetEngineWrapper(std::string host, int port, int timeout)
@@ -88,6 +89,7 @@ bool NetEngineWrapper::cancel(int msgIdx) {
     auto it = std::find_if(list.begin(), list.end(), [&](const UITask& t) { return t.msgIdx == msgIdx; });
     if (it != list.end()) {
       list.erase(it);
+      --tasks_->queued;
       logger().debug("found {0} task in UITask list, removed!", msgIdx);
     } else {
       logger().warn("{0} task not found in UI thread!", msgIdx);
@@ -190,10 +192,12 @@ void NetEngineWrapper::shutdown() {
 }
 
 std::function<void()> NetEngineWrapper::getTask() {
+  if (tasks_->queued.load() == 0) return {};
   std::lock_guard guard(tasks_->lock);
   if (tasks_->actionList.empty()) return {};
   std::function<void()> action = std::move(tasks_->actionList.front().action);
   tasks_->actionList.pop_front();
+  --tasks_->queued;
   return action;
 }
 

@@ -12,6 +12,7 @@
 // (nobody could reach that session any more) and removes it from the runner and `engines`.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -83,6 +84,7 @@ class NetEngineWrapper : public TaskProductor {
   struct TaskList {
     std::recursive_mutex lock;
     std::deque<UITask> actionList;  // guarded by lock
+    std::atomic<int> queued{0};     // actionList's size, so the pump skips the lock when empty
     void add(int msgIdx, std::function<void()> action);
   };
 

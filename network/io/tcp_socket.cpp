@@ -69,6 +69,17 @@ void TcpSocket::SendAll(const std::uint8_t* data, std::size_t size) {
   }
 }
 
+std::size_t TcpSocket::TrySend(const std::uint8_t* data, std::size_t size) {
+  for (;;) {
+    if (closed_) throw SocketError("cannot send on a closed socket", EBADF);
+    ssize_t n = ::send(fd_, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+    throw SocketError("send failed", errno);
+  }
+}
+
 void TcpSocket::Close() {
   if (closed_.exchange(true)) return;
   ::shutdown(fd_, SHUT_RDWR);

@@ -37,6 +37,8 @@ class TcpSocket {
   int Receive(std::uint8_t* buffer, std::size_t size);
   // Sends every byte; a SocketError on failure.
   void SendAll(const std::uint8_t* data, std::size_t size);
+  // Sends what the socket takes now without waiting: the count (0 when it would wait).
+  std::size_t TrySend(const std::uint8_t* data, std::size_t size);
   void Close();
   bool closed() const { return closed_; }
 

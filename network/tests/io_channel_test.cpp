@@ -3,6 +3,7 @@
 // that dies, responses for another user, subscriptions and room messages.
 #include <gtest/gtest.h>
 
+#include "boot/web_url_util.h"
 #include "devserver/http/http_server.h"
 #include "network/io/host_lookup.h"
 #include "network/io/tcp_channel_impl.h"
@@ -62,6 +63,20 @@ TEST_F(ChannelTest, AServerThatClosesCleanlyIsReportedThenTheChannelLogsOnAgainW
   finish(channel, events);
   EXPECT_EQ(events.events().back(), "failed");
   EXPECT_EQ(events.count("closed"), 2);
+}
+
+TEST_F(ChannelTest, AReportReachesTheExceptionEndpointAsOnePostOfItsText) {
+  devserver::HttpServer endpoint;
+  endpoint.Route("POST", "/exceptionUpload", devserver::HttpReply{200, "ok"});
+  WebURLUtil::specialServerURL = endpoint.url("/");
+  NetEngine::io::SetExceptionReportPoster({});  // the default: a web text request
+  server.ScriptFault(1, SessionFault::CleanClose);
+  Recorder events;
+  auto channel = open("127.0.0.1", server.port(), events);
+  channel->start(B("x"));
+  ASSERT_TRUE(frameUntil([&] { return endpoint.requestCount() >= 1; }));
+  EXPECT_EQ(endpoint.requests()[0].body, "Socket Read Data Exception: failed to read package length, When I am 1001.");
+  finish(channel, events);
 }
 
 TEST_F(ChannelTest, AFailedLogonEndsTheWorkerWithOnFailedAndNoReconnection) {
@@ -214,6 +229,20 @@ TEST_F(ChannelTest, AWriterThatDiesEndsItsConnectionSoTheWorkerReconnects) {
     answered = done && data && S(*data) == "hi";
   });
   EXPECT_TRUE(WaitFor([&] { return answered.load(); }));
+  finish(channel, events);
+}
+
+TEST_F(ChannelTest, DisconnectEndsTheConnectionAndTheChannelReconnectsByItself) {
+  Recorder events;
+  auto channel = open("127.0.0.1", server.port(), events);
+  EXPECT_EQ(channel->getLogonResponse(), std::nullopt);
+  channel->start(B("x"));
+  ASSERT_TRUE(WaitFor([&] { return !server.received(64).empty(); }));
+  channel->disconnect();
+  ASSERT_TRUE(WaitFor([&] { return server.received(64).size() == 2; }));
+  EXPECT_EQ(events.events(),
+            (std::vector<std::string>{"open:true", "logon:1001:ok", "closed", "open:true", "logon:1001:ok"}));
+  EXPECT_EQ(channel->getLogonResponse(), std::optional<Bytes>(B("ok")));
   finish(channel, events);
 }
 

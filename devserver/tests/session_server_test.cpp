@@ -1,0 +1,138 @@
+// The session server seen through a plain socket: user ids per logon data, echo and scripted
+// answers, silence after the pong, and pushes to every logged-on connection.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "devserver/session/session_server.h"
+
+namespace {
+
+using devserver::SessionBytes;
+using devserver::SessionFault;
+using devserver::SessionServer;
+
+// A blocking client with a receive limit of 2 s.
+class Client {
+ public:
+  explicit Client(int port) {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    timeval limit{2, 0};
+    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  }
+  ~Client() { close(fd_); }
+
+  void Send(std::uint8_t type, std::int32_t index, const SessionBytes& payload) {
+    const auto size = static_cast<std::uint32_t>(13 + payload.size());
+    SessionBytes frame{static_cast<std::uint8_t>(size >> 24), static_cast<std::uint8_t>(size >> 16),
+                       static_cast<std::uint8_t>(size >> 8), static_cast<std::uint8_t>(size), type};
+    frame.insert(frame.end(), 8, 0);
+    for (int shift = 24; shift >= 0; shift -= 8) frame.push_back(static_cast<std::uint8_t>(index >> shift));
+    frame.insert(frame.end(), payload.begin(), payload.end());
+    ASSERT_EQ(send(fd_, frame.data(), frame.size(), MSG_NOSIGNAL), static_cast<ssize_t>(frame.size()));
+  }
+  // The next body, or empty when none came within the limit.
+  SessionBytes Read() {
+    std::uint8_t length[4];
+    if (!ReadAll(length, 4)) return {};
+    SessionBytes body((std::size_t{length[0]} << 24) | (std::size_t{length[1]} << 16) | (std::size_t{length[2]} << 8) |
+                      length[3]);
+    if (!ReadAll(body.data(), body.size())) return {};
+    return body;
+  }
+  static std::int64_t UserId(const SessionBytes& body) {
+    std::int64_t id = 0;
+    for (int i = 1; i <= 8; ++i) id = (id << 8) | body.at(static_cast<std::size_t>(i));
+    return id;
+  }
+  void LogOn(const std::string& data) {
+    Send(0, 0, SessionBytes(data.begin(), data.end()));
+    logon = Read();
+    Send(64, 0, SessionBytes(16, 0));
+    EXPECT_EQ(Read().at(0), 65);
+  }
+  SessionBytes logon;
+
+ private:
+  bool ReadAll(std::uint8_t* into, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+      ssize_t n = recv(fd_, into + got, size - got, 0);
+      if (n <= 0) return false;
+      got += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+  int fd_;
+};
+
+SessionBytes Request(const std::string& op, const std::string& data) {
+  SessionBytes payload{static_cast<std::uint8_t>(op.size())};
+  payload.insert(payload.end(), op.begin(), op.end());
+  payload.insert(payload.end(), data.begin(), data.end());
+  return payload;
+}
+
+TEST(SessionServer, GivesTheSameUserIdForTheSameLogonDataAndAnswersWithEchoOrTheScriptedAnswer) {
+  SessionServer server;
+  server.Answer("fixed", {'4', '2'});
+  Client a(server.port()), b(server.port()), again(server.port());
+  a.LogOn("alice");
+  b.LogOn("bob");
+  again.LogOn("alice");
+  EXPECT_EQ(Client::UserId(a.logon), 1001);
+  EXPECT_EQ(Client::UserId(b.logon), 1002);
+  EXPECT_EQ(Client::UserId(again.logon), 1001);
+  EXPECT_EQ(SessionBytes(a.logon.begin() + 13, a.logon.end()), (SessionBytes{'o', 'k'}));
+
+  a.Send(16, 5, Request("echo", "hi"));
+  SessionBytes echo = a.Read();
+  EXPECT_EQ(echo.at(0), 17);
+  EXPECT_EQ(echo.at(12), 5);
+  EXPECT_EQ(SessionBytes(echo.begin() + 13, echo.end()), (SessionBytes{'h', 'i'}));
+  a.Send(16, 6, Request("fixed", "x"));
+  SessionBytes fixed = a.Read();
+  EXPECT_EQ(SessionBytes(fixed.begin() + 13, fixed.end()), (SessionBytes{'4', '2'}));
+  EXPECT_EQ(server.logons(), 3);
+}
+
+TEST(SessionServer, StaysSilentAfterThePongWhenScriptedSo) {
+  SessionServer server;
+  server.ScriptFault(1, SessionFault::Silence);
+  Client silent(server.port()), normal(server.port());
+  silent.LogOn("s");
+  normal.LogOn("n");
+  silent.Send(16, 1, Request("echo", "?"));
+  EXPECT_TRUE(silent.Read().empty());
+  normal.Send(16, 1, Request("echo", "!"));
+  EXPECT_EQ(normal.Read().at(0), 17);
+  EXPECT_EQ(server.received(16).size(), 2u);  // both requests were still recorded
+}
+
+TEST(SessionServer, PushesRequestsToEveryLoggedOnConnection) {
+  SessionServer server;
+  Client a(server.port()), b(server.port());
+  a.LogOn("a");
+  b.LogOn("b");
+  const int index = server.PushRequest("news", {'!'});
+  for (Client* c : {&a, &b}) {
+    SessionBytes push = c->Read();
+    EXPECT_EQ(push.at(0), 16);
+    EXPECT_EQ(push.at(12), index);
+    EXPECT_EQ(SessionBytes(push.begin() + 13, push.end()), (SessionBytes{4, 'n', 'e', 'w', 's', '!'}));
+  }
+}
+
+}  // namespace
