@@ -107,8 +107,8 @@ void ExportBundleClasses(lua::Exports& exports) {
       .Method<&AssetBundleGroup::UnloadAll>("UnloadAll")
       .Method<&AssetBundleGroup::UpgradeAssetBundles>("UpgradeAssetBundles")
       .Method<&AssetBundleGroup::UpgradeLocalAssetBundles>("UpgradeLocalAssetBundles")
-      .Method<&AssetBundleGroup::UpgradeRemoteAssetBundles>("UpgradeRemoteAssetBundles");
-  lua::InfoOf<AssetBundleGroup>().methods.push_back({"Contains", &ContainsThunk});
+      .Method<&AssetBundleGroup::UpgradeRemoteAssetBundles>("UpgradeRemoteAssetBundles")
+      .RawMethod("Contains", &ContainsThunk);
   lua::InfoOf<AssetBundleGroup>().properties.push_back({"manifest", &lua::detail::FreeThunk<&ManifestOf, 1>, nullptr});
 
   exports.Class<Request>("AssetBundleGroup.Request")

@@ -21,7 +21,6 @@
 #include "engine/routine.h"
 #include "engine/scene.h"
 #include "engine/time.h"
-#include "lua_host/export_helpers.h"
 #include "lua_host/exports.h"
 
 using namespace engine;
@@ -123,15 +122,15 @@ void ExportEngineClasses(lua::Exports& exports) {
       .Field<&GameObject::layer>("layer")
       .Field<&GameObject::tag>("tag")
       .Method<&GameObject::SetActive>("SetActive")
-      .Method<static_cast<Component* (GameObject::*)(std::string_view)>(&GameObject::AddComponent)>("AddComponent");
-  luahost::AddMethod<GameObject, &GameObjectGetComponent>("GetComponent");
-  luahost::AddMethod<GameObject, &SendMessageTo>("SendMessage");
+      .Method<static_cast<Component* (GameObject::*)(std::string_view)>(&GameObject::AddComponent)>("AddComponent")
+      .Method<&GameObjectGetComponent>("GetComponent")
+      .Method<&SendMessageTo>("SendMessage");
 
   exports.Class<Component>("engine.Component")
       .Base<Object>()
       .Property<&Component::gameObject>("gameObject")
-      .Property<&Component::transform>("transform");
-  luahost::AddMethod<Component, &ComponentGetComponent>("GetComponent");
+      .Property<&Component::transform>("transform")
+      .Method<&ComponentGetComponent>("GetComponent");
 
   exports.Class<Behaviour>("engine.Behaviour")
       .Base<Component>()
@@ -251,20 +250,21 @@ void ExportEngineClasses(lua::Exports& exports) {
       .Base<Object>()
       .Method<&AssetBundle::GetAllAssetNames>("GetAllAssetNames")
       .Method<&AssetBundle::Contains>("Contains")
-      .Method<&AssetBundle::Unload>("Unload");
-  luahost::AddMethod<AssetBundle, &BundleLoadAsset>("LoadAsset");
-  luahost::AddMethod<AssetBundle, &BundleLoadAll>("LoadAllAssets");
-  luahost::AddMethod<AssetBundle, &BundleLoadAssetAsync>("LoadAssetAsync");
-  luahost::AddRawStatic<AssetBundle>("LoadFromFile", &lua::detail::FreeThunk<&AssetBundle::LoadFromFile, 1>);
-  luahost::AddRawStatic<AssetBundle>("LoadFromFileAsync", &lua::detail::FreeThunk<&engine::LoadFromFileAsync, 1>);
+      .Method<&AssetBundle::Unload>("Unload")
+      .Method<&BundleLoadAsset>("LoadAsset")
+      .Method<&BundleLoadAll>("LoadAllAssets")
+      // The asynchronous load needs the bundle's owner: the object comes as a shared pointer.
+      .RawMethod("LoadAssetAsync", &lua::detail::FreeThunk<&BundleLoadAssetAsync, 1, lua::detail::Site::Method>)
+      .Static<&AssetBundle::LoadFromFile>("LoadFromFile")
+      .Static<&engine::LoadFromFileAsync>("LoadFromFileAsync");
   exports.Class<AssetBundleCreateRequest>("engine.AssetBundleCreateRequest")
       .Property<&AssetBundleCreateRequest::isDone>("isDone")
       .Property<&AssetBundleCreateRequest::progress>("progress")
       .Property<&AssetBundleCreateRequest::assetBundle>("assetBundle");
   exports.Class<AssetBundleManifest>("engine.AssetBundleManifest")
       .Base<Asset>()
-      .Method<&AssetBundleManifest::GetAllAssetBundles>("GetAllAssetBundles");
-  luahost::AddMethod<AssetBundleManifest, &ManifestHash>("GetAssetBundleHash");
+      .Method<&AssetBundleManifest::GetAllAssetBundles>("GetAllAssetBundles")
+      .Method<&ManifestHash>("GetAssetBundleHash");
   exports.Class<AssetBundleRequest>("engine.AssetBundleRequest")
       .Property<&AssetBundleRequest::isDone>("isDone")
       .Property<&AssetBundleRequest::progress>("progress")

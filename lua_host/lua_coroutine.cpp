@@ -9,7 +9,7 @@
 #include "engine/game_object.h"
 #include "engine/routine.h"
 #include "engine/scene.h"
-#include "lua_host/lua_call.h"
+#include "luabridge/stack.h"
 #include "luabridge/stack.h"
 
 namespace {
@@ -77,7 +77,7 @@ engine::Routine LuaCoroutine::WaitThenCall(Wait wait, lua::Value func, lua::Valu
   } else {
     co_await engine::NextFrame{};
   }
-  luahost::CallLua(func, what, param);
+  func.CallNamed(what, param);
 }
 
 void LuaCoroutine::ExecuteWhen(const lua::Value& instruction, const lua::Value& func, const lua::Value& param) {

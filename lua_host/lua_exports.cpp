@@ -3,7 +3,6 @@
 // functions of LuaManager, LuaLauncher, LuaScript and LuaReferenceCache stay out of reach.
 #include "bundles/asset_bundle_group.h"
 #include "lua_host/attachers.h"
-#include "lua_host/export_helpers.h"
 #include "lua_host/exports.h"
 #include "lua_host/lua_coroutine.h"
 #include "lua_host/lua_manager.h"
@@ -77,15 +76,15 @@ void ExportLuaHostClasses(lua::Exports& exports) {
       .Method<&LuaManager::GeneratePluginPathCache>("GeneratePluginPathCache")
       .Static<&LuaManager::FindLuaVar>("FindLuaVar")
       .StaticOverloads<static_cast<UseTwo>(&LuaManager::UseFile), static_cast<UseOne>(&LuaManager::UseFile)>("UseFile")
-      .Static<&LuaManager::GCCollect>("GCCollect");
-  luahost::AddRawStatic<LuaManager>("ExtractFullpath", &SplitThunk<&LuaManager::ExtractFullpath>);
+      .Static<&LuaManager::GCCollect>("GCCollect")
+      .RawStatic("ExtractFullpath", &SplitThunk<&LuaManager::ExtractFullpath>);
   lua::InfoOf<LuaManager>().staticProperties.push_back({"L", &StateGetter, nullptr});
 
   exports.Class<LuaPluginUtil>("LuaPluginUtil")
       .StaticField<&LuaPluginUtil::debug>("debug")
       .StaticOverloads<static_cast<ExistTwo>(&LuaPluginUtil::ExistFile), static_cast<ExistOne>(&LuaPluginUtil::ExistFile)>(
-          "ExistFile");
-  luahost::AddRawStatic<LuaPluginUtil>("ExtractUrl", &SplitThunk<&LuaPluginUtil::ExtractUrl>);
+          "ExistFile")
+      .RawStatic("ExtractUrl", &SplitThunk<&LuaPluginUtil::ExtractUrl>);
 
   exports.Class<LuaMonoBehaviour>("LuaMonoBehaviour")
       .Base<engine::MonoBehaviour>()

@@ -13,7 +13,7 @@
 #include "engine/game_object.h"
 #include "engine/resources.h"
 #include "lua_host/exports.h"
-#include "lua_host/lua_call.h"
+#include "luabridge/stack.h"
 
 namespace {
 
@@ -154,7 +154,7 @@ void LuaManager::Unload(const std::string& pluginName) {
   lua::Value plugin = plugins.Get(pluginName);
   if (!plugin.IsTable()) return;
   lua::Value unload = plugin.Get("__unload");
-  if (unload.IsFunction()) luahost::CallLua(unload, "Lua error in __unload of the plugin '" + pluginName + "'");
+  if (unload.IsFunction()) unload.CallNamed("Lua error in __unload of the plugin '" + pluginName + "'");
   plugins.Set(pluginName, lua::Value{});
 }
 
@@ -199,7 +199,7 @@ std::optional<lua::Value> LuaManager::DoFile(const std::string& fileName) {
   if (!main.IsFunction()) return std::nullopt;
   // Taken before the call, so the next chunk runs only a main of its own.
   _svr->SetGlobal("main", lua::Value{});
-  return luahost::CallLua(main, "Lua error in main of '" + fileName + "'");
+  return main.CallNamed("Lua error in main of '" + fileName + "'");
 }
 
 std::optional<std::string> LuaManager::LoadFile(const std::string& name) {
@@ -310,7 +310,7 @@ lua::Value LuaManager::FindLuaVar(const std::string& pluginName, const std::stri
 
 void LuaManager::UseFile(const std::string& pluginName, const std::string& path) {
   lua::Value use = FindLuaVar(pluginName, "use");
-  if (use.IsFunction()) luahost::CallLua(use, "Lua error in use('" + path + "') of the plugin '" + pluginName + "'", path);
+  if (use.IsFunction()) use.CallNamed("Lua error in use('" + path + "') of the plugin '" + pluginName + "'", path);
 }
 
 void LuaManager::UseFile(const std::string& fullPath) {

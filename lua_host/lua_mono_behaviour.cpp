@@ -4,7 +4,7 @@
 #include "engine/error.h"
 #include "engine/format.h"
 #include "engine/game_object.h"
-#include "lua_host/lua_call.h"
+#include "luabridge/stack.h"
 #include "lua_host/lua_manager.h"
 #include "lua_host/lua_reference_cache.h"
 
@@ -20,16 +20,16 @@ void LuaMonoBehaviour::CallLuaFunction(const std::string& funcName, const std::v
   if (_luaTable.IsNil()) return;
   lua::Value fn = _luaTable.Get(funcName);
   if (!fn.IsFunction()) return;
-  luahost::CallLua(fn, "Lua error in " + funcName + " of '" + gameObject()->name() + "'", _luaTable, args);
+  fn.CallNamed("Lua error in " + funcName + " of '" + gameObject()->name() + "'", _luaTable, args);
 }
 
 void LuaMonoBehaviour::OnSubmitMessage(const std::string& msg) {
-  CallLuaFunction("OnSubmitMessage", {luahost::MakeString(_luaTable, msg)});
+  if (lua_State* L = _luaTable.state()) CallLuaFunction("OnSubmitMessage", {lua::Value::Make(L, msg)});
 }
 
 void LuaMonoBehaviour::Update() {
   if (_update.IsNil()) return;
-  luahost::CallLua(_update, _updateWhat, _luaTable);
+  _update.CallNamed(_updateWhat, _luaTable);
 }
 
 void LuaScript::Awake() {
@@ -54,7 +54,7 @@ void LuaScript::Bind() {
   lua::Value make = cls.Get("new");
   if (!make.IsFunction())
     throw engine::HostError("the Lua class '" + className + "' of the plugin '" + plugin + "' has no function 'new'");
-  auto object = luahost::CallLua(make, "Lua error in " + className + ".new of the plugin '" + plugin + "'");
+  auto object = make.CallNamed("Lua error in " + className + ".new of the plugin '" + plugin + "'");
   if (!object || !object->IsTable()) return;
   object->Set("gameObject", gameObject());
   object->Set("transform", transform());
