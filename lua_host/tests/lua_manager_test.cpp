@@ -138,6 +138,21 @@ TEST_F(LuaManagerTest, TheLauncherLaunchesOnceAndRelaunchesInTheSameState) {
   EXPECT_EQ(engine::GameObject::FindObjectsOfType<LuaManager>().size(), 1u);
 }
 
+TEST_F(LuaManagerTest, AManagerSetToAutoBootLaunchesItsPluginByItself) {
+  PackPlugins();
+  auto* go = engine::GameObject::Create("LuaManager");
+  go->SetActive(false);
+  auto* manager = go->AddComponent<LuaManager>();
+  manager->autoBoot = true;
+  manager->autoBootPlugin = "core";
+  go->SetActive(true);
+  ASSERT_TRUE(WaitFor([] { return LuaManager::isInited() && engine::World::Get().routineCount() == 0; }));
+  EXPECT_EQ(LuaManager::Instance(), manager);
+  EXPECT_TRUE(manager->IsPluginLoaded("core"));
+  EXPECT_FALSE(manager->IsPluginLoaded("ui"));
+  EXPECT_EQ(Eval<int>("mainRuns"), 1);
+}
+
 TEST_F(LuaManagerTest, LaunchingALoadedPluginRunsNothingAndUnloadNeedsNoUnloadFunction) {
   PackPlugins();
   EnterGameScene({"core", "ui"});
