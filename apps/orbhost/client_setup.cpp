@@ -1,9 +1,16 @@
 #include "apps/orbhost/client_setup.h"
 
+#include "bundles/asset_bundle_loader.h"
+#include "engine/android/fake_activity.h"
+#include "engine/android/fake_system_util.h"
+#include "engine/android/in_process_runtime.h"
+#include "engine/android/java_runtime.h"
 #include "engine/application.h"
+#include "engine/device.h"
 #include "engine/debug.h"
 #include "engine/resources.h"
 #include "engine/world.h"
+#include "network/io/exception_report.h"
 
 namespace orbhost {
 
@@ -16,6 +23,9 @@ void AddClientOptions(CLI::App& command, ClientOptions& o) {
   command.add_flag("--virtual-time", o.virtualTime, "Run frames back to back on a virtual clock instead of real time");
   command.add_flag("-v,--verbose", o.verbose, "Show the engine's log on standard error");
   command.add_option("--log-file", o.logFile, "Also append the engine's log to this file");
+  std::string facts;
+  for (const auto& name : engine::DeviceFactNames()) facts += (facts.empty() ? "" : ", ") + name;
+  command.add_option("--device", o.deviceFacts, "A device fact as name=value (repeatable): " + facts);
 }
 
 void SetUpClient(const ClientOptions& o) {
@@ -28,6 +38,14 @@ void SetUpClient(const ClientOptions& o) {
   engine::Application::UseRoot(o.dataRoot.empty() ? engine::Application::DefaultRoot() : o.dataRoot);
   engine::Application::platform(engine::Application::ParsePlatform(o.platform));
   engine::Resources::SetRoot(o.resources.empty() ? ORB_BUILTIN_RESOURCES : o.resources);
+  for (const auto& fact : o.deviceFacts) engine::SetDeviceFact(fact);
+
+  auto runtime = std::make_shared<engine::android::InProcessRuntime>();
+  engine::android::JavaRuntime::Install(runtime);
+  engine::android::FakeSystemUtil::Install(*runtime);
+  engine::android::FakeActivity::Install(*runtime);
+
+  AssetBundleLoader::errorReport = &NetEngine::io::PostExceptionReport;
 }
 
 }  // namespace orbhost

@@ -1,10 +1,13 @@
 // Options every client-running command shares (demo, run) and the set-up they imply: the
-// application's folders, platform, built-in resources, the world's clock and the log.
+// application's folders, platform, device facts, built-in resources, the world's clock, the
+// log, the phone's Java side (the in-process fakes: a headless host has no phone) and where
+// the client's exception reports go.
 #pragma once
 
 #include <CLI/CLI.hpp>
 
 #include <string>
+#include <vector>
 
 namespace orbhost {
 
@@ -15,6 +18,7 @@ struct ClientOptions {
   bool virtualTime = false;
   bool verbose = false;
   std::string logFile;
+  std::vector<std::string> deviceFacts;  // "name=value"
 };
 
 void AddClientOptions(CLI::App& command, ClientOptions& options);

@@ -4,11 +4,10 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "apps/orbhost/commands.h"
+#include "devserver/content_folder.h"
 #include "devserver/http/http_server.h"
 #include "devserver/session/session_server.h"
 
@@ -19,31 +18,6 @@ struct ServeOptions {
   int sessionPort = 0;
   std::string content;
 };
-
-std::string ContentType(const std::filesystem::path& path) {
-  const std::string ext = path.extension().string();
-  if (ext == ".json") return "application/json";
-  if (ext == ".txt" || ext == ".lua" || ext == ".csv") return "text/plain";
-  if (ext == ".png") return "image/png";
-  return "application/octet-stream";
-}
-
-// Every file under `folder` becomes a GET route at its relative path; returns the count.
-int ServeFolder(devserver::HttpServer& http, const std::filesystem::path& folder) {
-  int count = 0;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    devserver::HttpReply reply;
-    reply.body = bytes.str();
-    reply.contentType = ContentType(entry.path());
-    http.Route("GET", "/" + std::filesystem::relative(entry.path(), folder).generic_string(), reply);
-    ++count;
-  }
-  return count;
-}
 
 int RunServe(const ServeOptions& options) {
   if (!options.content.empty() && !std::filesystem::is_directory(options.content)) {
@@ -60,7 +34,7 @@ int RunServe(const ServeOptions& options) {
   try {
     devserver::SessionServer session(devserver::SessionServer::Options{"127.0.0.1", options.sessionPort});
     devserver::HttpServer http;
-    int files = options.content.empty() ? 0 : ServeFolder(http, options.content);
+    int files = options.content.empty() ? 0 : devserver::ServeFolder(http, options.content);
     std::printf("session server: %s\n", session.address().c_str());
     if (options.content.empty())
       std::printf("HTTP server:    %s\n", http.url("/").c_str());

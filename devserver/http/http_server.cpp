@@ -21,13 +21,6 @@
 #include <stdexcept>
 #include <thread>
 
-#if defined(__SANITIZE_THREAD__)
-// The packaged server library is not built for ThreadSanitizer, which cannot see its atomics
-// and so reports its own threads racing on memory it hands between them. Ignore what the
-// library's own calls touch; our route handlers, which it calls, are still checked.
-extern "C" const char* __tsan_default_suppressions() { return "called_from_lib:libcpp-httplib.so\n"; }
-#endif
-
 namespace devserver {
 namespace {
 
