@@ -14,9 +14,9 @@
 
 namespace orbhost {
 
-void AddClientOptions(CLI::App& command, ClientOptions& o) {
-  command.add_option("--data-root", o.dataRoot, "Folder for persistent data, packaged copies and temp files")
-      ->default_str(engine::Application::DefaultRoot());
+void AddClientOptions(CLI::App& command, ClientOptions& o, const std::string& dataRootDefault) {
+  command.add_option("--data-root", o.dataRoot,
+                     "Folder for persistent data, packaged copies and temp files (default: " + dataRootDefault + ")");
   command.add_option("--resources", o.resources, "Built-in resources folder")->default_str(ORB_BUILTIN_RESOURCES);
   command.add_option("--platform", o.platform, "Platform the client behaves as: android, ios or linux")
       ->capture_default_str();

@@ -21,7 +21,8 @@ struct ClientOptions {
   std::vector<std::string> deviceFacts;  // "name=value"
 };
 
-void AddClientOptions(CLI::App& command, ClientOptions& options);
+// `dataRootDefault` describes where data goes when --data-root is not given.
+void AddClientOptions(CLI::App& command, ClientOptions& options, const std::string& dataRootDefault);
 // Fails with a HostError naming the bad option.
 void SetUpClient(const ClientOptions& options);
 
