@@ -100,7 +100,4 @@ ClassBuilder<T> ClassRegistry::Register(std::string name) {
   return ClassBuilder<T>(info);
 }
 
-// Registers the engine's own component classes (Transform values are built in).
-void RegisterEngineClasses();
-
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "engine/debug.h"
 #include "engine/resources.h"
 #include "engine/world.h"
+#include "lua_host/classes.h"
 #include "network/io/exception_report.h"
 
 namespace orbhost {
@@ -46,6 +47,7 @@ void SetUpClient(const ClientOptions& o) {
   engine::android::FakeActivity::Install(*runtime);
 
   AssetBundleLoader::errorReport = &NetEngine::io::PostExceptionReport;
+  RegisterLuaHostClasses();
 }
 
 }  // namespace orbhost
