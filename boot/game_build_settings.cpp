@@ -53,7 +53,8 @@ void GameBuildSettings::Register() {
       .Register<GameBuildSettings>("GameBuildSettings")
       .Field("_mode", &GameBuildSettings::_mode)
       .Field("_uploadMode", &GameBuildSettings::_uploadMode)
-      .Field("_proMode", &GameBuildSettings::_proMode);
+      .Field("_proMode", &GameBuildSettings::_proMode)
+      .Field("manifestPublicKey", &GameBuildSettings::_manifestPublicKey);
 }
 
 GameBuildSettings* GameBuildSettings::Instance() {
@@ -79,3 +80,4 @@ GameBuildSettings* GameBuildSettings::Instance() {
 BuildMode GameBuildSettings::mode() { return Instance()->_mode; }
 UploadMode GameBuildSettings::uploadMode() { return Instance()->_uploadMode; }
 ProjectMode GameBuildSettings::projectMode() { return Instance()->_proMode; }
+const std::string& GameBuildSettings::manifestPublicKey() { return Instance()->_manifestPublicKey; }

@@ -2,8 +2,12 @@
 // the GameBuildSettings component of the built-in object template "Build/settings", built on
 // first use into an inactive object that survives scene loads (never found, never updated), and
 // built again when the held one has been destroyed. Only `mode` changes behaviour in the host
-// (the server base URL and the boot's repeat rule). Main thread only.
+// (the server base URL and the boot's repeat rule), and `manifestPublicKey`, the hex Ed25519
+// key that bundle-group manifests must be signed with (empty: signatures not required).
+// Main thread only.
 #pragma once
+
+#include <string>
 
 #include "engine/component.h"
 #include "engine/object.h"
@@ -23,15 +27,17 @@ class GameBuildSettings : public engine::MonoBehaviour {
   static BuildMode mode();
   static UploadMode uploadMode();
   static ProjectMode projectMode();
+  static const std::string& manifestPublicKey();
 
   // Registers the class (template fields "_mode", "_uploadMode", "_proMode", each a value's
-  // name or number); Instance does it when it has not been done.
+  // name or number, and "manifestPublicKey"); Instance does it when it has not been done.
   static void Register();
 
  private:
   BuildMode _mode = BuildMode::dev;
   UploadMode _uploadMode = UploadMode::normal;
   ProjectMode _proMode = ProjectMode::common;
+  std::string _manifestPublicKey;
 
   static inline engine::Ref<GameBuildSettings> _instance;
 };

@@ -1,5 +1,7 @@
 #include "apps/orbhost/client_setup.h"
 
+#include "boot/game_build_settings.h"
+#include "bundles/asset_bundle_group.h"
 #include "bundles/asset_bundle_loader.h"
 #include "engine/android/fake_activity.h"
 #include "engine/android/fake_system_util.h"
@@ -47,6 +49,7 @@ void SetUpClient(const ClientOptions& o) {
   engine::android::FakeActivity::Install(*runtime);
 
   AssetBundleLoader::errorReport = &NetEngine::io::PostExceptionReport;
+  AssetBundleGroup::manifestPublicKey = GameBuildSettings::manifestPublicKey();
   RegisterLuaHostClasses();
 }
 

@@ -146,12 +146,13 @@ TEST_F(Urls, AMissingURLResourceIsLoggedOnce) {
 
 TEST_F(Urls, BuildSettingsAreHeldOutOfSightAndBuiltAgainWhenDestroyed) {
   std::string settings = R"({"name": "settings", "components": [{"type": "GameBuildSettings", "_mode": 1,
-                             "_uploadMode": "alpha", "_proMode": "quick"}]})";
+                             "_uploadMode": "alpha", "_proMode": "quick", "manifestPublicKey": "5e1f"}]})";
   UseResources(&settings, kUrls);
   GameBuildSettings* first = GameBuildSettings::Instance();
   EXPECT_EQ(GameBuildSettings::mode(), BuildMode::alpha);
   EXPECT_EQ(GameBuildSettings::uploadMode(), UploadMode::alpha);
   EXPECT_EQ(GameBuildSettings::projectMode(), ProjectMode::quick);
+  EXPECT_EQ(GameBuildSettings::manifestPublicKey(), "5e1f");
   EXPECT_EQ(engine::GameObject::Find("settings"), nullptr);
 
   engine::SceneManager::Register("Next", [] {});
