@@ -3,10 +3,7 @@
 #include "boot/game_build_settings.h"
 #include "bundles/asset_bundle_group.h"
 #include "bundles/asset_bundle_loader.h"
-#include "engine/android/fake_activity.h"
-#include "engine/android/fake_system_util.h"
-#include "engine/android/in_process_runtime.h"
-#include "engine/android/java_runtime.h"
+#include "engine/android/fake_phone.h"
 #include "engine/application.h"
 #include "engine/device.h"
 #include "engine/debug.h"
@@ -43,10 +40,7 @@ void SetUpClient(const ClientOptions& o) {
   engine::Resources::SetRoot(o.resources.empty() ? ORB_BUILTIN_RESOURCES : o.resources);
   for (const auto& fact : o.deviceFacts) engine::SetDeviceFact(fact);
 
-  auto runtime = std::make_shared<engine::android::InProcessRuntime>();
-  engine::android::JavaRuntime::Install(runtime);
-  engine::android::FakeSystemUtil::Install(*runtime);
-  engine::android::FakeActivity::Install(*runtime);
+  engine::android::FakePhone::Install();
 
   AssetBundleLoader::errorReport = &NetEngine::io::PostExceptionReport;
   AssetBundleGroup::manifestPublicKey = GameBuildSettings::manifestPublicKey();

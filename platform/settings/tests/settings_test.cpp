@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/android/fake_activity.h"
+#include "engine/android/fake_phone.h"
+#include "engine/testing/phone_facts.h"
 #include "engine/android/fake_system_util.h"
 #include "engine/application.h"
 #include "engine/device.h"
@@ -30,17 +32,10 @@ class Settings : public engine::testing::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    runtime = std::make_shared<InProcessRuntime>();
-    JavaRuntime::Install(runtime);
-    engine::android::SystemUtilFacts facts;
-    facts.channel = "taptap";
-    facts.country = "DE";
-    facts.carrierName = "Telekom";
-    facts.androidId = "a1b2c3d4e5f60718";
-    facts.metadata = {{"CHANNEL", "zeltravon_cn"}};
-    facts.installedPackages = {"com.zeltravon.testdevice"};
-    systemUtil = FakeSystemUtil::Install(*runtime, facts);
-    activity = FakeActivity::Install(*runtime);
+    auto phone = engine::android::FakePhone::Install(engine::testing::TestPhoneFacts());
+    runtime = phone.runtime;
+    systemUtil = phone.systemUtil;
+    activity = phone.activity;
   }
   void TearDown() override {
     engine::PlayerPrefs::Close();
