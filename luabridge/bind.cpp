@@ -54,35 +54,31 @@ int MissingRead(lua_State* L, bool isStatic) {
   return Fail(L, isStatic ? "%s has no static member '%s'" : "%s has no member '%s'", path, key);
 }
 
+// Calls the getter registered under the key at 2 in the getter table at upvalue 2, or reports
+// the missing member.
+int ReadThroughGetter(lua_State* L, bool classTable) {
+  lua_pushvalue(L, 2);
+  lua_rawget(L, lua_upvalueindex(2));
+  if (lua_iscfunction(L, -1)) {
+    lua_CFunction get = lua_tocfunction(L, -1);
+    lua_pop(L, 1);
+    return get(L);
+  }
+  lua_pop(L, 1);
+  return MissingRead(L, classTable);
+}
+
 // __index of objects of a class with readable members. upvalues: methods, getters, path.
 int IndexObject(lua_State* L) {
   lua_pushvalue(L, 2);
   lua_rawget(L, lua_upvalueindex(1));
   if (!lua_isnil(L, -1)) return 1;
   lua_pop(L, 1);
-  lua_pushvalue(L, 2);
-  lua_rawget(L, lua_upvalueindex(2));
-  if (lua_iscfunction(L, -1)) {
-    lua_CFunction get = lua_tocfunction(L, -1);
-    lua_pop(L, 1);
-    return get(L);
-  }
-  lua_pop(L, 1);
-  return MissingRead(L, false);
+  return ReadThroughGetter(L, false);
 }
 
 // __index of a class table (static members). upvalues: nil, getters, path.
-int IndexClass(lua_State* L) {
-  lua_pushvalue(L, 2);
-  lua_rawget(L, lua_upvalueindex(2));
-  if (lua_iscfunction(L, -1)) {
-    lua_CFunction get = lua_tocfunction(L, -1);
-    lua_pop(L, 1);
-    return get(L);
-  }
-  lua_pop(L, 1);
-  return MissingRead(L, true);
-}
+int IndexClass(lua_State* L) { return ReadThroughGetter(L, true); }
 
 // __index of the methods table of a class without readable members: only misses come here.
 // upvalues: nil, getters, path.
