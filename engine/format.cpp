@@ -63,15 +63,15 @@ std::string PlainText(const FormatArg::Value& v) {
 
 }  // namespace
 
-std::string FormatValue(const FormatArg& arg, std::string_view spec) {
+std::string FormatValue(const FormatArg& arg, std::string_view formatString) {
   const auto& v = arg.value();
-  if (spec.empty()) return PlainText(v);
-  char kind = spec[0];
+  if (formatString.empty()) return PlainText(v);
+  char kind = formatString[0];
   int precision = -1;
-  if (spec.size() > 1) {
+  if (formatString.size() > 1) {
     int p = 0;
-    auto [ptr, ec] = std::from_chars(spec.data() + 1, spec.data() + spec.size(), p);
-    if (ec != std::errc() || ptr != spec.data() + spec.size() || p < 0 || p > 99) return PlainText(v);
+    auto [ptr, ec] = std::from_chars(formatString.data() + 1, formatString.data() + formatString.size(), p);
+    if (ec != std::errc() || ptr != formatString.data() + formatString.size() || p < 0 || p > 99) return PlainText(v);
     precision = p;
   }
   double d = 0;
@@ -144,9 +144,9 @@ std::string FormatArgs(std::string_view format, const FormatArg* args, std::size
       break;
     }
     std::string_view body = format.substr(i + 1, close - i - 1);
-    std::string_view spec;
+    std::string_view formatString;
     if (auto colon = body.find(':'); colon != std::string_view::npos) {
-      spec = body.substr(colon + 1);
+      formatString = body.substr(colon + 1);
       body = body.substr(0, colon);
     }
     int width = 0;
@@ -164,7 +164,7 @@ std::string FormatArgs(std::string_view format, const FormatArg* args, std::size
       i = close + 1;
       continue;
     }
-    std::string text = FormatValue(args[index], spec);
+    std::string text = FormatValue(args[index], formatString);
     std::size_t pad = static_cast<std::size_t>(std::abs(width));
     if (text.size() < pad) {
       if (width > 0) text.insert(0, pad - text.size(), ' ');

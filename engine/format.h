@@ -54,6 +54,6 @@ std::string Format(std::string_view format, Args&&... args) {
 }
 
 // The text of one value with one format string ("x2", "N1", "" ...), as a placeholder would give.
-std::string FormatValue(const FormatArg& arg, std::string_view spec);
+std::string FormatValue(const FormatArg& arg, std::string_view formatString);
 
 }  // namespace engine

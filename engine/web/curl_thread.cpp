@@ -15,7 +15,7 @@ namespace {
 
 struct Transfer {
   std::uint64_t id = 0;
-  TransferSpec spec;
+  TransferSpec order;
   std::shared_ptr<TransferProgress> progress;
   CurlThread::OnFinished onFinished;
   CURL* easy = nullptr;
@@ -78,7 +78,7 @@ bool Configure(Transfer& t) {
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
   curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_URL, t.spec.url.c_str());
+  curl_easy_setopt(e, CURLOPT_URL, t.order.url.c_str());
   // Redirects stay on the web: a server must not be able to point us at a local file.
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
   curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -91,15 +91,15 @@ bool Configure(Transfer& t) {
   curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, OnProgress);
   curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
-  if (t.spec.method == "POST") {
+  if (t.order.method == "POST") {
     curl_easy_setopt(e, CURLOPT_POST, 1L);
-    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.spec.body.size()));
-    curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.spec.body.data());
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.order.body.size()));
+    curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.order.body.data());
     t.headers = curl_slist_append(t.headers, "Expect:");  // no 100-continue round trip
   } else {
     curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
   }
-  for (const auto& [name, value] : t.spec.headers) {
+  for (const auto& [name, value] : t.order.headers) {
     t.headers = curl_slist_append(t.headers, (name + ": " + value).c_str());
   }
   curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
@@ -201,7 +201,7 @@ void CurlThread::Impl::Run() {
 }
 
 void CurlThread::Impl::Admit(std::unique_ptr<Transfer> transfer) {
-  transfer->server = ServerOf(transfer->spec.url);
+  transfer->server = ServerOf(transfer->order.url);
   if (slotsInUse[transfer->server] < kConnectionsPerServer) {
     Launch(std::move(transfer));
   } else {
@@ -306,11 +306,11 @@ CurlThread& CurlThread::Instance() {
   return *instance;
 }
 
-std::uint64_t CurlThread::Start(TransferSpec spec, std::shared_ptr<TransferProgress> progress,
+std::uint64_t CurlThread::Start(TransferSpec order, std::shared_ptr<TransferProgress> progress,
                                 OnFinished onFinished) {
   auto transfer = std::make_unique<Transfer>();
   transfer->id = impl_->nextId.fetch_add(1);
-  transfer->spec = std::move(spec);
+  transfer->order = std::move(order);
   transfer->progress = std::move(progress);
   transfer->onFinished = std::move(onFinished);
   auto id = transfer->id;

@@ -48,7 +48,7 @@ class CurlThread {
   static CurlThread& Instance();
 
   // Returns the transfer's id, for Cancel.
-  std::uint64_t Start(TransferSpec spec, std::shared_ptr<TransferProgress> progress, OnFinished onFinished);
+  std::uint64_t Start(TransferSpec order, std::shared_ptr<TransferProgress> progress, OnFinished onFinished);
   // Stops the transfer and frees its handle; nothing is called for it afterwards.
   void Cancel(std::uint64_t id);
 

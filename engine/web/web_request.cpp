@@ -7,7 +7,7 @@
 namespace engine {
 
 struct WebRequest::State {
-  web::TransferSpec spec;
+  web::TransferSpec order;
   bool sent = false;
   std::uint64_t transferId = 0;
   WebResult result = WebResult::Pending;
@@ -61,43 +61,43 @@ WebRequest::~WebRequest() {
 
 WebRequest WebRequest::Get(std::string url) {
   auto state = std::make_shared<State>();
-  state->spec.url = std::move(url);
-  state->spec.method = "GET";
+  state->order.url = std::move(url);
+  state->order.method = "GET";
   return WebRequest(std::move(state));
 }
 
 WebRequest WebRequest::Post(std::string url, std::string body, std::string contentType) {
   WebRequest request = Get(std::move(url));
-  request.state_->spec.method = "POST";
-  request.state_->spec.body = std::move(body);
+  request.state_->order.method = "POST";
+  request.state_->order.body = std::move(body);
   request.SetRequestHeader("Content-Type", std::move(contentType));
   return request;
 }
 
 void WebRequest::SetRequestHeader(std::string name, std::string value) {
-  if (state_->sent) throw HostError("cannot set header '" + name + "' on " + state_->spec.url + ": already sent");
+  if (state_->sent) throw HostError("cannot set header '" + name + "' on " + state_->order.url + ": already sent");
   if (name.empty() || name.find(':') != std::string::npos || BreaksHeaderBlock(name) || BreaksHeaderBlock(value)) {
     throw HostError("invalid web request header '" + name + "': a name must be non-empty without ':', and "
                     "neither name nor value may hold line breaks");
   }
-  for (auto& [key, existing] : state_->spec.headers) {
+  for (auto& [key, existing] : state_->order.headers) {
     if (key == name) {
       existing = std::move(value);
       return;
     }
   }
-  state_->spec.headers.emplace_back(std::move(name), std::move(value));
+  state_->order.headers.emplace_back(std::move(name), std::move(value));
 }
 
 void WebRequest::Send() {
   auto& state = *state_;
-  if (state.sent) throw HostError("web request to " + state.spec.url + " was already sent");
+  if (state.sent) throw HostError("web request to " + state.order.url + " was already sent");
   state.sent = true;
   if (state.result != WebResult::Pending) return;  // aborted before it was sent
   // The transfer takes the body; url, method and headers stay readable here.
-  web::TransferSpec spec{state.spec.url, state.spec.method, std::move(state.spec.body), state.spec.headers};
+  web::TransferSpec order{state.order.url, state.order.method, std::move(state.order.body), state.order.headers};
   state.transferId = web::CurlThread::Instance().Start(
-      std::move(spec), state.progress, [weak = std::weak_ptr<State>(state_)](web::TransferResult result) {
+      std::move(order), state.progress, [weak = std::weak_ptr<State>(state_)](web::TransferResult result) {
         // On the curl thread: hand the result to the main thread's next frame.
         MainThread::Post([weak, result = std::move(result)]() mutable {
           if (auto state = weak.lock()) state->Complete(std::move(result));
@@ -118,8 +118,8 @@ void WebRequest::Dispose() {
   state_->download.data_ = std::string();
 }
 
-const std::string& WebRequest::url() const { return state_->spec.url; }
-const std::string& WebRequest::method() const { return state_->spec.method; }
+const std::string& WebRequest::url() const { return state_->order.url; }
+const std::string& WebRequest::method() const { return state_->order.method; }
 bool WebRequest::isDone() const { return state_->result != WebResult::Pending; }
 WebResult WebRequest::result() const { return state_->result; }
 long WebRequest::responseCode() const { return state_->responseCode; }
