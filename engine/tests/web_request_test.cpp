@@ -248,7 +248,9 @@ TEST(WebRequest, ManyRequestsWithAbortsAmongThemAllEndAndFreeTheirTransfers) {
     SCOPED_TRACE(i);
     bool abandoned = i % 3 == 0 || i % 7 == 1;
     EXPECT_EQ(requests[i].result(), abandoned ? WebResult::Aborted : WebResult::Success);
-    if (!abandoned) EXPECT_EQ(requests[i].downloadHandler().text(), "ok");
+    if (!abandoned) {
+      EXPECT_EQ(requests[i].downloadHandler().text(), "ok");
+    }
   }
   EXPECT_TRUE(WaitFor([] { return ActiveTransfers() == 0; }));
 }
