@@ -418,6 +418,19 @@ Value Value::Make(lua_State* L, const V& value) {
   return v;
 }
 
+namespace detail {
+// Pushes the call's arguments; a conversion that throws leaves the stack at `base`.
+template <typename... A>
+void PushArgsOrReset(lua_State* L, int base, const A&... args) {
+  try {
+    (Stack<std::decay_t<A>>::Push(L, args), ...);
+  } catch (...) {
+    lua_settop(L, base);
+    throw;
+  }
+}
+}  // namespace detail
+
 template <typename... A>
 std::optional<Value> Value::Call(const A&... args) const {
   return CallNamed("Lua error in a callback", args...);
@@ -430,12 +443,7 @@ std::optional<Value> Value::CallNamed(std::string_view what, const A&... args) c
   CheckMainThread("lua::Value::Call");
   int base = lua_gettop(L);
   Push(L);
-  try {
-    (Stack<std::decay_t<A>>::Push(L, args), ...);
-  } catch (...) {
-    lua_settop(L, base);
-    throw;
-  }
+  detail::PushArgsOrReset(L, base, args...);
   return CallPushed(L, static_cast<int>(sizeof...(A)), what);
 }
 
@@ -448,12 +456,7 @@ std::optional<std::conditional_t<std::is_void_v<R>, bool, R>> Value::Invoke(cons
   int base = lua_gettop(L);
   lua_rawgeti(L, LUA_REGISTRYINDEX, handle_->token->handlerRef);
   Push(L);
-  try {
-    (Stack<std::decay_t<A>>::Push(L, args), ...);
-  } catch (...) {
-    lua_settop(L, base);
-    throw;
-  }
+  detail::PushArgsOrReset(L, base, args...);
   constexpr int nresults = std::is_void_v<R> ? 0 : 1;
   if (lua_pcall(L, static_cast<int>(sizeof...(A)), nresults, base + 1) != 0) {
     LogLuaError(L, "Lua error in a callback");
