@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/loopback_listener.h"
 #include "engine/debug.h"
 #include "engine/game_object.h"
 #include "engine/time.h"
@@ -54,15 +55,9 @@ double Percentile(std::vector<double> values, double p) {
 class EchoSessionServer {
  public:
   EchoSessionServer() {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(listener_, 16) != 0 ||
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-      throw std::runtime_error("bench server: cannot listen");
-    port_ = ntohs(address.sin_port);
+    bench::LoopbackListener listening = bench::ListenOnLoopback(16);
+    listener_ = listening.fd;
+    port_ = listening.port;
     accept_ = std::thread([this] {
       for (;;) {
         int fd = accept(listener_, nullptr, nullptr);

@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/loopback_listener.h"
 #include "engine/main_thread.h"
 #include "engine/web/web_request.h"
 
@@ -36,16 +37,9 @@ constexpr int kRequests = 1000;
 class SmallAnswerServer {
  public:
   SmallAnswerServer() {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(listener_, 1024) != 0 ||
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-      throw std::runtime_error("bench server: cannot listen");
-    }
-    port_ = ntohs(address.sin_port);
+    bench::LoopbackListener listening = bench::ListenOnLoopback(1024);
+    listener_ = listening.fd;
+    port_ = listening.port;
     wake_ = eventfd(0, 0);
     thread_ = std::thread([this] { Run(); });
   }

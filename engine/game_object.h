@@ -83,7 +83,6 @@ class GameObject final : public Object {
  private:
   friend class World;
   friend class Transform;
-  friend class SceneManager;
   friend void Destroy(Object*, double);
   friend void DontDestroyOnLoad(GameObject*);
   GameObject();

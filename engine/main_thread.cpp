@@ -1,5 +1,6 @@
 #include "engine/main_thread.h"
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -11,8 +12,8 @@ namespace {
 
 struct PostedQueue {
   std::mutex mutex;
-  std::deque<std::function<void()>> tasks;
-  std::thread::id mainThread = std::this_thread::get_id();
+  std::deque<std::function<void()>> tasks;  // guarded by mutex
+  std::atomic<std::thread::id> mainThread{std::this_thread::get_id()};
 };
 
 PostedQueue& Queue() {
@@ -28,17 +29,9 @@ void MainThread::Post(std::function<void()> task) {
   q.tasks.push_back(std::move(task));
 }
 
-void MainThread::Adopt() {
-  auto& q = Queue();
-  std::lock_guard lock(q.mutex);
-  q.mainThread = std::this_thread::get_id();
-}
+void MainThread::Adopt() { Queue().mainThread = std::this_thread::get_id(); }
 
-bool MainThread::IsCurrent() {
-  auto& q = Queue();
-  std::lock_guard lock(q.mutex);
-  return q.mainThread == std::this_thread::get_id();
-}
+bool MainThread::IsCurrent() { return Queue().mainThread == std::this_thread::get_id(); }
 
 std::size_t MainThread::PendingCount() {
   auto& q = Queue();

@@ -8,12 +8,6 @@
 namespace engine {
 namespace {
 
-Vector3 WorldScale(const Transform* t) {
-  Vector3 s{1, 1, 1};
-  for (; t; t = t->parent()) s = Vector3::Scale(s, t->localScale);
-  return s;
-}
-
 // Slab test of a ray against an axis-aligned box; the entry distance, or a negative value.
 double Intersect(const Ray& ray, const Vector3& lo, const Vector3& hi) {
   double tmin = 0, tmax = Physics::Infinity;
@@ -47,7 +41,7 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, double maxDistance, 
   Ray unit{ray.origin, ray.direction * (1.0 / len)};
   for (BoxCollider* c : GameObject::FindObjectsOfType<BoxCollider>()) {
     if (!c->enabled || !(layerMask & (1 << c->gameObject()->layer))) continue;
-    Vector3 scale = WorldScale(c->transform());
+    Vector3 scale = c->transform()->lossyScale();
     Vector3 mid = c->transform()->position() + Vector3::Scale(c->center, scale);
     Vector3 half = Vector3::Scale(c->size, scale) * 0.5;
     half = {std::abs(half.x), std::abs(half.y), std::abs(half.z)};

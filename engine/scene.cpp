@@ -45,11 +45,7 @@ const std::string& SceneManager::activeSceneName() { return World::Get().activeS
 void SceneManager::LoadSceneNow(std::string_view name) {
   Builder builder = BuilderOf(name);
   World& world = World::Get();
-  std::vector<Ref<GameObject>> doomed;
-  for (auto& go : world.objects_)
-    if (go && go->sceneId_ != 0 && !go->transform()->parent()) doomed.emplace_back(go.get());
-  for (auto& go : doomed)
-    if (go) world.DestroyGameObjectNow(go.get());
+  world.DestroyRootsWhere([](int sceneId) { return sceneId != 0; });
   world.activeScene_++;
   world.activeSceneName_ = std::string(name);
   builder();

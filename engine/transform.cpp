@@ -69,11 +69,15 @@ Transform* Transform::root() {
   return t;
 }
 
+Vector3 Transform::lossyScale() const {
+  Vector3 scale{1, 1, 1};
+  for (const Transform* t = this; t; t = t->parent_) scale = Vector3::Scale(scale, t->localScale);
+  return scale;
+}
+
 Vector3 Transform::position() const {
   if (!parent_) return localPosition;
-  Vector3 scale{1, 1, 1};
-  for (const Transform* p = parent_; p; p = p->parent_) scale = Vector3::Scale(scale, p->localScale);
-  return parent_->position() + Vector3::Scale(localPosition, scale);
+  return parent_->position() + Vector3::Scale(localPosition, parent_->lossyScale());
 }
 
 void Transform::position(const Vector3& world) {
@@ -81,8 +85,7 @@ void Transform::position(const Vector3& world) {
     localPosition = world;
     return;
   }
-  Vector3 scale{1, 1, 1};
-  for (const Transform* p = parent_; p; p = p->parent_) scale = Vector3::Scale(scale, p->localScale);
+  Vector3 scale = parent_->lossyScale();
   Vector3 offset = world - parent_->position();
   auto div = [](double a, double b) { return b == 0 ? 0 : a / b; };
   localPosition = {div(offset.x, scale.x), div(offset.y, scale.y), div(offset.z, scale.z)};

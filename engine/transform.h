@@ -33,6 +33,8 @@ class Transform final : public Component {
   // World position: parents' positions and scales applied (rotation ignored by the headless
   // stand-in except where it has no effect on translation).
   Vector3 position() const;
+  // The scale in the world: this and every parent's local scale multiplied.
+  Vector3 lossyScale() const;
   void position(const Vector3& world);
 
  private:

@@ -40,11 +40,7 @@ World& World::Reset(std::unique_ptr<Clock> clock) {
   World*& w = Current();
   if (w) {
     // Destroy everything while the old world is still the current one: OnDestroy may use it.
-    std::vector<Ref<GameObject>> roots;
-    for (auto& go : w->objects_)
-      if (go && !go->transform()->parent()) roots.emplace_back(go.get());
-    for (auto& r : roots)
-      if (r) w->DestroyGameObjectNow(r.get());
+    w->DestroyRootsWhere([](int) { return true; });
     delete w;
   }
   w = new World(std::move(clock));
@@ -224,6 +220,15 @@ void World::DestroyGameObjectNow(GameObject* root) {
   listHoles_ = true;
 }
 
+void World::DestroyRootsWhere(const std::function<bool(int sceneId)>& doomed) {
+  // Handles, because one root's OnDestroy may destroy another.
+  std::vector<Ref<GameObject>> roots;
+  for (auto& go : objects_)
+    if (go && !go->transform()->parent() && doomed(go->sceneId_)) roots.emplace_back(go.get());
+  for (auto& r : roots)
+    if (r) DestroyGameObjectNow(r.get());
+}
+
 void World::DeliverPause(bool paused) {
   for (std::size_t i = 0; i < objects_.size(); ++i) {
     GameObject* go = objects_[i].get();
@@ -267,7 +272,9 @@ void World::RunRoutines(bool endOfFrame) {
   const std::size_t n = routines_.size();
   const int frame = times_.frameCount;
   for (std::size_t i = 0; i < n; ++i) {
-    std::shared_ptr<RoutineState> r = routines_[i];
+    // The list only grows during the frame (Compact removes), so the state stays alive even
+    // if a step's StartCoroutine moves the vector.
+    RoutineState* r = routines_[i].get();
     if (r->done()) continue;
     auto& p = r->handle.promise();
     bool ready = false;

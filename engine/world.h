@@ -76,6 +76,8 @@ class World {
   // Objects.
   void Adopt(GameObject* go);
   void DestroyGameObjectNow(GameObject* go);
+  // Destroys every root object (and so its tree) whose scene `doomed` picks.
+  void DestroyRootsWhere(const std::function<bool(int sceneId)>& doomed);
   void DestroyComponentNow(class Component* c);
   void ActivationChanged(GameObject* root);
   void ComponentBecameActive(MonoBehaviour* b);

@@ -28,20 +28,13 @@ struct DemoOptions {
   bool keep = false;
 };
 
-std::string ReadTrimmed(const fs::path& path) {
-  std::ifstream in(path);
-  std::string text;
-  std::getline(in, text);
-  return text;
-}
-
 // The demo's content: the plugin bundles and their signed manifest, in `work`/server.
 DemoContent PackContent(const fs::path& work, ProgressBar& bar) {
   DemoContent content;
   fs::path key = work / "keys" / "manifest.key";
   fs::create_directories(key.parent_path());
-  pack::KeyGen(key.string());
-  content.publicKey = ReadTrimmed(key.string() + ".pub");
+  for (const auto& written : pack::KeyGen(key.string()))
+    if (!written.hash.empty()) content.publicKey = written.hash;  // the .pub entry carries the key
 
   pack::Options options;
   options.contentDir = ORB_DEMO_CONTENT "/plugins";

@@ -30,7 +30,7 @@ struct Written {
   std::string path;
   std::string bundleName;  // empty for files that are not bundles
   std::uint64_t size = 0;
-  std::string hash;        // content hash text; empty for files that are not bundles
+  std::string hash;        // a bundle's content hash text; a public key file's key; else empty
 };
 
 // Fails with a HostError saying what is wrong with which file or name.
