@@ -109,7 +109,8 @@ TransferResult ResultOf(Transfer& t, CURLcode code) {
     result.outcome = Outcome::HttpError;
     result.error = "HTTP " + std::to_string(result.responseCode) + (t.reason.empty() ? "" : " " + t.reason);
   }
-  result.body = std::move(t.received);
+  // A body refused for its size is cut short: nothing of it is kept.
+  if (!t.handle->RefusedBody(code)) result.body = std::move(t.received);
   return result;
 }
 

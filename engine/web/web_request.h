@@ -11,7 +11,7 @@
 // progress figures are live. Error texts: empty on success; "HTTP <code> <reason>" for a status
 // of 400 or more (the body is still kept); the transport's own text for a failure to connect,
 // resolve, read a file and the like; "the answer is larger than the limit of 32 MiB" for a body
-// past the request's limit (SetBodyLimit); "Request aborted" after Abort(). Redirects are
+// past the request's limit (SetBodyLimit; nothing of that body is kept); "Request aborted" after Abort(). Redirects are
 // followed (http and https only). At most 8 requests to one server run at once; more wait their
 // turn. Time limits are the caller's (it aborts when its own limit passes): a web request has
 // no deadline or low-speed limit of its own.
