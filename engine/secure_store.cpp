@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/application.h"
+#include "engine/atomic_file.h"
 #include "engine/debug.h"
 #include "engine/error.h"
 
@@ -139,20 +140,10 @@ std::map<std::string, Sealed> ReadValues(const std::string& path) {
 void WriteValues(const std::string& path, const std::map<std::string, Sealed>& values) {
   nlohmann::json doc = {{"version", 1}, {"values", nlohmann::json::object()}};
   for (const auto& [name, sealed] : values) doc["values"][name] = {{"nonce", ToHex(sealed.nonce)}, {"box", ToHex(sealed.box)}};
-  std::string text = doc.dump();
-  std::string temp = path + ".new";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) FailOn(path, "cannot write the saved values: " + Errno());
-  bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
-  std::string error = ok ? "" : Errno();
-  ::close(fd);
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    error = Errno();
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    FailOn(path, "cannot write the saved values: " + error);
+  try {
+    WriteFileAtomically(path, doc.dump(), 0600);
+  } catch (const HostError& e) {
+    FailOn(path, std::string("cannot save the values: ") + e.what());
   }
 }
 

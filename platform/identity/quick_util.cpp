@@ -12,8 +12,6 @@ using engine::android::JavaClass;
 
 namespace {
 
-engine::Ref<QuickUtil> instance;
-
 // Calls a one-shot action: cleared first, so an action that sets a new one keeps it.
 void CallOnce(QuickUtil::Action& action, const std::string& msg) {
   QuickUtil::Action taken = std::move(action);
@@ -27,23 +25,12 @@ void Call(const QuickUtil::Action& action, const std::string& msg) {
 
 }  // namespace
 
-QuickUtil* QuickUtil::INSTANCE() { return instance.get(); }
-
 QuickUtil* QuickUtil::EnsureInstance() {
-  if (!instance) {
+  if (!Instance()) {
     RegisterIdentityClasses();
     engine::GameObject::Create(kObjectName)->AddComponent<QuickUtil>();
   }
-  return instance.get();
-}
-
-void QuickUtil::Awake() {
-  if (instance && instance.get() != this) {
-    engine::Destroy(gameObject());
-    return;
-  }
-  instance = this;
-  engine::DontDestroyOnLoad(gameObject());
+  return Instance();
 }
 
 JavaClass QuickUtil::quickClass() {

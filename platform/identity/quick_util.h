@@ -12,9 +12,9 @@
 #include <string>
 
 #include "engine/android/java_class.h"
-#include "engine/component.h"
+#include "engine/single_instance.h"
 
-class QuickUtil : public engine::MonoBehaviour {
+class QuickUtil : public engine::SingleInstance<QuickUtil> {
  public:
   using Action = std::function<void(const std::string&)>;
   static constexpr const char* kJavaClass = "com.zeltravon.orbelline.quick.QuickUtil";
@@ -26,7 +26,7 @@ class QuickUtil : public engine::MonoBehaviour {
   static inline Action initFailedAction, loginFailedAction;
 
   // The live instance, or null.
-  static QuickUtil* INSTANCE();
+  static QuickUtil* INSTANCE() { return Instance(); }
   // The live instance, making the scene object "QuickUtil" with one when there is none.
   static QuickUtil* EnsureInstance();
 
@@ -50,9 +50,6 @@ class QuickUtil : public engine::MonoBehaviour {
   void PaySucceed(const std::string& msg);
   void PayFailed(const std::string& msg);
   void SaveCurrentUID(const std::string& uid);
-
-  // The first instance keeps its object across scene loads; a later one removes its own object.
-  void Awake() override;
 
  private:
   static engine::android::JavaClass quickClass();
