@@ -1,13 +1,22 @@
 #include "lua_host/exports.h"
 
 #include "lua_host/lua_thrift_dll.h"
+#include "platform/analytics/lua_exports.h"
+#include "platform/identity/lua_exports.h"
+#include "platform/purchases/lua_exports.h"
 #include "platform/settings/lua_exports.h"
+#include "platform/social/lua_exports.h"
 
 namespace luahost {
 
 std::vector<lua::ExportFunction> HostExportFunctions() {
   return {&ExportEngineClasses, &ExportNetworkClasses, &ExportUiClasses, &ExportBundleClasses,
-          &ExportPlatformSettings, &ExportBootClasses, &ExportLuaHostClasses,
+          &ExportPlatformSettings,
+          &ExportPlatformPurchases,
+          &ExportPlatformIdentity,
+          &ExportPlatformAnalytics,
+          &ExportPlatformSocial,
+          &ExportBootClasses, &ExportLuaHostClasses,
           &ExportLuaThriftDll};
 }
 

@@ -14,7 +14,9 @@ void ExportUiClasses(lua::Exports& exports);       // ui/lua_exports.cpp
 void ExportBundleClasses(lua::Exports& exports);   // bundles/lua_exports.cpp
 void ExportBootClasses(lua::Exports& exports);     // boot/lua_exports.cpp
 void ExportLuaHostClasses(lua::Exports& exports);  // lua_host/lua_exports.cpp
-// platform/settings: ExportPlatformSettings (platform/settings/lua_exports.h)
+// platform/settings, purchases, identity, analytics, social: ExportPlatformSettings,
+// ExportPlatformPurchases, ExportPlatformIdentity, ExportPlatformAnalytics, ExportPlatformSocial
+// (each folder's lua_exports.h)
 
 namespace luahost {
 

@@ -10,6 +10,10 @@
 #include "engine/resources.h"
 #include "engine/world.h"
 #include "lua_host/classes.h"
+#include "platform/analytics/classes.h"
+#include "platform/identity/classes.h"
+#include "platform/purchases/classes.h"
+#include "platform/social/classes.h"
 #include "network/io/exception_report.h"
 
 namespace orbhost {
@@ -45,6 +49,10 @@ void SetUpClient(const ClientOptions& o) {
   AssetBundleLoader::errorReport = &NetEngine::io::PostExceptionReport;
   AssetBundleGroup::manifestPublicKey = GameBuildSettings::manifestPublicKey();
   RegisterLuaHostClasses();
+  RegisterPurchaseClasses();
+  RegisterIdentityClasses();
+  RegisterAnalyticsClasses();
+  RegisterSocialClasses();
 }
 
 }  // namespace orbhost
