@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "engine/single_instance.h"
+#include "engine/persistent_component.h"
 
 class AppsflyerUtil : public engine::SingleInstance<AppsflyerUtil> {
  public:

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "engine/single_instance.h"
+#include "engine/persistent_component.h"
 #include "platform/analytics/segmentation.h"
 
 class CountlyWrapper : public engine::SingleInstance<CountlyWrapper> {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/single_instance.h"
+#include "engine/persistent_component.h"
 
 class ToutiaoUtil : public engine::SingleInstance<ToutiaoUtil> {
  public:

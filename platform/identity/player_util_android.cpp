@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/persistent_component.h"
 #include "platform/identity/classes.h"
 #include "platform/settings/android_system.h"
 
@@ -18,10 +19,7 @@ void PlayerUtilAndroid::RegisterPlayGameService(Action successAction, Action fai
   _failedAction = std::move(failedAction);
   if (!updateObj) {
     RegisterIdentityClasses();
-    engine::GameObject* obj = engine::GameObject::Create(kObjectName);
-    updateObj = obj;
-    obj->AddComponent<PlayerUtilAndroid>();
-    engine::DontDestroyOnLoad(obj);
+    updateObj = engine::CreatePersistent<PlayerUtilAndroid>(kObjectName)->gameObject();
   }
   mainClazz().CallStatic("Init", AndroidSystem::mainActivity());
   if (!IsSignedIn()) SignIn();

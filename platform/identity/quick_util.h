@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/android/java_class.h"
-#include "engine/single_instance.h"
+#include "engine/persistent_component.h"
 
 class QuickUtil : public engine::SingleInstance<QuickUtil> {
  public:

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <optional>
 
-#include "engine/game_object.h"
+#include "engine/persistent_component.h"
 #include "platform/purchases/classes.h"
 #include "platform/purchases/iap_manager.h"
 #include "platform/purchases/stored_receipts.h"
@@ -31,9 +31,7 @@ JavaClass IAPManagerAndroid::mainClazz() {
 IAPManagerAndroid* IAPManagerAndroid::INSTANCE() {
   if (!instance) {
     RegisterPurchaseClasses();
-    engine::GameObject* obj = engine::GameObject::Create(kObjectName);
-    instance = obj->AddComponent<IAPManagerAndroid>();
-    engine::DontDestroyOnLoad(obj);
+    instance = engine::CreatePersistent<IAPManagerAndroid>(kObjectName);
   }
   return instance.get();
 }

@@ -1,6 +1,6 @@
 #include "platform/purchases/iap_manager_ios.h"
 
-#include "engine/game_object.h"
+#include "engine/persistent_component.h"
 #include "platform/purchases/classes.h"
 
 namespace {
@@ -16,9 +16,7 @@ void Call(const IAPManagerIOS::Action& action, const std::string& msg) {
 IAPManagerIOS* IAPManagerIOS::INSTANCE() {
   if (!instance) {
     RegisterPurchaseClasses();
-    engine::GameObject* obj = engine::GameObject::Create("IAPManager");
-    instance = obj->AddComponent<IAPManagerIOS>();
-    engine::DontDestroyOnLoad(obj);
+    instance = engine::CreatePersistent<IAPManagerIOS>("IAPManager");
   }
   return instance.get();
 }

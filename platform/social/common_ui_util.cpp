@@ -2,6 +2,7 @@
 
 #include "engine/android/java_class.h"
 #include "engine/application.h"
+#include "engine/persistent_component.h"
 #include "platform/settings/android_system.h"
 #include "platform/social/classes.h"
 
@@ -9,10 +10,7 @@ void CommonUIUtil::ShowCommonDialog(const std::string& title, const std::string&
                                     const std::string& cancelText, Action okAction, Action cancelAction) {
   if (!updateObj) {
     RegisterSocialClasses();
-    engine::GameObject* obj = engine::GameObject::Create(kObjectName);
-    obj->AddComponent<CommonUIUtil>();
-    engine::DontDestroyOnLoad(obj);
-    updateObj = obj;
+    updateObj = engine::CreatePersistent<CommonUIUtil>(kObjectName)->gameObject();
   }
   commonDialogOKAction = std::move(okAction);
   commonDialogCancelAction = std::move(cancelAction);

@@ -2,6 +2,7 @@
 
 #include "engine/android/java_class.h"
 #include "engine/application.h"
+#include "engine/persistent_component.h"
 #include "platform/social/classes.h"
 
 namespace {
@@ -19,10 +20,7 @@ void RemoteNotification::Register() {
   token = engine::android::JavaClass(kJavaClass).CallStatic<std::string>("getCloudMessageToken");
   if (!updateObj) {
     RegisterSocialClasses();
-    engine::GameObject* obj = engine::GameObject::Create(kObjectName);
-    obj->AddComponent<RemoteNotification>();
-    engine::DontDestroyOnLoad(obj);
-    updateObj = obj;
+    updateObj = engine::CreatePersistent<RemoteNotification>(kObjectName)->gameObject();
   }
 }
 

@@ -2,7 +2,7 @@
 
 #include "engine/android/java_class.h"
 #include "engine/application.h"
-#include "engine/game_object.h"
+#include "engine/persistent_component.h"
 #include "engine/prefs.h"
 #include "platform/settings/android_system.h"
 #include "platform/social/classes.h"
@@ -16,9 +16,7 @@ engine::Ref<WechatUtilAndroid> bridge;
 WechatUtilAndroid* WechatUtilAndroid::_instance() {
   if (!bridge) {
     RegisterSocialClasses();
-    engine::GameObject* obj = engine::GameObject::Create(kObjectName);
-    bridge = obj->AddComponent<WechatUtilAndroid>();
-    engine::DontDestroyOnLoad(obj);
+    bridge = engine::CreatePersistent<WechatUtilAndroid>(kObjectName);
   }
   return bridge.get();
 }

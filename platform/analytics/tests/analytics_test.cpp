@@ -8,7 +8,7 @@
 #include "engine/application.h"
 #include "engine/game_object.h"
 #include "engine/prefs.h"
-#include "engine/testing/world_test.h"
+#include "engine/testing/phone_test.h"
 #include "platform/analytics/adjust_tokens.h"
 #include "platform/analytics/adjust_util.h"
 #include "platform/analytics/appsflyer_util.h"
@@ -24,23 +24,14 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-class Analytics : public engine::testing::WorldTest {
+class Analytics : public engine::testing::PhoneTest {
  protected:
-  void SetUp() override {
-    WorldTest::SetUp();
-    phone = engine::android::FakePhone::Install();
-  }
-  void TearDown() override {
-    engine::PlayerPrefs::Close();
-    WorldTest::TearDown();
-  }
   void Channel(const std::string& channel) {
     auto facts = phone.systemUtil->facts();
     facts.metadata["CHANNEL"] = channel;
     phone.systemUtil->facts(facts);
   }
   std::vector<std::string> Events() { return phone.analytics->log().calls(); }
-  engine::android::FakePhone phone;
 };
 
 TEST_F(Analytics, EventTokensFollowTheChannelOnAndroidAndPassOnIPhone) {

@@ -11,7 +11,7 @@
 #include "engine/application.h"
 #include "engine/prefs.h"
 #include "engine/secure_store.h"
-#include "engine/testing/world_test.h"
+#include "engine/testing/phone_test.h"
 #include "engine/utf16.h"
 #include "platform/identity/player_util.h"
 #include "platform/identity/quick_util.h"
@@ -24,17 +24,8 @@ using engine::android::FakeChannelSdk;
 using engine::android::SdkAnswer;
 using ::testing::ElementsAre;
 
-class Identity : public engine::testing::WorldTest {
+class Identity : public engine::testing::PhoneTest {
  protected:
-  void SetUp() override {
-    WorldTest::SetUp();
-    phone = engine::android::FakePhone::Install();
-  }
-  void TearDown() override {
-    engine::PlayerPrefs::Close();
-    engine::SecureStore::Close();
-    WorldTest::TearDown();
-  }
   int LogCount(engine::LogLevel level, const std::string& needle) {
     int n = 0;
     for (const auto& e : log().entries()) n += e.level == level && e.text.find(needle) != std::string::npos;
@@ -45,7 +36,6 @@ class Identity : public engine::testing::WorldTest {
     return {std::istreambuf_iterator<char>(in), {}};
   }
 
-  engine::android::FakePhone phone;
 };
 
 TEST_F(Identity, TheIdIsAVersionFourUuidKeptUntilRegenerated) {

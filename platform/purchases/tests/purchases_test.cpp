@@ -9,7 +9,7 @@
 #include "engine/main_thread.h"
 #include "engine/prefs.h"
 #include "engine/scene.h"
-#include "engine/testing/world_test.h"
+#include "engine/testing/phone_test.h"
 #include "platform/purchases/iap_manager.h"
 #include "platform/purchases/iap_manager_android.h"
 #include "platform/purchases/stored_receipts.h"
@@ -20,18 +20,13 @@ using engine::android::FakeStore;
 using ::testing::ElementsAre;
 using Receipts = std::vector<std::string>;
 
-class Purchases : public engine::testing::WorldTest {
+class Purchases : public engine::testing::PhoneTest {
  protected:
   void SetUp() override {
-    WorldTest::SetUp();
-    phone = engine::android::FakePhone::Install();
+    PhoneTest::SetUp();
     IAPManager::consumeSucceedAction = [this](const std::string& r) { delivered.push_back(r); };
     IAPManager::consumeFailedAction = [this](const std::string& m) { failed.push_back(m); };
     IAPManager::Init();
-  }
-  void TearDown() override {
-    engine::PlayerPrefs::Close();
-    WorldTest::TearDown();
   }
   // Buys and waits for the answer (UI thread, then a message) and the 0.1 s hand-over.
   void Buy(const std::string& sku) {
@@ -41,7 +36,6 @@ class Purchases : public engine::testing::WorldTest {
                                       delivered.size() + failed.size() > before; }, 5))
         << sku;
   }
-  engine::android::FakePhone phone;
   Receipts delivered, failed;
 };
 

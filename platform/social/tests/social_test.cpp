@@ -16,7 +16,7 @@
 #include "engine/game_object.h"
 #include "engine/movie.h"
 #include "engine/prefs.h"
-#include "engine/testing/world_test.h"
+#include "engine/testing/phone_test.h"
 #include "platform/social/common_ui_util.h"
 #include "platform/social/mail_util.h"
 #include "platform/social/movie_player.h"
@@ -29,17 +29,8 @@ namespace {
 using engine::android::FakeImageShare;
 using ::testing::ElementsAre;
 
-class Social : public engine::testing::WorldTest {
+class Social : public engine::testing::PhoneTest {
  protected:
-  void SetUp() override {
-    WorldTest::SetUp();
-    phone = engine::android::FakePhone::Install();
-  }
-  void TearDown() override {
-    engine::PlayerPrefs::Close();
-    WorldTest::TearDown();
-  }
-  engine::android::FakePhone phone;
   std::vector<std::string> events;
 };
 

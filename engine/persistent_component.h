@@ -1,4 +1,6 @@
-// engine::SingleInstance<T>: the base of a component of which one instance lives for the whole
+// Components whose objects survive scene loads. engine::CreatePersistent<T>: a new scene object
+// named `name` holding a T, marked to survive scene loads (the receivers of the phone's
+// messages). engine::SingleInstance<T>: the base of a component of which one instance lives for the whole
 // run. The first one to awake becomes Instance() and its object survives scene loads, then
 // OnFirstAwake runs; any later one destroys its own object (at the end of the frame). When the
 // instance's object is gone, Instance() reads null and the next one created takes over.
@@ -8,7 +10,17 @@
 #include "engine/component.h"
 #include "engine/game_object.h"
 
+#include <string>
+
 namespace engine {
+
+template <typename T>
+T* CreatePersistent(std::string name) {
+  GameObject* obj = GameObject::Create(std::move(name));
+  T* component = obj->AddComponent<T>();
+  DontDestroyOnLoad(obj);
+  return component;
+}
 
 template <typename T>
 class SingleInstance : public MonoBehaviour {
