@@ -124,7 +124,7 @@ struct HttpServer::Impl {
   }
 };
 
-HttpServer::HttpServer() : impl_(std::make_unique<Impl>()) {
+HttpServer::HttpServer(int port, const std::function<void(HttpServer&)>& routes) : impl_(std::make_unique<Impl>()) {
   IgnoreBrokenPipes();
   auto& server = impl_->server;
   auto serve = [impl = impl_.get()](const httplib::Request& in, httplib::Response& out) { impl->Serve(in, out); };
@@ -134,9 +134,16 @@ HttpServer::HttpServer() : impl_(std::make_unique<Impl>()) {
   server.Delete(".*", serve);
   server.set_keep_alive_max_count(100000);
   server.set_tcp_nodelay(true);  // headers and body go out as separate writes
-  impl_->port = server.bind_to_any_port("127.0.0.1");
-  if (impl_->port <= 0) throw std::runtime_error("HttpServer: cannot listen on a loopback port");
+  if (port == 0) {
+    impl_->port = server.bind_to_any_port("127.0.0.1");
+    if (impl_->port <= 0) throw std::runtime_error("cannot listen on a loopback port");
+  } else {
+    if (!server.bind_to_port("127.0.0.1", port))
+      throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port) + " (is the port taken?)");
+    impl_->port = port;
+  }
   server.WidenBacklog();
+  if (routes) routes(*this);
   // The socket is bound and listening, so clients may connect before the loop starts.
   impl_->thread = std::thread([impl = impl_.get()] { impl->server.listen_after_bind(); });
 }
