@@ -89,8 +89,14 @@ struct AccountServer::Impl {
   }
 
   void AddRoutes(HttpServer& server) {
+    // Each boot request gets a connection of its own: the client's transport silently repeats a
+    // request whose reused connection closes unanswered, which would hide a counted fault.
     for (const char* path : kFullInfoPaths)
-      server.Route("POST", path, [this](const HttpRequest& request) { return FullInfo(request); });
+      server.Route("POST", path, [this](const HttpRequest& request) {
+        HttpReply reply = FullInfo(request);
+        reply.headers.emplace_back("Connection", "close");
+        return reply;
+      });
     auto both = [&server](const std::string& path, HttpReply reply) {
       server.Route("GET", path, reply);
       server.Route("POST", path, std::move(reply));
@@ -227,7 +233,7 @@ void AccountServer::AddFault(const Fault& fault) {
     if (fault.kind == FaultKind::Redirect && impl_->options.redirectPort == 0)
       throw engine::HostError("fault " + name + " needs a second account server to name; none was started");
     if (fault.kind == FaultKind::Redirect) ShortLoopbackUrl(impl_->options.redirectPort, fault.number);  // fails early
-    if (!queue.empty() && Stays(queue.back()))
+    if (!queue.empty() && Stays(queue.back()) && queue.back().kind != FaultKind::Refused)  // that one ends by Release
       throw engine::HostError("fault " + name + " would never be met: " + FaultName(queue.back()) +
                               " before it meets every request; give that one a count (@N)");
     if (fault.kind == FaultKind::Refused && !queue.empty())

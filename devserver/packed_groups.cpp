@@ -70,7 +70,9 @@ PackedGroup ReadGroup(const fs::path& folder, const std::string& name) {
 }  // namespace
 
 std::vector<PackedGroup> ReadPackedGroups(const fs::path& folder) {
-  if (!fs::is_directory(folder)) throw HostError("content folder " + folder.string() + " does not exist");
+  if (!fs::is_directory(folder))
+    throw HostError("content folder " + folder.string() +
+                    " does not exist; give the folder that holds the groups orbhost pack wrote (Bundles/, LuaPlugins/)");
   std::vector<PackedGroup> groups;
   for (const char* name : kBootGroups)
     if (fs::exists(folder / name)) groups.push_back(ReadGroup(folder, name));

@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <map>
@@ -146,6 +147,10 @@ HttpServer::HttpServer(int port, const std::function<void(HttpServer&)>& routes)
   if (routes) routes(*this);
   // The socket is bound and listening, so clients may connect before the loop starts.
   impl_->thread = std::thread([impl = impl_.get()] { impl->server.listen_after_bind(); });
+  // A stop before the loop has started would be missed and the loop would never end.
+  auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!server.is_running() && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
 }
 
 HttpServer::~HttpServer() {
