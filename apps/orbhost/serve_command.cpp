@@ -153,7 +153,8 @@ void AddServeCommand(CLI::App& app, const Choose& choose) {
       "  orbhost pack SOURCE/bundles -o DIR/Bundles\n"
       "  orbhost pack SOURCE/plugins --manifest LuaPlugins -o DIR/LuaPlugins --sign KEY\n"
       "The account server announces both groups (manifest versions, URLs and sizes) and the session\n"
-      "server. Faults change the account server's full-info answers, in the order given:\n" +
+      "server. Faults, in the order given, change the account server's full-info answers (404:NAME\n"
+      "is the content server's); Enter on standard input releases held answers and ends a refusal:\n" +
       devserver::FaultHelp() +
       "Examples:\n"
       "  orbhost serve --content DIR --fault maintenance\n"

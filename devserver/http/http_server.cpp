@@ -25,6 +25,9 @@
 namespace devserver {
 namespace {
 
+// A request body is read whole before its handler runs; larger ones are refused (413).
+constexpr std::size_t kMaxRequestBody = 64u << 20;
+
 int PortOf(const sockaddr_storage& address) {
   if (address.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
   if (address.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
@@ -134,6 +137,7 @@ HttpServer::HttpServer(int port, const std::function<void(HttpServer&)>& routes)
   server.Put(".*", serve);
   server.Delete(".*", serve);
   server.set_keep_alive_max_count(100000);
+  server.set_payload_max_length(kMaxRequestBody);
   server.set_tcp_nodelay(true);  // headers and body go out as separate writes
   if (port == 0) {
     impl_->port = server.bind_to_any_port("127.0.0.1");

@@ -2,7 +2,8 @@
 // 127.0.0.1 (an ephemeral port unless given one) from construction until destruction and answers on its own
 // threads. Routes (method + exact path) may be added or replaced at any time, from any thread.
 // A reply can be delayed (real time), carry any status code, or drop the connection without an
-// answer. Every request received is recorded. Unknown routes answer 404.
+// answer. Every request received is recorded. Unknown routes answer 404; a request body over
+// 64 MiB is refused (413) before it is read.
 //
 // Threads: the server's threads call route handlers; handlers must be thread-safe. The
 // destructor ends pending delays (those connections close without an answer) and joins.
