@@ -45,7 +45,14 @@ std::string GroupLine(const devserver::PackedGroup& group) {
 void PrintServers(devserver::DevServers& servers, const std::vector<devserver::Fault>& faults) {
   std::printf("account server:  %s  (full info: POST androidFullInfo, serverFullInfo)\n", servers.account().url().c_str());
   std::printf("content server:  %s\n", servers.content().url().c_str());
-  for (const auto& group : servers.groups()) std::printf("                 %s\n", GroupLine(group).c_str());
+  for (const char* name : devserver::kBootGroups) {
+    auto& groups = servers.groups();
+    auto group = std::find_if(groups.begin(), groups.end(), [name](const auto& g) { return g.name == name; });
+    if (group != groups.end())
+      std::printf("                 %s\n", GroupLine(*group).c_str());
+    else
+      std::printf("                 %s: not in the folder (a client's boot stops at its manifest)\n", name);
+  }
   std::printf("session server:  %s\n", servers.session().address().c_str());
   if (Has(faults, devserver::FaultKind::Redirect)) {
     int port = servers.secondAccount().port();
