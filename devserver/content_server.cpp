@@ -30,7 +30,6 @@ struct ContentServer::Impl {
 
   HttpReply Serve(const std::string& path, const HttpReply& file) {
     HttpReply reply = file;
-    std::function<void(const Request&)> report;
     Request record;
     {
       std::lock_guard lock(mutex);
@@ -41,9 +40,8 @@ struct ContentServer::Impl {
       }
       record = {path, reply.status, reply.body.size()};
       requests.push_back(record);
-      report = options.onRequest;
     }
-    if (report) report(record);
+    if (options.onRequest) options.onRequest(record);
     return reply;
   }
 };
