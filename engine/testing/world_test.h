@@ -24,9 +24,11 @@ class WorldTest : public ::testing::Test {
   // Runs frames of `dt` until `seconds` of (unscaled) time have passed.
   void advance(double seconds, double dt = 1.0 / 30);
   // Runs frames of `dt` until `done()` or until `maxSeconds` of virtual time pass; returns done().
-  // For waits on real threads it also sleeps a little per frame, bounded by realLimitSeconds.
-  bool runUntil(const std::function<bool()>& done, double maxSeconds = 30, double dt = 1.0 / 30,
-                double realLimitSeconds = 10);
+  // For waits on real threads it also sleeps a little per frame, bounded by realLimitSeconds. The
+  // virtual bound defaults to a day: a frame's sleep makes virtual time run far ahead of real time,
+  // so a real thread on a loaded machine must be bounded by the real limit, not the virtual one.
+  bool runUntil(const std::function<bool()>& done, double maxSeconds = 24 * 3600.0, double dt = 1.0 / 30,
+                double realLimitSeconds = 30);
 
   CaptureSink& log() { return *log_; }
   const std::string& tempDir() const { return tempDir_; }

@@ -33,7 +33,7 @@ class Purchases : public engine::testing::PhoneTest {
     size_t before = delivered.size() + failed.size();
     IAPManager::Purchase(sku);
     ASSERT_TRUE(runUntil([&] { return phone.store->log().calls().size() > 0 && !engine::MainThread::PendingCount() &&
-                                      delivered.size() + failed.size() > before; }, 5))
+                                      delivered.size() + failed.size() > before; }))
         << sku;
   }
   Receipts delivered, failed;
@@ -77,7 +77,7 @@ TEST_F(Purchases, TheMethodIsTheOneGivenAtPurchaseEvenIfTypeChangesBeforeTheAnsw
   phone.store->answer("gem", {FakeStore::Answer::Succeed, "R"});
   IAPManager::Purchase("gem");
   IAPManager::type = 7;
-  ASSERT_TRUE(runUntil([&] { return !delivered.empty(); }, 5));
+  ASSERT_TRUE(runUntil([&] { return !delivered.empty(); }));
   EXPECT_THAT(delivered, ElementsAre("R/ABCDEFG/3"));
 }
 
@@ -97,7 +97,7 @@ TEST_F(Purchases, TwoSuccessesBeforeLuaSettlesKeepBothAndRemovalTakesOne) {
 TEST_F(Purchases, RemovalWithoutAReceiptTakesOnlyWhatLuaWasHanded) {
   IAPManager::consumeSucceedAction = nullptr;  // the answer is dropped, the receipt kept
   IAPManager::Purchase("gem");
-  ASSERT_TRUE(runUntil([&] { return StoredReceipts::All().size() == 1; }, 5));
+  ASSERT_TRUE(runUntil([&] { return StoredReceipts::All().size() == 1; }));
   advance(0.2);
   EXPECT_TRUE(delivered.empty());
   IAPManager::Remove_Previous();
@@ -166,7 +166,7 @@ TEST_F(Purchases, TheHandOverSurvivesASceneLoad) {
 
 TEST_F(Purchases, ASecondInitDoesNothing) {
   IAPManager::Init();
-  ASSERT_TRUE(runUntil([&] { return !phone.store->log().calls().empty(); }, 5));
+  ASSERT_TRUE(runUntil([&] { return !phone.store->log().calls().empty(); }));
   advance(0.2);
   EXPECT_THAT(phone.store->log().calls(), ElementsAre("Init()"));
   EXPECT_TRUE(IAPManager::isInited);

@@ -54,7 +54,7 @@ TEST_F(Social, ImageSharesSucceedFailAndAreRestoredAfterARestart) {
     WechatUtil::ShareImg(
         "/tmp/shot.png", [&](const std::string& m) { events.push_back("ok " + m); },
         [&](const std::string& m) { events.push_back("failed " + m); });
-    ASSERT_TRUE(runUntil([&] { return !events.empty(); }, 5));
+    ASSERT_TRUE(runUntil([&] { return !events.empty(); }));
     EXPECT_EQ(events, c.expected);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("isWechatImgShared"), c.storedAfter);
   }
@@ -96,7 +96,7 @@ TEST_F(Social, TheLastDialogsActionsAnswerEitherDialog) {
                                  [&] { events.push_back("cancel 1"); });
   CommonUIUtil::ShowCommonDialog("T2", "C2", "Yes", "No", [&] { events.push_back("ok 2"); },
                                  [&] { events.push_back("cancel 2"); });
-  ASSERT_TRUE(runUntil([&] { return phone.dialog->log().calls().size() == 2; }, 5));
+  ASSERT_TRUE(runUntil([&] { return phone.dialog->log().calls().size() == 2; }));
   phone.dialog->PressOk();
   phone.dialog->PressCancel();
   runFrames(1);
