@@ -67,9 +67,11 @@ void World::Tick() {
   std::int64_t unscaled = std::max<std::int64_t>(0, now - lastTickNs_);
   lastTickNs_ = now;
   times_.unscaledDeltaNs = unscaled;
-  times_.deltaNs = static_cast<std::int64_t>(static_cast<double>(unscaled) * times_.timeScale + 0.5);
-  times_.timeNs += times_.deltaNs;
-  times_.unscaledTimeNs += unscaled;
+  // The scale is at most kMaxTimeScale, so only a clock jump beyond any real frame needs the cap.
+  double scaled = static_cast<double>(unscaled) * times_.timeScale + 0.5;
+  times_.deltaNs = scaled < 9e18 ? static_cast<std::int64_t>(scaled) : std::int64_t{9'000'000'000'000'000'000};
+  times_.timeNs = SaturatingAdd(times_.timeNs, times_.deltaNs);
+  times_.unscaledTimeNs = SaturatingAdd(times_.unscaledTimeNs, unscaled);
   times_.frameCount++;
 
   Input::BeginFrame();
