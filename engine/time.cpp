@@ -15,6 +15,7 @@ namespace engine {
 namespace {
 
 std::string NumberText(double value) {
+  if (std::isnan(value)) return "nan";  // whatever its sign bit
   char text[32];
   std::snprintf(text, sizeof text, "%g", value);
   return text;

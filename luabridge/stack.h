@@ -204,6 +204,12 @@ struct Stack<engine::Ref<T>> {
   static void Push(lua_State* L, const engine::Ref<T>& r) { Stack<T*>::Push(L, r.get()); }
 };
 
+// A Lua state goes to Lua as a light userdata (what native modules take).
+template <>
+struct Stack<lua_State*> {
+  static void Push(lua_State* L, lua_State* state) { lua_pushlightuserdata(L, state); }
+};
+
 template <>
 struct Stack<bool> {
   static bool Get(lua_State* L, int index) {

@@ -9,7 +9,7 @@
 #include "engine/debug.h"
 #include "engine/resources.h"
 #include "engine/world.h"
-#include "lua_host/classes.h"
+#include "lua_host/register_components.h"
 #include "network/io/exception_report.h"
 
 namespace orbhost {
