@@ -7,6 +7,10 @@
 //       .Field<&NetEngineWrapper::host>("host")          // obj.host, obj.host = v
 //       .Property<&W::timeout, &W::timeout>("timeout")   // getter [, setter]; cast overloads
 //       .Field<&NetEngineWrapper::onClosed>("onClosed"); // callback: write-only, takes a function
+// Members the C++ class lacks are free functions taking the object first:
+//       .Method<&Contains>("Contains")                   // std::tuple<bool, std::string> Contains(Group&, ...)
+//       .Property<&ManifestOf>("manifest")               // Wrapper ManifestOf(Group&)
+// A std::tuple result gives one Lua result per element.
 // A nested class is declared with its full path ("AssetBundleGroup.Request"); static members go on
 // the class table; only what is declared is reachable, so non-public members never are.
 // Exported methods are direct calls: each is its own lua_CFunction, arguments checked at entry.
