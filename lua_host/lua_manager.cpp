@@ -360,6 +360,11 @@ void LuaManager::ExtractFullpath(const std::string& fullPath, std::string& plugi
   }
 }
 
+void LuaManager::EndOfProcess() {
+  Shared() = Process{};
+  lua::Runtime::SetLoader(nullptr);
+}
+
 void LuaManager::GCCollect() {
   if (lua::Runtime* svr = Shared()._svr.get()) svr->CollectGarbage();
 }

@@ -96,6 +96,12 @@ class LuaManager : public engine::MonoBehaviour {
   void Awake() override;
   void Start() override;
 
+  // Closes the process's Lua state and forgets the plugins, as the end of the process would.
+  // For the end of a test: with LuaJIT, whose allocator hides the state's memory from the leak
+  // checker, a state left open reads as leaked. Not reachable from Lua; never call it from a call
+  // into Lua.
+  static void EndOfProcess();
+
  private:
   // The manager's state, held once for the process: it outlives every LuaManager component.
   struct Process {

@@ -349,28 +349,36 @@ struct Stack<std::vector<T>> {
   }
 };
 
+// Walks a table whose keys are all strings, calling add(key) with the value on top of the stack.
+// `what` names the table expected; an element's own ArgError is reported as `of` + its text.
+template <typename Add>
+void ReadNamed(lua_State* L, int index, const char* what, const char* of, Add&& add) {
+  index = AbsIndex(L, index);
+  if (!lua_istable(L, index)) throw ArgError{index, what};
+  lua_pushnil(L);
+  while (lua_next(L, index)) {
+    if (lua_type(L, -2) != LUA_TSTRING) {
+      lua_pop(L, 2);
+      throw ArgError{index, "table with string keys"};
+    }
+    try {
+      add(Stack<std::string>::Get(L, -2));
+    } catch (const ArgError& e) {
+      lua_pop(L, 2);
+      throw ArgError{index, of + e.expected};
+    }
+    lua_pop(L, 1);
+  }
+}
+
 // Maps with string keys: tables whose keys are all strings.
 template <typename M>
 struct MapStack {
   using T = typename M::mapped_type;
   static M Get(lua_State* L, int index) {
-    index = AbsIndex(L, index);
-    if (!lua_istable(L, index)) throw ArgError{index, "table (map)"};
     M out;
-    lua_pushnil(L);
-    while (lua_next(L, index)) {
-      if (lua_type(L, -2) != LUA_TSTRING) {
-        lua_pop(L, 2);
-        throw ArgError{index, "table with string keys"};
-      }
-      try {
-        out.emplace(Stack<std::string>::Get(L, -2), Stack<T>::Get(L, -1));
-      } catch (const ArgError& e) {
-        lua_pop(L, 2);
-        throw ArgError{index, "map of " + e.expected};
-      }
-      lua_pop(L, 1);
-    }
+    ReadNamed(L, index, "table (map)", "map of ",
+              [&](std::string key) { out.emplace(std::move(key), Stack<T>::Get(L, -1)); });
     return out;
   }
   static void Push(lua_State* L, const M& m) {
@@ -516,25 +524,11 @@ template <typename T>
 struct Stack<std::vector<std::pair<std::string, T>>> {
   using List = std::vector<std::pair<std::string, T>>;
   static List Get(lua_State* L, int index) {
-    index = AbsIndex(L, index);
-    if (!lua_istable(L, index)) throw ArgError{index, "table (name -> value)"};
     List out;
-    lua_pushnil(L);
-    while (lua_next(L, index)) {
-      if (lua_type(L, -2) != LUA_TSTRING) {
-        lua_pop(L, 2);
-        throw ArgError{index, "table with string keys"};
-      }
-      try {
-        std::string key = Stack<std::string>::Get(L, -2);
-        bool off = detail::kIsCallback<T> && lua_type(L, -1) == LUA_TBOOLEAN && !lua_toboolean(L, -1);
-        out.emplace_back(std::move(key), off ? T{} : Stack<T>::Get(L, -1));
-      } catch (const ArgError& e) {
-        lua_pop(L, 2);
-        throw ArgError{index, "table of " + e.expected};
-      }
-      lua_pop(L, 1);
-    }
+    ReadNamed(L, index, "table (name -> value)", "table of ", [&](std::string key) {
+      bool off = detail::kIsCallback<T> && lua_type(L, -1) == LUA_TBOOLEAN && !lua_toboolean(L, -1);
+      out.emplace_back(std::move(key), off ? T{} : Stack<T>::Get(L, -1));
+    });
     std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return out;
   }

@@ -30,7 +30,7 @@ void LuaHostTest::SetUp() {
 }
 
 void LuaHostTest::TearDown() {
-  lua::Runtime::SetLoader(nullptr);
+  LuaManager::EndOfProcess();
   WorldTest::TearDown();
 }
 
