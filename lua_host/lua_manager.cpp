@@ -41,7 +41,7 @@ std::string ScriptAssetPath(const std::string& root, const std::string& fileName
 // ---- instance and set-up ----
 
 LuaManager::Process& LuaManager::Shared() {
-  static Process* process = new Process;  // never torn down: the Lua state lives as long as the process
+  static Process* process = new Process;  // left alive at exit: the state lives as long as the process
   return *process;
 }
 
@@ -80,7 +80,8 @@ engine::Routine LuaManager::SetupRoutine() {
   Process& p = Shared();
   if (p._svr) {
     // One state per process: a script that sets up again must not close the state it runs in.
-    engine::Debug::LogWarning("LuaManager.Setup: the Lua state is already set up; it is kept (test LuaManager.isInited first)");
+    engine::Debug::LogWarning(
+        "LuaManager.Setup: the Lua state is already set up; it is kept (test LuaManager.isInited first)");
   } else {
     lua::Runtime::SetLoader(&LuaManager::LoadFile);
     p._svr = std::make_unique<lua::Runtime>();

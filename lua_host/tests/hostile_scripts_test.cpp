@@ -75,7 +75,8 @@ TEST_F(HostileScriptsTest, DestroyingTheManagerLeavesTheStateAndEveryTableInPlac
     engine.Object.DontDestroyOnLoad(holder)
     holder:AddComponent('LuaMonoBehaviour'):__BindLuaTable({update = function() ticks = ticks + 1 end})
   )");
-  WriteScript("killer", "engine.Object.DestroyImmediate(LuaManager.Instance.gameObject) function main() return 'after' end");
+  WriteScript("killer",
+              "engine.Object.DestroyImmediate(LuaManager.Instance.gameObject) function main() return 'after' end");
   struct Row {
     const char* what;
     const char* code;
