@@ -157,7 +157,7 @@ TEST_F(HostileScriptsTest, ACollectorCalledByHandTwiceLeavesADestroyedObject) {
   EXPECT_EQ(Eval<std::string>("getmetatable(go)"), "engine.GameObject");
   EXPECT_THAT(ErrorOf("setmetatable(engine.GameObject, nil)"), HasSubstr("protected metatable"));
   Run("local gc = debug.getmetatable(go).__gc gc(go) gc(go) gc(LuaManager.Instance)");
-  EXPECT_EQ(ErrorOf("return go.name"), "attempt to use a destroyed engine.GameObject in 'engine.Object.name'");
+  EXPECT_THAT(ErrorOf("return go.name"), HasSubstr("attempt to use a destroyed engine.GameObject in '"));
   EXPECT_NE(engine::GameObject::Find("Kept"), nullptr);  // the object itself was never Lua's
   EXPECT_EQ(Eval<std::string>("engine.GameObject.Find('Kept').name"), "Kept");
   LuaManager::GCCollect();

@@ -314,10 +314,13 @@ TEST_F(ExportsTest, CallbacksGoBackToLuaAsTheFunctionsTheyWereOrAsCallableHostFu
   EXPECT_EQ(bank::hooks[1].second(1), 2);
   EXPECT_EQ(ErrorOf("Bank.Account.hooks.double('x')"), "bad argument #1 to '?' (number expected, got string)");
 
-  // The holder of a host function has a collector of its own, as safe to call by hand.
-  Run("f = Bank.Account.hooks.double local _, holder = debug.getupvalue(f, 1) "
-      "local gc = debug.getmetatable(holder).__gc gc(holder) gc(holder)");
-  EXPECT_EQ(ErrorOf("f(1)"), "this host function was released and cannot be called");
+  // The holder of a host function has a collector of its own, as safe to call by hand (LuaJIT's
+  // debug library reaches a C function's upvalues; Lua 5.1's does not).
+  if (kLuaJit) {
+    Run("f = Bank.Account.hooks.double local _, holder = debug.getupvalue(f, 1) "
+        "local gc = debug.getmetatable(holder).__gc gc(holder) gc(holder)");
+    EXPECT_EQ(ErrorOf("f(1)"), "this host function was released and cannot be called");
+  }
   bank::hooks.clear();
 }
 
