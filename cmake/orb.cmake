@@ -21,8 +21,9 @@ endif()
 # Sources: every .cpp under the folder except tests/, testing/ and fuzz/.
 function(orb_library target)
   cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_LIBS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(FILTER srcs EXCLUDE REGEX "/(tests|testing|fuzz)/")
+  # Filtered on paths inside the folder, so a checkout under a folder named "tests" keeps them.
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER srcs EXCLUDE REGEX "(^|/)(tests|testing|fuzz)/")
   if(NOT srcs)
     return()  # a folder whose first sources have not landed yet
   endif()
@@ -40,7 +41,7 @@ endfunction()
 # object library that is part of the default build.
 function(orb_check_headers target)
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  list(FILTER headers EXCLUDE REGEX "/(tests|testing|fuzz)/")
+  list(FILTER headers EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/(.*/)?(tests|testing|fuzz)/")
   set(srcs "")
   foreach(h IN LISTS headers)
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${h})
