@@ -43,45 +43,45 @@ TEST(CraftedFrames, DecompressToWhatTheyProduce) {
 TEST_F(BombTest, OverlappingEntriesOverOneLargeFrameAreRefused) {
   std::string frame = RleFrame(512 * kMiB, 512 * kMiB);  // a real 512 MiB asset in 16 KiB
   // Two stay within the bundle's total; more would pass it as well.
-  std::vector<CraftedEntry> entries = {{"a0", 0, frame.size(), 512 * kMiB}, {"a1", 0, frame.size(), 512 * kMiB}};
-  ExpectRefused("2 entries over one 512 MiB frame", CraftContainer(entries, frame), "entries 'a0' and 'a1' overlap");
+  std::vector<engine::BundleEntry> entries = {Crafted("a0", 0, frame.size(), 512 * kMiB), Crafted("a1", 0, frame.size(), 512 * kMiB)};
+  ExpectRefused("2 entries over one 512 MiB frame", engine::BundleContainer::Serialize(entries, frame), "entries 'a0' and 'a1' overlap");
   entries.clear();
-  for (int i = 0; i < 8; ++i) entries.push_back({"a" + std::to_string(i), 0, frame.size(), 512 * kMiB});
-  ExpectRefused("8 entries over one 512 MiB frame", CraftContainer(entries, frame), "add up to more than a bundle may hold");
+  for (int i = 0; i < 8; ++i) entries.push_back(Crafted("a" + std::to_string(i), 0, frame.size(), 512 * kMiB));
+  ExpectRefused("8 entries over one 512 MiB frame", engine::BundleContainer::Serialize(entries, frame), "add up to more than a bundle may hold");
 }
 
 TEST_F(BombTest, ABundleWhoseAssetsAddUpPastTheCapIsRefused) {
   std::string frame = RleFrame(512 * kMiB, 512 * kMiB);
-  std::vector<CraftedEntry> entries;
-  for (std::uint64_t i = 0; i < 3; ++i) entries.push_back({"a" + std::to_string(i), i * frame.size(), frame.size(), 512 * kMiB});
-  ExpectRefused("3 distinct 512 MiB assets", CraftContainer(entries, frame + frame + frame),
+  std::vector<engine::BundleEntry> entries;
+  for (std::uint64_t i = 0; i < 3; ++i) entries.push_back(Crafted("a" + std::to_string(i), i * frame.size(), frame.size(), 512 * kMiB));
+  ExpectRefused("3 distinct 512 MiB assets", engine::BundleContainer::Serialize(entries, frame + frame + frame),
                 "raw sizes add up to more than a bundle may hold");
 }
 
 TEST_F(BombTest, AFrameClaimingMoreThanItsBytesCanHoldIsRefused) {
   std::string frame = RleFrame(512 * kMiB, 128 * 1024);  // the header claims 512 MiB, the blocks hold 128 KiB
-  std::string bytes = CraftContainer({{"a", 0, frame.size(), 512 * kMiB}}, frame);
+  std::string bytes = engine::BundleContainer::Serialize({Crafted("a", 0, frame.size(), 512 * kMiB)}, frame);
   EXPECT_LT(bytes.size(), 100u);
   ExpectRefused("a frame claiming 512 MiB", bytes, "declares more bytes than its 17 compressed bytes can hold");
 }
 
 TEST_F(BombTest, ADeclaredSizeOtherThanTheFramesOwnIsRefused) {
   std::string frame = RleFrame(64 * kMiB, 64 * kMiB);
-  ExpectRefused("an entry declaring more than its frame", CraftContainer({{"a", 0, frame.size(), 512 * kMiB}}, frame),
+  ExpectRefused("an entry declaring more than its frame", engine::BundleContainer::Serialize({Crafted("a", 0, frame.size(), 512 * kMiB)}, frame),
                 "declares 536870912 bytes but its frame holds 67108864");
 }
 
 TEST_F(BombTest, DuplicateEntriesAreRefused) {
   ExpectRefused("two entries of one path",
-                CraftContainer({{"a.txt", 0, 1, 1, engine::BundleCompression::Stored},
-                                {"a.txt", 1, 1, 1, engine::BundleCompression::Stored}},
+                engine::BundleContainer::Serialize({Crafted("a.txt", 0, 1, 1, engine::BundleCompression::Stored),
+                                Crafted("a.txt", 1, 1, 1, engine::BundleCompression::Stored)},
                                "xy"),
                 "duplicate entry 'a.txt'");
 }
 
 TEST_F(BombTest, ALargeDeclaredAssetThatItsFrameReallyHoldsStillLoads) {
   std::string frame = RleFrame(64 * kMiB, 64 * kMiB);
-  std::string bytes = CraftContainer({{"big.bytes", 0, frame.size(), 64 * kMiB}}, frame);
+  std::string bytes = engine::BundleContainer::Serialize({Crafted("big.bytes", 0, frame.size(), 64 * kMiB)}, frame);
   Serve("/big", bytes);
   auto loader = std::make_shared<AssetBundleLoader>("big", engine::ContentHash(bytes), std::nullopt);
   loader->UpdateUrl(std::vector<std::string>{server().url("/big")});

@@ -1,5 +1,6 @@
-// Bundle containers written by hand, for what BundleWriter never makes: overlapping or
-// duplicate entries, and zstd frames that claim more than they hold.
+// Pieces of bundle containers written by hand (put together with BundleContainer::Serialize),
+// for what BundleWriter never makes: overlapping or duplicate entries, and zstd frames that
+// claim more than they hold.
 #pragma once
 
 #include <algorithm>
@@ -11,39 +12,11 @@
 
 namespace bundles_test {
 
-struct CraftedEntry {
-  std::string path;
-  std::uint64_t offset = 0;
-  std::uint64_t storedSize = 0;
-  std::uint64_t rawSize = 0;
-  engine::BundleCompression compression = engine::BundleCompression::Zstd;
-  std::string type = "TextAsset";
-};
-
-inline void PutBigEndian(std::string& out, std::uint64_t v, int width) {
-  for (int i = width - 1; i >= 0; --i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-}
-
-// A container of `entries` (as given, unchecked) over `data`.
-inline std::string CraftContainer(const std::vector<CraftedEntry>& entries, const std::string& data) {
-  std::string table;
-  for (const auto& e : entries) {
-    PutBigEndian(table, e.path.size(), 2);
-    table += e.path;
-    PutBigEndian(table, e.type.size(), 1);
-    table += e.type;
-    PutBigEndian(table, static_cast<std::uint8_t>(e.compression), 1);
-    PutBigEndian(table, e.offset, 8);
-    PutBigEndian(table, e.storedSize, 8);
-    PutBigEndian(table, e.rawSize, 8);
-  }
-  std::string out("ORBBNDL\0", 8);
-  PutBigEndian(out, engine::BundleContainer::kFormatVersion, 2);
-  PutBigEndian(out, 0, 2);
-  PutBigEndian(out, entries.size(), 4);
-  PutBigEndian(out, table.size(), 4);
-  PutBigEndian(out, data.size(), 8);
-  return out + table + data;
+// An entry as the table lists it; zstd-compressed unless said otherwise.
+inline engine::BundleEntry Crafted(std::string path, std::uint64_t offset, std::uint64_t storedSize, std::uint64_t rawSize,
+                                   engine::BundleCompression compression = engine::BundleCompression::Zstd,
+                                   std::string type = "TextAsset") {
+  return {std::move(path), std::move(type), compression, offset, storedSize, rawSize};
 }
 
 // A zstd frame whose header declares `declared` content bytes and whose blocks (each repeating

@@ -124,10 +124,9 @@ TEST_F(ManifestCheckTest, TheSignatureIsCheckedOnTheRawBytesBeforeAnyParse) {
 TEST_F(ManifestCheckTest, AnOversizedManifestIsRefusedBeforeItIsDecompressed) {
   // 256 MiB of manifest in an 8 KiB bundle.
   std::string frame = RleFrame(256ull << 20, 256ull << 20);
-  std::string bytes = CraftContainer(
-      {{engine::AssetBundleManifest::kAssetPath, 0, frame.size(), 256ull << 20, engine::BundleCompression::Zstd,
-        engine::AssetBundleManifest::kTypeName}},
-      frame);
+  std::string bytes = engine::BundleContainer::Serialize({Crafted(engine::AssetBundleManifest::kAssetPath, 0, frame.size(), 256ull << 20,
+                                              engine::BundleCompression::Zstd, engine::AssetBundleManifest::kTypeName)},
+                                     frame);
   for (bool keyed : {true, false}) {
     SCOPED_TRACE(keyed ? "signatures required" : "no key");
     AssetBundleGroup::SetManifestPublicKey(keyed ? keys.publicKeyHex : "");

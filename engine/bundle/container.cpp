@@ -181,9 +181,11 @@ void BundleWriter::Add(std::string path, std::string type, std::string_view byte
   entries_.push_back(std::move(e));
 }
 
-std::string BundleWriter::Finish() const {
+std::string BundleWriter::Finish() const { return BundleContainer::Serialize(entries_, data_); }
+
+std::string BundleContainer::Serialize(const std::vector<BundleEntry>& entries, std::string_view data) {
   std::string table;
-  for (const auto& e : entries_) {
+  for (const auto& e : entries) {
     PutUint(table, e.path.size(), 2);
     table += e.path;
     PutUint(table, e.type.size(), 1);
@@ -194,14 +196,14 @@ std::string BundleWriter::Finish() const {
     PutUint(table, e.rawSize, 8);
   }
   std::string out(kMagic, sizeof kMagic);
-  PutUint(out, BundleContainer::kFormatVersion, 2);
+  PutUint(out, kFormatVersion, 2);
   PutUint(out, 0, 2);
-  PutUint(out, entries_.size(), 4);
+  PutUint(out, entries.size(), 4);
   PutUint(out, table.size(), 4);
-  PutUint(out, data_.size(), 8);
-  out.reserve(out.size() + table.size() + data_.size());
+  PutUint(out, data.size(), 8);
+  out.reserve(out.size() + table.size() + data.size());
   out += table;
-  out += data_;
+  out += data;
   return out;
 }
 

@@ -56,6 +56,8 @@ class BundleContainer {
   // The raw bytes of one entry; fails with a BundleFormatError on bad compressed data.
   std::string Read(const BundleEntry& entry) const;
   const std::string& file() const { return *file_; }
+  // The file of `entries` over `data`, written as given: nothing is checked here (Parse checks).
+  static std::string Serialize(const std::vector<BundleEntry>& entries, std::string_view data);
 
  private:
   std::shared_ptr<const std::string> file_;
