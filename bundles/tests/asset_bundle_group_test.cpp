@@ -19,7 +19,7 @@ std::string Failure(const std::function<void()>& f) {
 std::shared_ptr<engine::AssetBundleManifest> ManifestOf(const Urls& names) {
   std::vector<engine::AssetBundleManifest::Bundle> list;
   for (const auto& n : names) list.push_back({n, engine::ContentHash(n), 1});
-  return std::make_shared<engine::AssetBundleManifest>("m", list, "");
+  return std::make_shared<engine::AssetBundleManifest>("m", list);
 }
 
 TEST(ManifestWrapper, ChoosesOneNamePerMainNameByVariant) {

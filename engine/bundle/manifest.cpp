@@ -7,8 +7,7 @@
 
 namespace engine {
 
-AssetBundleManifest::AssetBundleManifest(std::string name, std::vector<Bundle> bundles, std::string source)
-    : bundles_(std::move(bundles)), source_(std::move(source)) {
+AssetBundleManifest::AssetBundleManifest(std::string name, std::vector<Bundle> bundles) : bundles_(std::move(bundles)) {
   this->name(std::move(name));
 }
 
@@ -47,7 +46,7 @@ std::shared_ptr<AssetBundleManifest> AssetBundleManifest::Parse(std::string name
     if (!seen.insert(b.name).second) throw fail("bundle '" + b.name + "' is listed twice");
     bundles.push_back(std::move(b));
   }
-  return std::make_shared<AssetBundleManifest>(std::move(name), std::move(bundles), std::move(text));
+  return std::make_shared<AssetBundleManifest>(std::move(name), std::move(bundles));
 }
 
 std::string AssetBundleManifest::Serialize(const std::vector<Bundle>& bundles) {

@@ -33,7 +33,7 @@ class AssetBundleManifest final : public Asset {
     std::uint64_t size = 0;
   };
 
-  AssetBundleManifest(std::string name, std::vector<Bundle> bundles, std::string source);
+  AssetBundleManifest(std::string name, std::vector<Bundle> bundles);
   // Fails with a HostError naming `name` and what is wrong.
   static std::shared_ptr<AssetBundleManifest> Parse(std::string name, std::string text);
   // The JSON text of `bundles`.
@@ -44,12 +44,9 @@ class AssetBundleManifest final : public Asset {
   // The hash of `bundleName`; all zero when the manifest does not list it.
   Hash128 GetAssetBundleHash(std::string_view bundleName) const;
   const std::vector<Bundle>& bundles() const { return bundles_; }
-  // The exact bytes the manifest was read from (what the signature covers).
-  const std::string& source() const { return source_; }
 
  private:
   std::vector<Bundle> bundles_;
-  std::string source_;
 };
 
 // Whether `name` may name a bundle: a relative path of plain names separated by "/" (no empty,
