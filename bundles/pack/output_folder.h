@@ -1,9 +1,9 @@
 // The output folder of a pack, replaced whole: files are written into a staging folder beside
 // it ("<out>.tmp-<random>"), which takes the output's place only in Commit (an atomic exchange
 // where the file system offers one), so a failed pack leaves the old output as it was. An
-// existing output folder must hold nothing but bundle files (an earlier pack's output), so a
-// mistaken -o never deletes anything else. Destroying an uncommitted folder removes the
-// staging folder. Any thread (no engine state).
+// existing output folder must hold nothing but bundle files of an earlier pack of the same
+// group, so a mistaken -o never deletes anything else (another group's output included).
+// Destroying an uncommitted folder removes the staging folder. Any thread (no engine state).
 #pragma once
 
 #include <filesystem>
@@ -14,8 +14,9 @@ namespace pack {
 
 class OutputFolder {
  public:
-  // Fails with a HostError when `outDir` exists and is not a folder of bundle files.
-  explicit OutputFolder(const std::string& outDir);
+  // Fails with a HostError when `outDir` exists and is not a folder of bundle files, or holds
+  // the manifest bundle of a group other than `group`.
+  OutputFolder(const std::string& outDir, const std::string& group);
   ~OutputFolder();
   OutputFolder(const OutputFolder&) = delete;
   OutputFolder& operator=(const OutputFolder&) = delete;

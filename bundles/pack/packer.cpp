@@ -183,7 +183,7 @@ std::vector<Written> Pack(const Options& options) {
     sequences.emplace(*options.signKeyPath);
     sequence = sequences->Next(manifestName, options.sequence);
   }
-  OutputFolder out(options.outDir);
+  OutputFolder out(options.outDir, manifestName);
 
   std::vector<Written> written;
   std::vector<engine::AssetBundleManifest::Bundle> listed;

@@ -38,8 +38,8 @@ class PackTest : public BundleTest {
     return files;
   }
   // The sequence the manifest bundle in the output is signed with.
-  std::uint64_t SignedSequence(const std::string& manifest = "Bundles") const {
-    auto bundle = engine::AssetBundle::LoadFromFile(out() + "/" + manifest);
+  std::uint64_t SignedSequence(const std::string& manifest = "Bundles", const std::string& folder = {}) const {
+    auto bundle = engine::AssetBundle::LoadFromFile((folder.empty() ? out() : folder) + "/" + manifest);
     auto sig = bundle->LoadAsset<engine::TextAsset>(engine::AssetBundleManifest::kSignaturePath);
     return engine::ManifestSignature::Parse(sig->text()).sequence;
   }
@@ -117,17 +117,26 @@ TEST_F(PackTest, ARepackReplacesTheOutputWholeWithARisingSequence) {
   pack::Pack(Options());
   EXPECT_EQ(SignedSequence(), 11u);
   o.manifestName = "LuaPlugins";
+  o.outDir = out() + "-plugins";
   o.sequence.reset();
   pack::Pack(o);
-  EXPECT_EQ(SignedSequence("LuaPlugins"), 1u);  // counted per group
+  EXPECT_EQ(SignedSequence("LuaPlugins", o.outDir), 1u);  // counted per group
 }
 
-TEST_F(PackTest, AnOutputFolderHoldingOtherFilesIsNotReplaced) {
+TEST_F(PackTest, AnOutputFolderHoldingOtherFilesOrAnotherGroupIsNotReplaced) {
   Put("a/a.txt", "a");
-  fs::create_directories(out());
-  std::ofstream(out() + "/notes.txt") << "mine";
   auto o = Options();
   o.signKeyPath.reset();
+  o.manifestName = "LuaPlugins";
+  pack::Pack(o);
+  const auto plugins = Files(out());
+  o.manifestName = "Bundles";
+  EXPECT_NE(Failure(o).find("holds the output of the group \"LuaPlugins\""), std::string::npos) << Failure(o);
+  EXPECT_EQ(Files(out()), plugins);
+
+  fs::remove_all(out());
+  fs::create_directories(out());
+  std::ofstream(out() + "/notes.txt") << "mine";
   EXPECT_NE(Failure(o).find("which orbhost pack did not write"), std::string::npos);
   EXPECT_EQ(Files(out()), (std::map<std::string, std::string>{{"notes.txt", "mine"}}));
 }
