@@ -96,7 +96,8 @@ AssetBundleLoader::Attempt AssetBundleLoader::Start(const std::string& url) cons
   if (url.starts_with("http") || engine::Application::platform() == engine::RuntimePlatform::Android)
     // A listed size (more than the 1 that stands for none) bounds the fetch.
     return {url, engine::BundleWebRequest::Get(url, Key(), _size > 1 ? static_cast<std::uint64_t>(_size) : 0), nullptr};
-  return {url, nullptr, engine::LoadFromFileAsync(url)};
+  // A packaged copy read directly must be the one the manifest lists, as a fetch must.
+  return {url, nullptr, std::make_shared<engine::AssetBundleCreateRequest>(url, _isHashMode ? std::optional(_hash) : std::nullopt)};
 }
 
 bool AssetBundleLoader::Finish(Attempt& attempt, AssetBundleGroupRequest& req) {
