@@ -5,6 +5,7 @@
 
 #include "boot/web_url_util.h"
 #include "devserver/http/http_server.h"
+#include "devserver/session/refusing_port.h"
 #include "network/io/host_lookup.h"
 #include "network/io/tcp_channel_impl.h"
 #include "network/tests/io_test_support.h"
@@ -176,7 +177,8 @@ TEST_F(ChannelTest, ABodyOneByteBelowTheLimitIsReadAndAcknowledged) {
 
 TEST_F(ChannelTest, ThreeFailedConnectsSpendABudgetOfThree) {
   Recorder events;
-  auto channel = open("127.0.0.1", devserver::UnusedLoopbackPort(), events);
+  devserver::RefusingPort refusing;  // held: no other test's server can take the port meanwhile
+  auto channel = open("127.0.0.1", refusing.port(), events);
   channel->setMaxErrCnt(3);
   channel->start(B("x"));
   ASSERT_TRUE(WaitFor([&] { return events.count("failed") == 1; }));
@@ -248,7 +250,8 @@ TEST_F(ChannelTest, DisconnectEndsTheConnectionAndTheChannelReconnectsByItself) 
 
 TEST_F(ChannelTest, SendIsRefusedWhileNoConnectionIsUp) {
   Recorder events;
-  auto channel = open("127.0.0.1", devserver::UnusedLoopbackPort(), events);
+  devserver::RefusingPort refusing;
+  auto channel = open("127.0.0.1", refusing.port(), events);
   bool called = false;
   EXPECT_EQ(channel->send(B("op"), B("x"), [&](bool, const std::optional<Bytes>&, int) { called = true; }), 0);
   EXPECT_TRUE(hasLine("connection is not ready, ignore."));

@@ -11,7 +11,7 @@
 #include "engine/error.h"
 #include "network/core/engine_thread.h"
 #include "network/core/task_queue.h"
-#include "network/utils/blocking_queue.h"
+#include "network/core/blocking_queue.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 using NetEngine::core::EngineThread;
 using NetEngine::core::TaskQueue;
 using NetEngine::core::ThreadInterruptedException;
-using NetEngine::utils::BlockingQueue;
+using NetEngine::core::BlockingQueue;
 using Item = std::shared_ptr<std::string>;
 
 // Waits on a real thread, bounded: true once `done()` holds, false after `limit`.
