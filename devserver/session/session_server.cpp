@@ -229,7 +229,7 @@ void SessionServer::Impl::AcceptLoop() {
       c->faultLength = it->second.second;
     }
     if (c->fault == SessionFault::StopReading) {
-      int small = 4096;  // the client's writes stall after a few kilobytes, not megabytes
+      int small = 64 * 1024;  // the client's writes stall after its own buffer and this much
       ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
     }
     connections.push_back(c);

@@ -26,11 +26,8 @@ Bytes ChannelWriter::Frame(session::TMessage& msg) {
 }
 
 void ChannelWriter::LogLost(const session::TMessage& msg) {
-  using session::MessageType;
-  if (msg.msgType == MessageType::Request || msg.msgType == MessageType::RoomMsg)
-    logger().warn("{0} was not written before its connection ended; the request timer sends it again", msg.ToString());
-  else
-    logger().warn("{0} was not written before its connection ended and is lost", msg.ToString());
+  // A kept request is still sent again by the request timer while the channel runs.
+  logger().warn("{0} was not written: its connection ended first", msg.ToString());
 }
 
 bool ChannelWriter::send(std::shared_ptr<session::TMessage> msg) {

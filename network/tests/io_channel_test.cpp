@@ -3,6 +3,9 @@
 // that dies, responses for another user, subscriptions and room messages.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "boot/web_url_util.h"
 #include "devserver/http/http_server.h"
 #include "devserver/session/refusing_port.h"
@@ -248,6 +251,40 @@ TEST_F(ChannelTest, DisconnectEndsTheConnectionAndTheChannelReconnectsByItself) 
   finish(channel, events);
 }
 
+TEST_F(ChannelTest, ClosingFromThisSideTakesTheExceptionPathAndSendsNoReport) {
+  Recorder events;
+  auto channel = open("127.0.0.1", server.port(), events);
+  channel->start(B("x"));
+  ASSERT_TRUE(WaitFor([&] { return !server.received(64).empty(); }));
+  channel->disconnect();
+  ASSERT_TRUE(WaitFor([&] { return server.received(64).size() == 2; }));
+  finish(channel, events);
+  // Reports travel through the pump in the order they were posted: once a later action ran,
+  // any report of those closes has run before it.
+  std::atomic<bool> flushed{false};
+  std::thread([&] { UnityThreadRunner::Run([&] { flushed = true; }); }).join();
+  ASSERT_TRUE(frameUntil([&] { return flushed.load(); }));
+  EXPECT_EQ(reports.count("Socket Read Data Exception: failed to read package length, When I am 1001."), 0);
+  EXPECT_EQ(logged("exception:engine::HostError: the connection was closed on this side"), 2);
+  EXPECT_EQ(logged("failed to read package length"), 0);
+  EXPECT_EQ(events.count("closed"), 2);
+}
+
+TEST_F(ChannelTest, APublishOrSubscribeAfterDisconnectIsLoggedAsRefused) {
+  server.ScriptFault(2, SessionFault::ShortLogonReply);  // no second connection carries anything
+  Recorder events;
+  auto channel = open("127.0.0.1", server.port(), events);
+  channel->start(B("x"));
+  ASSERT_TRUE(WaitFor([&] { return !server.received(64).empty(); }));
+  channel->disconnect();
+  channel->publish(B("news"), B("late"));
+  channel->subscribe(B("news"), [](const Bytes&, const Bytes&) {});
+  EXPECT_EQ(logged("connection is not ready, ignore."), 2);
+  ASSERT_TRUE(WaitFor([&] { return events.count("failed") == 1; }));
+  EXPECT_TRUE(server.received(33).empty());
+  EXPECT_TRUE(server.received(32).empty());
+}
+
 TEST_F(ChannelTest, SendIsRefusedWhileNoConnectionIsUp) {
   Recorder events;
   devserver::RefusingPort refusing;
@@ -303,6 +340,9 @@ TEST_F(ChannelTest, PublicationsReachSubscribersAndRoomMessagesReachTheOthers) {
   const auto room = server.received(48)[0];
   EXPECT_EQ(room.payload.size(), 12u + 1 + 1 + 2);
   EXPECT_EQ(room.payload[12], 1);
+  // An empty opcode travels as length 0 and reaches the receiver as none.
+  bob->sendRoomMsg(8, 2, 3, std::nullopt, B("hush"), OnResponse());
+  EXPECT_TRUE(WaitFor([&] { return got.count("room:8:2:3:none:hush") == 1; }));
 
   alice->subscribe(B("quiet"), NetEngine::io::OnSubscribe());
   EXPECT_TRUE(hasLine("Subscribe handle not found!"));
