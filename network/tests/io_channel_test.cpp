@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "boot/web_url_util.h"
 #include "devserver/http/http_server.h"
-#include "devserver/session/refusing_port.h"
+#include "devserver/http/refusing_port.h"
 #include "network/io/host_lookup.h"
 #include "network/io/tcp_channel_impl.h"
 #include "network/tests/io_test_support.h"
@@ -270,16 +272,37 @@ TEST_F(ChannelTest, ClosingFromThisSideTakesTheExceptionPathAndSendsNoReport) {
   EXPECT_EQ(events.count("closed"), 2);
 }
 
-TEST_F(ChannelTest, APublishOrSubscribeAfterDisconnectIsLoggedAsRefused) {
+TEST_F(ChannelTest, APublishOrSubscribeBeforeTheReadLoopNoticesADisconnectIsLoggedAsRefused) {
   server.ScriptFault(2, SessionFault::ShortLogonReply);  // no second connection carries anything
   Recorder events;
   auto channel = open("127.0.0.1", server.port(), events);
+  // The worker is held inside onRecv, so its read loop cannot notice the disconnect yet.
+  std::mutex mutex;
+  std::condition_variable cv;
+  bool inside = false, release = false;
+  channel->regist(NetEngine::io::OnRecv([&](const std::optional<Bytes>&, const Bytes&) {
+    std::unique_lock lock(mutex);
+    inside = true;
+    cv.notify_all();
+    cv.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
+  }));
   channel->start(B("x"));
   ASSERT_TRUE(WaitFor([&] { return !server.received(64).empty(); }));
+  server.PushRequest("hold", B("-"));
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return inside; }));
+  }
   channel->disconnect();
   channel->publish(B("news"), B("late"));
   channel->subscribe(B("news"), [](const Bytes&, const Bytes&) {});
   EXPECT_EQ(logged("connection is not ready, ignore."), 2);
+  EXPECT_EQ(logged("Type:Publish, userId:1001, index:0 was not written: its connection ended first"), 1);
+  {
+    std::lock_guard lock(mutex);
+    release = true;
+  }
+  cv.notify_all();
   ASSERT_TRUE(WaitFor([&] { return events.count("failed") == 1; }));
   EXPECT_TRUE(server.received(33).empty());
   EXPECT_TRUE(server.received(32).empty());

@@ -1,4 +1,4 @@
-#include "devserver/session/refusing_port.h"
+#include "devserver/http/refusing_port.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
