@@ -1,10 +1,9 @@
 #include "network/io/channel_main_worker.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "engine/error.h"
 #include "network/bin_utils.h"
@@ -377,10 +376,9 @@ bool ChannelMainWorker::isPending(int msgIdx) {
   return requests.callbacks.count(msgIdx) != 0;
 }
 
-bool ChannelMainWorker::isConneted() {
-  std::lock_guard lock(writerLock);
-  return isConnected;
-}
+// isConnected is atomic; writerLock is not taken, because a send may hold it while it waits for
+// room in the writer's queue, and this is asked from the main thread.
+bool ChannelMainWorker::isConneted() { return isConnected; }
 
 // ---- reading ----
 

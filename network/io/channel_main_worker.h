@@ -7,7 +7,7 @@
 // Threads: the worker's own thread (lookup, connect, logon, read, dispatch; every channel
 // callback except a failed request's runs here); the writer thread; the timer thread; callers
 // of send/cancel/isPending/isConneted/disconnect/stop on any thread. Locks, in nesting order:
-// writerLock (send, startWriteLoop, isConneted), then requests.lock (callbacks, sent messages,
+// writerLock (send, startWriteLoop), then requests.lock (callbacks, sent messages,
 // timer buckets), then the channel's subscription lock or a wrapper's task list. `stop` and the
 // timer's resend never take writerLock, and neither hands anything to the writer while holding
 // requests.lock.

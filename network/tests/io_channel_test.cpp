@@ -260,6 +260,8 @@ TEST_F(ChannelTest, ClosingFromThisSideTakesTheExceptionPathAndSendsNoReport) {
   ASSERT_TRUE(WaitFor([&] { return !server.received(64).empty(); }));
   channel->disconnect();
   ASSERT_TRUE(WaitFor([&] { return server.received(64).size() == 2; }));
+  EXPECT_EQ(logged("exception:engine::HostError: the connection was closed on this side"), 1);
+  // Stopping ends the read loop the same way (or at its stop check, when a frame came first).
   finish(channel, events);
   // Reports travel through the pump in the order they were posted: once a later action ran,
   // any report of those closes has run before it.
@@ -267,7 +269,6 @@ TEST_F(ChannelTest, ClosingFromThisSideTakesTheExceptionPathAndSendsNoReport) {
   std::thread([&] { UnityThreadRunner::Run([&] { flushed = true; }); }).join();
   ASSERT_TRUE(frameUntil([&] { return flushed.load(); }));
   EXPECT_EQ(reports.count("Socket Read Data Exception: failed to read package length, When I am 1001."), 0);
-  EXPECT_EQ(logged("exception:engine::HostError: the connection was closed on this side"), 2);
   EXPECT_EQ(logged("failed to read package length"), 0);
   EXPECT_EQ(events.count("closed"), 2);
 }

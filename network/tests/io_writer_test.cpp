@@ -8,41 +8,21 @@
 #include <map>
 #include <thread>
 
-#include "network/io/tcp_channel_impl.h"
 #include "network/tests/io_test_support.h"
 
 namespace orbtest {
 namespace {
 
 using namespace std::chrono_literals;
-using devserver::SessionFault;
-using devserver::SessionServer;
-using NetEngine::io::CallbackTimer;
-using NetEngine::io::OnClosed;
-using NetEngine::io::OnFailed;
-using NetEngine::io::OnResponse;
-using NetEngine::io::TcpChannelImpl;
 
-class StalledServerTest : public SessionTest {
+class StalledServerTest : public TickedChannelTest {
  protected:
   void SetUp() override {
     SessionTest::SetUp();
-    CallbackTimer::setTickSourceForTests(ticks);
-    stalled = std::make_unique<SessionServer>();
-    stalled->ScriptFault(1, SessionFault::StopReading);
+    stalled = std::make_unique<devserver::SessionServer>();
+    stalled->ScriptFault(1, devserver::SessionFault::StopReading);
     // A timeout of one second: the first resend comes at the second tick.
-    channel = std::make_shared<TcpChannelImpl>("127.0.0.1", stalled->port(), 1);
-    channel->regist(OnClosed([this] { events.add("closed"); }));
-    channel->regist(OnFailed([this] { events.add("failed"); }));
-    channel->start(B("x"));
-    ASSERT_TRUE(WaitFor([&] { return stalled->received(64).size() == 1; }));
-  }
-  void TearDown() override {
-    channel->stop();
-    WaitFor([&] { return events.count("failed") == 1; });
-    stalled.reset();
-    CallbackTimer::setTickSourceForTests(nullptr);
-    SessionTest::TearDown();
+    openChannel(*stalled, 1);
   }
 
   // Runs `call` on a thread of its own and tells whether it returned within `limit`. If it did
@@ -57,16 +37,13 @@ class StalledServerTest : public SessionTest {
     runner.join();
     return inTime;
   }
-  OnResponse record() {
+  NetEngine::io::OnResponse record() {
     return [this](bool ok, const std::optional<Bytes>&, int idx) {
       events.add(engine::Format("response:{0}:{1}", ok, idx));
     };
   }
 
-  std::shared_ptr<ManualTicks> ticks = std::make_shared<ManualTicks>();
-  std::unique_ptr<SessionServer> stalled;
-  std::shared_ptr<TcpChannelImpl> channel;
-  Recorder events;
+  std::unique_ptr<devserver::SessionServer> stalled;
 };
 
 TEST_F(StalledServerTest, NeitherTheCallerNorTheTimerNorStopWaitsForTheStalledSocket) {
