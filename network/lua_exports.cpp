@@ -5,6 +5,7 @@
 // Byte arrays are Lua strings; callbacks take Lua functions and run on the main thread.
 #include "network/lua_exports.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -52,8 +53,8 @@ engine::FormatArg ArgAt(lua_State* L, int index) {
   switch (lua_type(L, index)) {
     case LUA_TNUMBER: {
       const double d = lua_tonumber(L, index);
-      if (d == static_cast<double>(static_cast<std::int64_t>(d)) && d >= -9.2e18 && d <= 9.2e18)
-        return engine::FormatArg(static_cast<std::int64_t>(d));
+      // The range test comes first: converting a double outside int64 (or NaN) is undefined.
+      if (d >= -9.2e18 && d <= 9.2e18 && d == std::trunc(d)) return engine::FormatArg(static_cast<std::int64_t>(d));
       return engine::FormatArg(d);
     }
     case LUA_TBOOLEAN: return engine::FormatArg(lua_toboolean(L, index) != 0);

@@ -1,5 +1,6 @@
 // The network engine as Lua scripts reach it: GUILogger and LogOutput as plain globals, the
-// loggers' plain and formatting forms, LogUtils.setLogger, and both forms of BinUtils.toIntValue.
+// loggers' plain and formatting forms, LogUtils.setLogger, both forms of BinUtils.toIntValue,
+// and a room message's missing opcode arriving as nil.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,9 +8,13 @@
 #include <sstream>
 #include <string>
 
+#include "devserver/session/session_server.h"
+#include "engine/format.h"
 #include "engine/testing/world_test.h"
 #include "luabridge/bridge.h"
 #include "network/gui_logger.h"
+#include "network/io/tcp_channel_impl.h"
+#include "network/io/unity_thread_runner.h"
 #include "network/lua_exports.h"
 
 namespace {
@@ -57,8 +62,10 @@ TEST_F(NetworkFromLua, LoggersTakeAPlainTextOrAFormatWithItsArguments) {
     l:warn('{0}|{1:x2}|{2}|{3}|{4}', 'text', 255, 1.5, true, nil)
     l:error('no placeholders', 'ignored')
     l:debug('{0} as it stands')
+    l:info('{0} {1}', 1e300, 0/0)
   )", "test"));
-  EXPECT_EQ(log().texts(), (std::vector<std::string>{"a 5", "text|ff|1.5|True|", "no placeholders", "{0} as it stands"}));
+  EXPECT_EQ(log().texts(), (std::vector<std::string>{"a 5", "text|ff|1.5|True|", "no placeholders", "{0} as it stands",
+                                                     "1e+300 NaN"}));
   EXPECT_EQ(log().entries()[1].level, engine::LogLevel::Warning);
   EXPECT_EQ(log().entries()[2].level, engine::LogLevel::Error);
 
@@ -71,6 +78,28 @@ TEST_F(NetworkFromLua, LoggersTakeAPlainTextOrAFormatWithItsArguments) {
 TEST_F(NetworkFromLua, SetLoggerTakesAHelperOrNil) {
   EXPECT_EQ(ErrorOf("NetEngine.LogUtils.setLogger(nil)"), "");
   EXPECT_NE(ErrorOf("NetEngine.LogUtils.setLogger(5)").find("NetEngine.ILogHelper expected"), std::string::npos);
+}
+
+TEST_F(NetworkFromLua, ARoomMessageWithoutOpcodeReachesLuaAsNil) {
+  devserver::SessionServer server;
+  UnityThreadRunner::InitilizeInstance();
+  ASSERT_TRUE(runtime->DoString(engine::Format(R"(
+    got = nil
+    session = NetEngine.io.NetEngineWrapper('127.0.0.1', {0}, 3)
+    session:registOnRcvRoomMsg(function(room, sender, receiver, op, message)
+      got = room .. ':' .. tostring(op) .. ':' .. message
+    end)
+    session:start('lua')
+  )", server.port()), "test"));
+  ASSERT_TRUE(runUntil([&] { return server.received(64).size() == 1; }, 1e9, 1.0 / 30, 10));
+  auto other = std::make_shared<NetEngine::io::TcpChannelImpl>("127.0.0.1", server.port(), 3);
+  other->start(NetEngine::Bytes{'c'});
+  ASSERT_TRUE(runUntil([&] { return server.received(64).size() == 2; }, 1e9, 1.0 / 30, 10));
+  other->sendRoomMsg(4, 1, 2, std::nullopt, NetEngine::Bytes{'h', 'i'}, {});
+  ASSERT_TRUE(runUntil([&] { return Eval("got") != "nil"; }, 1e9, 1.0 / 30, 10));
+  EXPECT_EQ(Eval("got"), "4:nil:hi");
+  other->stop();
+  ASSERT_TRUE(runtime->DoString("session:stop()", "test"));
 }
 
 TEST_F(NetworkFromLua, BinUtilsToIntValueHasBothForms) {
