@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "devserver/http/http_server.h"
-#include "devserver/http/reserved_port.h"
+#include "devserver/http/refusing_port.h"
 #include "engine/error.h"
 
 namespace devserver {
@@ -52,7 +52,7 @@ struct AccountServer::Impl {
 
   std::mutex control;  // serialises listening changes; taken before `mutex`
   std::unique_ptr<HttpServer> http;       // guarded by control
-  std::unique_ptr<ReservedPort> refusing;  // guarded by control; held while refusing
+  std::unique_ptr<RefusingPort> refusing;  // guarded by control; held while refusing
 
   mutable std::mutex mutex;  // guards everything below
   std::condition_variable changed;
@@ -79,7 +79,7 @@ struct AccountServer::Impl {
   }
 
   void StopListening() {
-    refusing = std::make_unique<ReservedPort>(port);
+    refusing = std::make_unique<RefusingPort>(port);
     {
       std::lock_guard lock(mutex);
       ++epoch;
