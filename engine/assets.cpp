@@ -1,9 +1,13 @@
 #include "engine/assets.h"
 
+#include <unordered_map>
+#include <vector>
+
 #include "engine/debug.h"
 #include "engine/error.h"
 #include "engine/game_object.h"
 #include "engine/registry.h"
+#include "engine/vector_json.h"
 #include "engine/world.h"
 
 namespace engine {
@@ -44,32 +48,40 @@ void Validate(const nlohmann::json& node, const std::string& name, const std::st
   }
 }
 
-Vector3 ToVector(const nlohmann::json& v) { return {v[0].get<double>(), v[1].get<double>(), v[2].get<double>()}; }
-nlohmann::json FromVector(const Vector3& v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+// A linked property waiting for the whole tree: its component and the stored reference.
+struct PendingLink {
+  Component* component;
+  const ClassInfo* info;
+  const ClassInfo::Property* property;
+  nlohmann::json stored;
+};
 
-// Builds the tree inactive, sets every property, then activates it so Awake and OnEnable run
-// once the whole tree exists.
-GameObject* BuildInto(GameObject* go, const nlohmann::json& node, const std::string& templateName);
+// Builds the tree inactive, sets every plain property and collects the linked ones, so the
+// caller links them once the whole tree exists and then activates it (Awake sees the links).
+GameObject* BuildInto(GameObject* go, const nlohmann::json& node, const std::string& templateName,
+                      std::vector<PendingLink>& links);
 
-GameObject* Build(const nlohmann::json& node, Transform* parent, const std::string& templateName) {
+GameObject* Build(const nlohmann::json& node, Transform* parent, const std::string& templateName,
+                  std::vector<PendingLink>& links) {
   GameObject* go = GameObject::Create(node.value("name", templateName));
   go->SetActive(false);
   if (parent) go->transform()->SetParent(parent);
   try {
-    return BuildInto(go, node, templateName);
+    return BuildInto(go, node, templateName, links);
   } catch (...) {
     DestroyImmediate(go);  // no half-built copy is left behind
     throw;
   }
 }
 
-GameObject* BuildInto(GameObject* go, const nlohmann::json& node, const std::string& templateName) {
+GameObject* BuildInto(GameObject* go, const nlohmann::json& node, const std::string& templateName,
+                      std::vector<PendingLink>& links) {
   go->layer = node.value("layer", 0);
   if (auto t = node.find("transform"); t != node.end()) {
     Transform* tr = go->transform();
-    if (t->contains("position")) tr->localPosition = ToVector((*t)["position"]);
-    if (t->contains("rotation")) tr->localEulerAngles = ToVector((*t)["rotation"]);
-    if (t->contains("scale")) tr->localScale = ToVector((*t)["scale"]);
+    if (t->contains("position")) tr->localPosition = (*t)["position"].get<Vector3>();
+    if (t->contains("rotation")) tr->localEulerAngles = (*t)["rotation"].get<Vector3>();
+    if (t->contains("scale")) tr->localScale = (*t)["scale"].get<Vector3>();
   }
   if (auto comps = node.find("components"); comps != node.end()) {
     for (const auto& c : *comps) {
@@ -80,6 +92,10 @@ GameObject* BuildInto(GameObject* go, const nlohmann::json& node, const std::str
       for (auto it = c.begin(); it != c.end(); ++it) {
         if (it.key() == "type") continue;
         const ClassInfo::Property* p = info->FindProperty(it.key());
+        if (p && p->link) {
+          links.push_back({component, info, p, it.value()});
+          continue;
+        }
         if (!p || !p->set) {
           Debug::LogWarning(Format("object template '{0}': {1} has no settable property '{2}'", templateName, type, it.key()));
           continue;
@@ -94,10 +110,129 @@ GameObject* BuildInto(GameObject* go, const nlohmann::json& node, const std::str
   }
   if (auto kids = node.find("children"); kids != node.end())
     for (const auto& child : *kids) {
-      GameObject* built = Build(child, go->transform(), templateName);
+      GameObject* built = Build(child, go->transform(), templateName, links);
       built->SetActive(child.value("active", true));
     }
   return go;
+}
+
+void LinkAll(const std::vector<PendingLink>& links, const ReferenceReader& reader, const std::string& templateName) {
+  for (const auto& l : links) {
+    try {
+      l.property->link(*l.component, l.stored, reader);
+    } catch (const std::exception& e) {
+      throw HostError("bad object template '" + templateName + "': " + l.info->name + "." + l.property->name + ": " +
+                      e.what());
+    }
+  }
+}
+
+// Template references: paths from the root of the tree being built.
+class PathReader final : public ReferenceReader {
+ public:
+  explicit PathReader(GameObject& root) : root_(root) {}
+  Object* Resolve(const nlohmann::json& stored, const Pick& pick, std::string_view expected) const override {
+    if (stored.is_null()) return nullptr;
+    if (!stored.is_string()) throw HostError("a reference is a path text (or null), not " + stored.dump());
+    const std::string path = stored.get<std::string>();
+    GameObject* at = &root_;
+    if (path != ".") {
+      Transform* found = path.empty() ? nullptr : root_.transform()->Find(path);
+      if (!found) throw HostError("no object at the path '" + path + "' below '" + root_.name() + "'");
+      at = found->gameObject();
+    }
+    Object* target = pick(*at);
+    if (!target) throw HostError("the object at the path '" + path + "' has no " + std::string(expected));
+    return target;
+  }
+
+ private:
+  GameObject& root_;
+};
+
+// Clone references: the original's targets by number, mapped into the clone where they lie in
+// the original's tree.
+class CloneWriter final : public ReferenceWriter {
+ public:
+  nlohmann::json Store(const Object* target) override {
+    if (!target) return nullptr;
+    targets.push_back(target);
+    return targets.size() - 1;
+  }
+  std::vector<const Object*> targets;
+};
+
+class CloneReader final : public ReferenceReader {
+ public:
+  CloneReader(const CloneWriter& writer, const std::unordered_map<const Object*, Object*>& map)
+      : writer_(writer), map_(map) {}
+  Object* Resolve(const nlohmann::json& stored, const Pick&, std::string_view) const override {
+    if (stored.is_null()) return nullptr;
+    const Object* target = writer_.targets.at(stored.get<std::size_t>());
+    auto it = map_.find(target);
+    return it != map_.end() ? it->second : const_cast<Object*>(target);
+  }
+
+ private:
+  const CloneWriter& writer_;
+  const std::unordered_map<const Object*, Object*>& map_;
+};
+
+// The components ToTemplateData copies, in order.
+std::vector<const Component*> CopiedComponents(const GameObject& go) {
+  std::vector<const Component*> out;
+  for (const auto& c : go.components()) {
+    if (dynamic_cast<const Transform*>(c.get())) continue;
+    const Component& component = *c;
+    const ClassInfo* info = ClassRegistry::Instance().FindFor(typeid(component));
+    if (info && info->factory) out.push_back(c.get());
+  }
+  return out;
+}
+
+// Pairs every object and copied component of `original` with its counterpart in `clone`.
+void MapClone(const GameObject& original, GameObject& clone, std::unordered_map<const Object*, Object*>& map) {
+  map[&original] = &clone;
+  map[original.transform()] = clone.transform();
+  std::vector<const Component*> from = CopiedComponents(original);
+  std::vector<Component*> to;
+  for (const auto& c : clone.components())
+    if (!dynamic_cast<const Transform*>(c.get())) to.push_back(c.get());
+  for (std::size_t i = 0; i < from.size() && i < to.size(); ++i) map[from[i]] = to[i];
+  const auto& kids = original.transform()->children();
+  const auto& copies = clone.transform()->children();
+  for (std::size_t i = 0; i < kids.size() && i < copies.size(); ++i)
+    MapClone(*kids[i]->gameObject(), *copies[i]->gameObject(), map);
+}
+
+nlohmann::json TemplateData(const GameObject& go, ReferenceWriter& writer) {
+  nlohmann::json node;
+  node["name"] = go.name();
+  node["active"] = go.activeSelf();
+  node["layer"] = go.layer;
+  const Transform* t = go.transform();
+  node["transform"] = {{"position", t->localPosition}, {"rotation", t->localEulerAngles}, {"scale", t->localScale}};
+  nlohmann::json comps = nlohmann::json::array();
+  for (const auto& c : go.components()) {
+    if (dynamic_cast<const Transform*>(c.get())) continue;
+    const Component& component = *c;
+    const ClassInfo* info = ClassRegistry::Instance().FindFor(typeid(component));
+    if (!info || !info->factory) {
+      Debug::LogWarning(Format("cloning '{0}': its component of an unregistered class is left out", go.name()));
+      continue;
+    }
+    nlohmann::json entry{{"type", info->name}};
+    for (const auto& p : info->properties) {
+      if (p.save) entry[p.name] = p.save(component, writer);
+      else if (p.get && p.set) entry[p.name] = p.get(component);
+    }
+    comps.push_back(std::move(entry));
+  }
+  node["components"] = std::move(comps);
+  nlohmann::json kids = nlohmann::json::array();
+  for (const Transform* child : t->children()) kids.push_back(TemplateData(*child->gameObject(), writer));
+  node["children"] = std::move(kids);
+  return node;
 }
 
 }  // namespace
@@ -115,46 +250,33 @@ std::shared_ptr<ObjectTemplate> ObjectTemplate::Parse(std::string name, std::str
   return std::make_shared<ObjectTemplate>(std::move(name), std::move(data));
 }
 
-nlohmann::json ToTemplateData(const GameObject& go) {
-  nlohmann::json node;
-  node["name"] = go.name();
-  node["active"] = go.activeSelf();
-  node["layer"] = go.layer;
-  const Transform* t = go.transform();
-  node["transform"] = {{"position", FromVector(t->localPosition)},
-                       {"rotation", FromVector(t->localEulerAngles)},
-                       {"scale", FromVector(t->localScale)}};
-  nlohmann::json comps = nlohmann::json::array();
-  for (const auto& c : go.components()) {
-    if (dynamic_cast<const Transform*>(c.get())) continue;
-    const Component& component = *c;
-    const ClassInfo* info = ClassRegistry::Instance().FindFor(typeid(component));
-    if (!info || !info->factory) {
-      Debug::LogWarning(Format("cloning '{0}': its component of an unregistered class is left out", go.name()));
-      continue;
-    }
-    nlohmann::json entry{{"type", info->name}};
-    for (const auto& p : info->properties)
-      if (p.get && p.set) entry[p.name] = p.get(component);
-    comps.push_back(std::move(entry));
-  }
-  node["components"] = std::move(comps);
-  nlohmann::json kids = nlohmann::json::array();
-  for (const Transform* child : t->children()) kids.push_back(ToTemplateData(*child->gameObject()));
-  node["children"] = std::move(kids);
-  return node;
-}
-
 GameObject* Instantiate(const ObjectTemplate& original, Transform* parent) {
-  GameObject* go = Build(original.data(), parent, original.name());
+  std::vector<PendingLink> links;
+  GameObject* go = Build(original.data(), parent, original.name(), links);
+  try {
+    LinkAll(links, PathReader(*go), original.name());
+  } catch (...) {
+    DestroyImmediate(go);
+    throw;
+  }
   go->SetActive(original.data().value("active", true));
   return go;
 }
 
 GameObject* Instantiate(const GameObject& original, Transform* parent) {
-  nlohmann::json data = ToTemplateData(original);
+  CloneWriter writer;
+  nlohmann::json data = TemplateData(original, writer);
   data["name"] = original.name() + "(Clone)";
-  GameObject* go = Build(data, parent, original.name());
+  std::vector<PendingLink> links;
+  GameObject* go = Build(data, parent, original.name(), links);
+  std::unordered_map<const Object*, Object*> map;
+  MapClone(original, *go, map);
+  try {
+    LinkAll(links, CloneReader(writer, map), original.name());
+  } catch (...) {
+    DestroyImmediate(go);
+    throw;
+  }
   go->SetActive(original.activeSelf());
   return go;
 }

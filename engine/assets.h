@@ -35,8 +35,9 @@ class TextAsset final : public Asset {
 // Template JSON:
 //   {"name": "Settings", "active": true, "layer": 0,
 //    "transform": {"position": [0,0,0], "rotation": [0,0,0], "scale": [1,1,1]},
-//    "components": [{"type": "SomeComponent", "someField": 3}],
+//    "components": [{"type": "SomeComponent", "someField": 3, "someReference": "child/grandchild"}],
 //    "children": [ ...templates... ]}
+// References (linked properties, registry.h) are paths from the template's root.
 class ObjectTemplate final : public Asset {
  public:
   // Fails with a HostError naming the template and the bad member when `data` is malformed.
@@ -49,8 +50,5 @@ class ObjectTemplate final : public Asset {
  private:
   nlohmann::json data_;
 };
-
-// The template form of a live object: what Instantiate(GameObject) clones through.
-nlohmann::json ToTemplateData(const GameObject& go);
 
 }  // namespace engine

@@ -103,8 +103,10 @@ class GameObject final : public Object {
 void Destroy(Object* obj, double delaySeconds = 0);
 void DestroyImmediate(Object* obj);
 void DontDestroyOnLoad(GameObject* obj);
-// Clones a live object (registered components and their properties, children) or builds a
-// template; the clone is active when the original is, under `parent` when given.
+// Clones a live object (registered components and their properties, children; references into
+// the original point into the clone) or builds a template; the clone is active when the
+// original is, under `parent` when given. A reference that does not resolve fails with a
+// HostError naming the path, and nothing of the copy is left.
 GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
 GameObject* Instantiate(const ObjectTemplate& original, Transform* parent = nullptr);
 

@@ -8,6 +8,12 @@ const ClassInfo::Property* ClassInfo::FindProperty(std::string_view property) co
   return nullptr;
 }
 
+std::string NameOf(const std::type_info& type) {
+  if (type == typeid(GameObject)) return "GameObject";
+  if (const ClassInfo* info = ClassRegistry::Instance().FindFor(type)) return info->name;
+  return type.name();
+}
+
 ClassRegistry& ClassRegistry::Instance() {
   static ClassRegistry registry;
   return registry;

@@ -3,6 +3,12 @@
 // named methods SendMessage can reach. Object templates, scene data and clones create
 // components and set their fields through it. Register once at start-up (each folder has a
 // Register...Classes function); main thread only.
+//
+// Properties that refer to other objects of the same tree (an object, a component, a list of
+// callback entries naming targets) are linked: templates give each reference as a path from
+// the template's root ("." is the root itself, "Dialog/Btn1" a descendant, null none), resolved
+// once the whole tree exists and before anything in it awakes; a clone's references point into
+// the clone where the original's pointed into the original, and elsewhere stay as they were.
 #pragma once
 
 #include <functional>
@@ -18,11 +24,32 @@
 
 namespace engine {
 
+// Reads the stored form of a reference while a tree is being linked.
+class ReferenceReader {
+ public:
+  // What an object found by path gives for a reference: itself or one of its components.
+  using Pick = std::function<Object*(GameObject&)>;
+  virtual ~ReferenceReader() = default;
+  // The target `stored` names, null for JSON null. `expected` names what `pick` looks for, for
+  // the message. Fails with a HostError naming the path when nothing there fits.
+  virtual Object* Resolve(const nlohmann::json& stored, const Pick& pick, std::string_view expected) const = 0;
+};
+
+// Writes a reference in stored form while a live object is copied.
+class ReferenceWriter {
+ public:
+  virtual ~ReferenceWriter() = default;
+  virtual nlohmann::json Store(const Object* target) = 0;
+};
+
 struct ClassInfo {
   struct Property {
     std::string name;
     std::function<void(Object&, const nlohmann::json&)> set;
     std::function<nlohmann::json(const Object&)> get;
+    // Linked properties only (set and get are empty): load from and save to the stored form.
+    std::function<void(Object&, const nlohmann::json&, const ReferenceReader&)> link;
+    std::function<nlohmann::json(const Object&, ReferenceWriter&)> save;
   };
   using Message = std::function<void(Object&, const std::string&)>;
 
@@ -39,6 +66,16 @@ struct ClassInfo {
 
 template <typename T>
 class ClassBuilder;
+
+// The registered name of a class, or "GameObject", or its C++ name when it is not registered.
+std::string NameOf(const std::type_info& type);
+
+// What a reference to V picks from the object its path finds.
+template <typename V>
+Object* PickOf(GameObject& go) {
+  if constexpr (std::is_same_v<V, GameObject>) return &go;
+  else return go.GetComponent<V>();
+}
 
 class ClassRegistry {
  public:
@@ -63,26 +100,57 @@ class ClassBuilder {
  public:
   explicit ClassBuilder(ClassInfo& info) : info_(info) {}
 
-  // A data member read and written as a field.
-  template <typename V>
-  ClassBuilder& Field(std::string name, V T::*member) {
+  // A data member read and written as a field (of T or of a base of T).
+  template <typename B, typename V>
+  ClassBuilder& Field(std::string name, V B::*member) {
+    static_assert(std::is_base_of_v<B, T>);
     info_.properties.push_back({std::move(name),
                                 [member](Object& o, const nlohmann::json& j) { static_cast<T&>(o).*member = j.get<V>(); },
                                 [member](const Object& o) { return nlohmann::json(static_cast<const T&>(o).*member); }});
     return *this;
   }
   // A property with a getter and a setter member function (`p()` and `p(value)`).
-  template <typename V>
-  ClassBuilder& Property(std::string name, V (T::*getter)() const, void (T::*setter)(V)) {
-    using Plain = std::remove_cvref_t<V>;
+  template <typename B, typename G, typename S>
+  ClassBuilder& Property(std::string name, G (B::*getter)() const, void (B::*setter)(S)) {
+    static_assert(std::is_base_of_v<B, T>);
+    using Plain = std::remove_cvref_t<S>;
     info_.properties.push_back(
         {std::move(name), [setter](Object& o, const nlohmann::json& j) { (static_cast<T&>(o).*setter)(j.get<Plain>()); },
          [getter](const Object& o) { return nlohmann::json((static_cast<const T&>(o).*getter)()); }});
     return *this;
   }
-  // A method SendMessage can reach by name, taking the message's one text argument.
+  // A reference to another object of the tree (T's field `Ref<V>`, V a GameObject or a
+  // component class: the first V on the object at the path).
+  template <typename B, typename V>
+  ClassBuilder& Reference(std::string name, Ref<V> B::*member) {
+    static_assert(std::is_base_of_v<B, T>);
+    return Linked(
+        std::move(name),
+        [member](Object& o, const nlohmann::json& j, const ReferenceReader& reader) {
+          static_cast<T&>(o).*member = dynamic_cast<V*>(reader.Resolve(j, &PickOf<V>, NameOf(typeid(V))));
+        },
+        [member](const Object& o, ReferenceWriter& writer) { return writer.Store((static_cast<const T&>(o).*member).get()); });
+  }
+  // A property whose stored form holds references in a shape of its own (callback lists).
+  ClassBuilder& Linked(std::string name,
+                       std::function<void(T&, const nlohmann::json&, const ReferenceReader&)> load,
+                       std::function<nlohmann::json(const T&, ReferenceWriter&)> save) {
+    ClassInfo::Property p{std::move(name)};
+    p.link = [load = std::move(load)](Object& o, const nlohmann::json& j, const ReferenceReader& r) {
+      load(static_cast<T&>(o), j, r);
+    };
+    p.save = [save = std::move(save)](const Object& o, ReferenceWriter& w) { return save(static_cast<const T&>(o), w); };
+    info_.properties.push_back(std::move(p));
+    return *this;
+  }
+  // A method SendMessage (and a callback entry naming it) can reach by name, taking the
+  // message's one text argument or none.
   ClassBuilder& Message(std::string name, void (T::*method)(const std::string&)) {
     info_.messages[std::move(name)] = [method](Object& o, const std::string& text) { (static_cast<T&>(o).*method)(text); };
+    return *this;
+  }
+  ClassBuilder& Message(std::string name, void (T::*method)()) {
+    info_.messages[std::move(name)] = [method](Object& o, const std::string&) { (static_cast<T&>(o).*method)(); };
     return *this;
   }
 

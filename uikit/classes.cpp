@@ -1,0 +1,85 @@
+#include "uikit/classes.h"
+
+#include "engine/registry.h"
+#include "engine/vector_json.h"
+#include "uikit/button.h"
+#include "uikit/label.h"
+#include "uikit/sprite.h"
+#include "uikit/tween_alpha.h"
+#include "uikit/tween_scale.h"
+#include "uikit/tween_volume.h"
+
+namespace ui {
+
+void to_json(nlohmann::json& j, Pivot p) { j = PivotName(p); }
+void from_json(const nlohmann::json& j, Pivot& p) { p = ParsePivot(j.get<std::string>()); }
+void to_json(nlohmann::json& j, Tweener::Method m) { j = MethodName(m); }
+void from_json(const nlohmann::json& j, Tweener::Method& m) { m = ParseMethod(j.get<std::string>()); }
+void to_json(nlohmann::json& j, Tweener::Style s) { j = StyleName(s); }
+void from_json(const nlohmann::json& j, Tweener::Style& s) { s = ParseStyle(j.get<std::string>()); }
+
+namespace {
+
+void LoadList(EventList& list, const nlohmann::json& j, const engine::ReferenceReader& r) { EventDelegate::Load(list, j, r); }
+
+template <typename T>
+engine::ClassBuilder<T> RegisterWidget(const char* name) {
+  auto c = engine::ClassRegistry::Instance().Register<T>(name);
+  c.Property("depth", &Widget::depth, &Widget::depth)
+      .Property("width", &Widget::width, &Widget::width)
+      .Property("height", &Widget::height, &Widget::height)
+      .Property("pivot", &Widget::pivot, &Widget::pivot)
+      .Property("color", &Widget::color, &Widget::color)
+      .Property("alpha", &Widget::alpha, &Widget::alpha);
+  return c;
+}
+
+template <typename T>
+void RegisterTween(const char* name) {
+  engine::ClassRegistry::Instance()
+      .Register<T>(name)
+      .Field("method", &Tweener::method)
+      .Field("style", &Tweener::style)
+      .Field("animationCurve", &Tweener::animationCurve)
+      .Field("ignoreTimeScale", &Tweener::ignoreTimeScale)
+      .Field("delay", &Tweener::delay)
+      .Field("duration", &Tweener::duration)
+      .Field("tweenGroup", &Tweener::tweenGroup)
+      .Linked(
+          "onFinished", [](T& t, const nlohmann::json& j, const engine::ReferenceReader& r) { LoadList(t.onFinished, j, r); },
+          [](const T& t, engine::ReferenceWriter& w) { return EventDelegate::Save(t.onFinished, w); })
+      .Field("from", &T::from)
+      .Field("to", &T::to);
+}
+
+}  // namespace
+
+void RegisterUiKitClasses() {
+  RegisterWidget<Widget>("ui.Widget");
+  RegisterWidget<Label>("ui.Label")
+      .Property("text", &Label::text, &Label::text)
+      .Property("font", &Label::font, &Label::font)
+      .Property("fontSize", &Label::fontSize, &Label::fontSize)
+      .Property("spacingX", &Label::spacingX, &Label::spacingX)
+      .Property("spacingY", &Label::spacingY, &Label::spacingY)
+      .Property("maxLineCount", &Label::maxLineCount, &Label::maxLineCount)
+      .Property("supportEncoding", &Label::supportEncoding, &Label::supportEncoding);
+  RegisterWidget<Sprite>("ui.Sprite")
+      .Property("atlas", &Sprite::atlas, &Sprite::atlas)
+      .Property("spriteName", &Sprite::spriteName, &Sprite::spriteName)
+      .Property("fillAmount", &Sprite::fillAmount, &Sprite::fillAmount);
+  RegisterWidget<Texture>("ui.Texture")
+      .Property("mainTexture", &Texture::mainTexture, &Texture::mainTexture)
+      .Property("uvRect", &Texture::uvRect, &Texture::uvRect);
+  engine::ClassRegistry::Instance()
+      .Register<Button>("ui.Button")
+      .Linked(
+          "onClick", [](Button& b, const nlohmann::json& j, const engine::ReferenceReader& r) { LoadList(b.onClick, j, r); },
+          [](const Button& b, engine::ReferenceWriter& w) { return EventDelegate::Save(b.onClick, w); })
+      .Message("OnClick", &Button::OnClick);
+  RegisterTween<TweenAlpha>("ui.TweenAlpha");
+  RegisterTween<TweenScale>("ui.TweenScale");
+  RegisterTween<TweenVolume>("ui.TweenVolume");
+}
+
+}  // namespace ui

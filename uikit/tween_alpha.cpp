@@ -1,0 +1,25 @@
+#include "uikit/tween_alpha.h"
+
+namespace ui {
+
+Widget* TweenAlpha::widget() {
+  if (!widget_) widget_ = GetComponent<Widget>();
+  return widget_.get();
+}
+
+double TweenAlpha::value() {
+  Widget* w = widget();
+  return w ? w->alpha() : 1;
+}
+
+void TweenAlpha::value(double alpha) {
+  if (Widget* w = widget()) w->alpha(alpha);
+}
+
+void TweenAlpha::OnUpdate(double factor, bool) { value(from * (1 - factor) + to * factor); }
+
+TweenAlpha* TweenAlpha::Begin(engine::GameObject* go, double duration, double alpha) {
+  return BeginTo<TweenAlpha>(go, duration, alpha);
+}
+
+}  // namespace ui

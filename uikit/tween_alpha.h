@@ -1,0 +1,32 @@
+// ui::TweenAlpha: tweens the alpha of the widget on its own object from `from` to `to`. Without
+// a widget there is nothing to move: the value reads 1 and writes are dropped. Main thread only.
+#pragma once
+
+#include "engine/object.h"
+#include "uikit/tweener.h"
+#include "uikit/widget.h"
+
+namespace ui {
+
+class TweenAlpha : public Tweener {
+ public:
+  double from = 1;
+  double to = 1;
+
+  double value();
+  void value(double alpha);
+  void SetStartToCurrentValue() { from = value(); }
+  void SetEndToCurrentValue() { to = value(); }
+
+  // Fades `go` from its current alpha to `alpha` over `duration` seconds (at once for 0).
+  static TweenAlpha* Begin(engine::GameObject* go, double duration, double alpha);
+
+ protected:
+  void OnUpdate(double factor, bool isFinished) override;
+
+ private:
+  Widget* widget();
+  engine::Ref<Widget> widget_;
+};
+
+}  // namespace ui

@@ -1,0 +1,74 @@
+#include "uikit/widget.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/error.h"
+#include "engine/transform.h"
+
+namespace ui {
+namespace {
+
+constexpr const char* kPivotNames[] = {"TopLeft", "Top", "TopRight", "Left", "Center",
+                                       "Right", "BottomLeft", "Bottom", "BottomRight"};
+
+}  // namespace
+
+engine::Vector2 PivotOffset(Pivot pivot) {
+  int i = static_cast<int>(pivot);
+  return {(i % 3) * 0.5, 1.0 - (i / 3) * 0.5};
+}
+
+const char* PivotName(Pivot pivot) { return kPivotNames[static_cast<int>(pivot)]; }
+
+Pivot ParsePivot(std::string_view name) {
+  std::string all;
+  for (int i = 0; i < 9; ++i) {
+    if (name == kPivotNames[i]) return static_cast<Pivot>(i);
+    all += (i ? ", " : "") + std::string(kPivotNames[i]);
+  }
+  throw engine::HostError("unknown pivot '" + std::string(name) + "' (use one of " + all + ")");
+}
+
+void Widget::depth(int value) {
+  if (depth_ != value) depth_ = value, changed_ = true;
+}
+
+void Widget::width(int value) {
+  value = std::max(value, 0);
+  if (width_ != value) width_ = value, changed_ = true;
+}
+
+void Widget::height(int value) {
+  value = std::max(value, 0);
+  if (height_ != value) height_ = value, changed_ = true;
+}
+
+void Widget::pivot(Pivot value) {
+  if (pivot_ != value) pivot_ = value, changed_ = true;
+}
+
+void Widget::color(const engine::Color& value) {
+  if (!(color_ == value)) color_ = value, changed_ = true;
+}
+
+void Widget::alpha(double value) {
+  if (color_.a != value) color_.a = value, changed_ = true;
+}
+
+std::array<engine::Vector3, 4> Widget::localCorners() const {
+  engine::Vector2 offset = pivotOffset();
+  double x0 = -offset.x * width_, y0 = -offset.y * height_;
+  double x1 = x0 + width_, y1 = y0 + height_;
+  return {{{x0, y0, 0}, {x0, y1, 0}, {x1, y1, 0}, {x1, y0, 0}}};
+}
+
+std::array<engine::Vector3, 4> Widget::worldCorners() const {
+  auto corners = localCorners();
+  const engine::Transform* t = transform();
+  engine::Vector3 origin = t->position(), scale = t->lossyScale();
+  for (auto& c : corners) c = origin + engine::Vector3::Scale(c, scale);
+  return corners;
+}
+
+}  // namespace ui
