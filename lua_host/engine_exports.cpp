@@ -2,10 +2,11 @@
 // scene objects, components, behaviours and transforms; cameras, screen, frame time, input and
 // key codes; ray casts, hits and box colliders; the preferences store and built-in resources;
 // asset bundles, manifests, bundle, asset and scene load requests, routine handles and waits, the bundle
-// cache; scenes and the log. Vectors and colours are the bridge's Lua-side value types.
+// cache; scenes and the log; rectangles, keyframes and animation curves. Vectors and colours are the bridge's Lua-side value types.
 #include <optional>
 #include <string>
 
+#include "engine/animation_curve.h"
 #include "engine/bundle/asset_bundle.h"
 #include "engine/bundle/bundle_cache.h"
 #include "engine/bundle/manifest.h"
@@ -277,6 +278,25 @@ void ExportEngineClasses(lua::Exports& exports) {
       .Static<&BundleCache::ClearCache>("ClearCache")
       .StaticProperty<static_cast<int (*)()>(&BundleCache::expirationDelay),
                       static_cast<void (*)(int)>(&BundleCache::expirationDelay)>("expirationDelay");
+
+  exports.Class<Rect>("engine.Rect")
+      .Constructor<double, double, double, double>()
+      .Field<&Rect::x>("x")
+      .Field<&Rect::y>("y")
+      .Field<&Rect::width>("width")
+      .Field<&Rect::height>("height")
+      .Method<&Rect::Contains>("Contains");
+  exports.Class<Keyframe>("engine.Keyframe")
+      .Constructor<double, double, double, double>()
+      .Field<&Keyframe::time>("time")
+      .Field<&Keyframe::value>("value")
+      .Field<&Keyframe::inTangent>("inTangent")
+      .Field<&Keyframe::outTangent>("outTangent");
+  exports.Class<AnimationCurve>("engine.AnimationCurve")
+      .Constructor<std::vector<Keyframe>>()
+      .Static<&AnimationCurve::Linear>("Linear")
+      .Property<&AnimationCurve::keys>("keys")
+      .Method<&AnimationCurve::Evaluate>("Evaluate");
 
   exports.Class<Coroutine>("engine.Coroutine").Property<&Coroutine::done>("done");
   exports.Class<WaitForSeconds>("engine.WaitForSeconds").Constructor<double>().Field<&WaitForSeconds::seconds>("seconds");

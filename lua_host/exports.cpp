@@ -6,8 +6,16 @@
 namespace luahost {
 
 std::vector<lua::ExportFunction> HostExportFunctions() {
-  return {&ExportEngineClasses, &ExportNetworkClasses, &ExportUiClasses, &ExportBundleClasses,
-          &ExportPlatformSettings, &ExportBootClasses, &ExportLuaHostClasses,
+  return {&ExportEngineClasses,
+          &ExportUiKitClasses,
+          &ExportNetworkClasses,
+          &ExportUiClasses,
+          &ExportBundleClasses,
+          &ExportPlatformSettings,
+          &ExportResourceClasses,
+          &ExportBootClasses,
+          &ExportBootScreenClasses,
+          &ExportLuaHostClasses,
           &ExportLuaThriftDll};
 }
 

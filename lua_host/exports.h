@@ -1,5 +1,5 @@
 // The export functions of every folder with classes seen from Lua (each folder's
-// lua_exports.cpp, the engine's platform classes in lua_host/engine_exports.cpp), in the order
+// lua_exports.cpp, the engine's and the UI kit's platform classes in lua_host/), in the order
 // the Lua manager hands them to the bridge while the state is set up. Main thread only.
 #pragma once
 
@@ -10,7 +10,10 @@
 
 void ExportEngineClasses(lua::Exports& exports);   // lua_host/engine_exports.cpp
 void ExportNetworkClasses(lua::Exports& exports);  // network/lua_exports.cpp
+void ExportUiKitClasses(lua::Exports& exports);    // lua_host/uikit_exports.cpp
 void ExportUiClasses(lua::Exports& exports);       // ui/lua_exports.cpp
+void ExportResourceClasses(lua::Exports& exports);  // resources/lua_exports.cpp
+void ExportBootScreenClasses(lua::Exports& exports);  // boot/screen_lua_exports.cpp
 void ExportBundleClasses(lua::Exports& exports);   // bundles/lua_exports.cpp
 void ExportBootClasses(lua::Exports& exports);     // boot/lua_exports.cpp
 void ExportLuaHostClasses(lua::Exports& exports);  // lua_host/lua_exports.cpp

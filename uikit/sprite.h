@@ -30,7 +30,7 @@ class Texture : public Widget {
  public:
   const std::string& mainTexture() const { return mainTexture_; }
   void mainTexture(std::string value);
-  const engine::Rect& uvRect() const { return uvRect_; }
+  engine::Rect uvRect() const { return uvRect_; }
   void uvRect(const engine::Rect& value);
 
  private:

@@ -56,14 +56,14 @@ void Widget::alpha(double value) {
   if (color_.a != value) color_.a = value, changed_ = true;
 }
 
-std::array<engine::Vector3, 4> Widget::localCorners() const {
+std::vector<engine::Vector3> Widget::localCorners() const {
   engine::Vector2 offset = pivotOffset();
   double x0 = -offset.x * width_, y0 = -offset.y * height_;
   double x1 = x0 + width_, y1 = y0 + height_;
-  return {{{x0, y0, 0}, {x0, y1, 0}, {x1, y1, 0}, {x1, y0, 0}}};
+  return {{x0, y0, 0}, {x0, y1, 0}, {x1, y1, 0}, {x1, y0, 0}};
 }
 
-std::array<engine::Vector3, 4> Widget::worldCorners() const {
+std::vector<engine::Vector3> Widget::worldCorners() const {
   auto corners = localCorners();
   const engine::Transform* t = transform();
   engine::Vector3 origin = t->position(), scale = t->lossyScale();

@@ -4,8 +4,8 @@
 // visible change sets and the renderer clears once it has drawn. Main thread only.
 #pragma once
 
-#include <array>
 #include <string_view>
+#include <vector>
 
 #include "engine/component.h"
 #include "engine/vector.h"
@@ -43,8 +43,8 @@ class Widget : public engine::MonoBehaviour {
 
   // The rectangle's corners, bottom-left, top-left, top-right, bottom-right: around the
   // object's origin, and in the world (the object's position and scale applied).
-  std::array<engine::Vector3, 4> localCorners() const;
-  std::array<engine::Vector3, 4> worldCorners() const;
+  std::vector<engine::Vector3> localCorners() const;
+  std::vector<engine::Vector3> worldCorners() const;
 
  private:
   int depth_ = 0;

@@ -1,0 +1,29 @@
+#include "boot/cn_loading_policy.h"
+
+#include "engine/game_object.h"
+
+void CNLoadingPolicy::Start() {
+  engine::Ref<CNLoadingPolicy> self(this);
+  if (yesBtnObj) ui::EventDelegate::Add(yesBtnObj->onClick, [self] {
+      if (self) self->YesClick();
+    });
+  if (noBtnObj) ui::EventDelegate::Add(noBtnObj->onClick, [self] {
+      if (self) self->NoClick();
+    });
+}
+
+void CNLoadingPolicy::Show(Callback yesCallback, Callback noCallback) {
+  _yesCallback = std::move(yesCallback);
+  _NoClick = std::move(noCallback);
+  gameObject()->SetActive(true);
+}
+
+void CNLoadingPolicy::RunThenClose(const Callback& callback) {
+  engine::Ref<engine::GameObject> panel(gameObject());
+  Callback run = callback;  // the callback may show the panel again, replacing it
+  if (run) run();
+  if (panel) panel->SetActive(false);
+}
+
+void CNLoadingPolicy::YesClick() { RunThenClose(_yesCallback); }
+void CNLoadingPolicy::NoClick() { RunThenClose(_NoClick); }

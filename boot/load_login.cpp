@@ -1,0 +1,5 @@
+#include "boot/load_login.h"
+
+#include "engine/scene.h"
+
+void LoadLogin::Start() { engine::SceneManager::LoadScene("Login"); }
