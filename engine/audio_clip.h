@@ -17,11 +17,13 @@ namespace engine {
 
 class AudioClip final : public Asset {
  public:
+  static constexpr const char* kTypeName = "AudioClip";
+
   AudioClip(std::string name, const WavFormat& format);
   // Reads a WAV file's bytes; fails with a HostError naming the clip when they are not one.
   static std::shared_ptr<AudioClip> FromWav(std::string name, std::string_view bytes);
 
-  std::string_view typeName() const override { return "AudioClip"; }
+  std::string_view typeName() const override { return kTypeName; }
   double length() const;  // seconds
   int frequency() const { return format_.frequency; }
   std::int64_t samples() const { return format_.samples; }

@@ -25,7 +25,7 @@ std::map<std::string, AssetBundle::Factory, std::less<>>& Factories() {
     f[AssetBundleManifest::kTypeName] = [](const std::string& name, std::string bytes) -> std::shared_ptr<Asset> {
       return AssetBundleManifest::Parse(name, std::move(bytes));
     };
-    f["AudioClip"] = [](const std::string& name, std::string bytes) -> std::shared_ptr<Asset> {
+    f[AudioClip::kTypeName] = [](const std::string& name, std::string bytes) -> std::shared_ptr<Asset> {
       return AudioClip::FromWav(name, bytes);
     };
     return f;
