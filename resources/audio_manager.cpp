@@ -109,6 +109,7 @@ void AudioManager::StopBg() {
 }
 
 engine::AudioSource* AudioManager::NewEffect(const std::string& name) {
+  if (!_soundEnable) return nullptr;
   auto clip = ClipManager::Get(name);
   if (!clip) return nullptr;
   auto* source = engine::GameObject::Create("Audio:" + name)->AddComponent<engine::AudioSource>();
@@ -131,7 +132,6 @@ engine::AudioSource* AudioManager::Play(const std::string& name) {
 
 engine::AudioSource* AudioManager::Play(const std::string& name, double delay) {
   RequireNumber(delay, "the delay");
-  if (!_soundEnable) return nullptr;
   engine::AudioSource* source = NewEffect(name);
   if (!source) return nullptr;
   delay = std::max(0.0, delay);
@@ -143,7 +143,6 @@ engine::AudioSource* AudioManager::Play(const std::string& name, double delay) {
 
 engine::AudioSource* AudioManager::PlayPitch(const std::string& name, double pitch) {
   RequireNumber(pitch, "the pitch");
-  if (!_soundEnable) return nullptr;
   engine::AudioSource* source = NewEffect(name);
   if (!source) return nullptr;
   source->pitch(pitch);
@@ -156,7 +155,6 @@ engine::AudioSource* AudioManager::PlayPitch(const std::string& name, double pit
 }
 
 engine::AudioSource* AudioManager::PlayLoop(const std::string& name) {
-  if (!_soundEnable) return nullptr;
   engine::AudioSource* source = NewEffect(name);
   if (!source) return nullptr;
   source->loop(true);

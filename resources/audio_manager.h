@@ -47,7 +47,8 @@ class AudioManager {
  private:
   static void CreateBgSource();
   static void CreateBgVolumeTweener();
-  // Steps 1, 4 and 5 of every effect: the new source with the clip, not yet playing, or none.
+  // Steps 1, 4 and 5 of every effect: the new source with the clip, not yet playing, or none
+  // (sound off, or no such clip).
   static engine::AudioSource* NewEffect(const std::string& name);
 
   static inline bool _musicEnable = false;
