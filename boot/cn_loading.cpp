@@ -14,10 +14,7 @@ constexpr const char* kAgreePolicy = "AgreePolicy";
 void CNLoading::Awake() {
   if (label1) label1->text(BaseLocalizeTextLoader::Load("intro1"));
   if (label3) label3->text(BaseLocalizeTextLoader::Load("intro3"));
-  engine::Ref<CNLoading> self(this);
-  if (btnSixteen) ui::EventDelegate::Add(btnSixteen->onClick, [self] {
-      if (self) self->SixteenBtnClick();
-    });
+  if (btnSixteen) ui::EventDelegate::Add(btnSixteen->onClick, ui::CallWhileAlive(this, &CNLoading::SixteenBtnClick));
   bool iPhone = engine::Application::platform() == engine::RuntimePlatform::IPhonePlayer;
   if (obj_textAndroid) obj_textAndroid->SetActive(!iPhone);
   if (obj_textIOS) obj_textIOS->SetActive(iPhone);
@@ -35,12 +32,7 @@ void CNLoading::RequestEnter(Action action) {
 
 void CNLoading::ShowTerms() {
   if (!termsObj) return;
-  engine::Ref<CNLoading> self(this);
-  termsObj->Show(
-      [self] {
-        if (self) self->Accept();
-      },
-      [] { engine::Application::Quit(); });
+  termsObj->Show(ui::CallWhileAlive(this, &CNLoading::Accept), [] { engine::Application::Quit(); });
 }
 
 void CNLoading::Accept() {
@@ -58,12 +50,8 @@ void CNLoading::EnterClick() {
     return;
   }
   if (!updateDialog) return;
-  engine::Ref<CNLoading> self(this);
   updateDialog->Show(LocalizeLabel::GetText("base_policy_not_agree"), LocalizeLabel::GetText("base_agree"),
-                     [self] {
-                       if (self) self->CheckClick();
-                     },
-                     nullptr);
+                     ui::CallWhileAlive(this, &CNLoading::CheckClick), nullptr);
 }
 
 void CNLoading::CheckClick() {

@@ -3,13 +3,8 @@
 #include "engine/game_object.h"
 
 void CNLoadingPolicy::Start() {
-  engine::Ref<CNLoadingPolicy> self(this);
-  if (yesBtnObj) ui::EventDelegate::Add(yesBtnObj->onClick, [self] {
-      if (self) self->YesClick();
-    });
-  if (noBtnObj) ui::EventDelegate::Add(noBtnObj->onClick, [self] {
-      if (self) self->NoClick();
-    });
+  if (yesBtnObj) ui::EventDelegate::Add(yesBtnObj->onClick, ui::CallWhileAlive(this, &CNLoadingPolicy::YesClick));
+  if (noBtnObj) ui::EventDelegate::Add(noBtnObj->onClick, ui::CallWhileAlive(this, &CNLoadingPolicy::NoClick));
 }
 
 void CNLoadingPolicy::Show(Callback yesCallback, Callback noCallback) {

@@ -4,13 +4,8 @@
 #include "engine/transform.h"
 
 void VersionUpdaterDialog::Awake() {
-  engine::Ref<VersionUpdaterDialog> self(this);
-  if (btn1) ui::EventDelegate::Add(btn1->onClick, [self] {
-      if (self) self->Btn1Click();
-    });
-  if (btn2) ui::EventDelegate::Add(btn2->onClick, [self] {
-      if (self) self->Btn2Click();
-    });
+  if (btn1) ui::EventDelegate::Add(btn1->onClick, ui::CallWhileAlive(this, &VersionUpdaterDialog::Btn1Click));
+  if (btn2) ui::EventDelegate::Add(btn2->onClick, ui::CallWhileAlive(this, &VersionUpdaterDialog::Btn2Click));
 }
 
 void VersionUpdaterDialog::Show(const std::string& text, const std::string& confirmText, Action confirmAction,

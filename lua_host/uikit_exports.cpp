@@ -117,6 +117,20 @@ void ExportCallbacks(lua::Exports& exports) {
       .Method<&Button::OnClick>("OnClick");
 }
 
+// A tween of values V: from, to, the tweened value, and Begin.
+template <typename T, typename V>
+void ExportTween(lua::Exports& exports, const char* path) {
+  using Plain = std::remove_cvref_t<V>;
+  exports.Class<T>(path)
+      .template Base<Tweener>()
+      .template Field<&T::from>("from")
+      .template Field<&T::to>("to")
+      .template Property<static_cast<Plain (T::*)() const>(&T::value), static_cast<void (T::*)(V)>(&T::value)>("value")
+      .template Method<&T::SetStartToCurrentValue>("SetStartToCurrentValue")
+      .template Method<&T::SetEndToCurrentValue>("SetEndToCurrentValue")
+      .template Static<&T::Begin>("Begin");
+}
+
 void ExportTweens(lua::Exports& exports) {
   auto methods = exports.Class<Tweener::Method>("ui.Tweener.Method");
   methods.Constant<Tweener::Method::Linear>("Linear").Constant<Tweener::Method::EaseIn>("EaseIn");
@@ -154,33 +168,9 @@ void ExportTweens(lua::Exports& exports) {
       .Method<&Tweener::RemoveOnFinished>("RemoveOnFinished")
       .Method<&Tweener::RemoveOnFinishedAll>("RemoveOnFinishedAll");
 
-  exports.Class<TweenAlpha>("ui.TweenAlpha")
-      .Base<Tweener>()
-      .Field<&TweenAlpha::from>("from")
-      .Field<&TweenAlpha::to>("to")
-      .Property<static_cast<double (TweenAlpha::*)()>(&TweenAlpha::value),
-                static_cast<void (TweenAlpha::*)(double)>(&TweenAlpha::value)>("value")
-      .Method<&TweenAlpha::SetStartToCurrentValue>("SetStartToCurrentValue")
-      .Method<&TweenAlpha::SetEndToCurrentValue>("SetEndToCurrentValue")
-      .Static<&TweenAlpha::Begin>("Begin");
-  exports.Class<TweenScale>("ui.TweenScale")
-      .Base<Tweener>()
-      .Field<&TweenScale::from>("from")
-      .Field<&TweenScale::to>("to")
-      .Property<static_cast<engine::Vector3 (TweenScale::*)() const>(&TweenScale::value),
-                static_cast<void (TweenScale::*)(const engine::Vector3&)>(&TweenScale::value)>("value")
-      .Method<&TweenScale::SetStartToCurrentValue>("SetStartToCurrentValue")
-      .Method<&TweenScale::SetEndToCurrentValue>("SetEndToCurrentValue")
-      .Static<&TweenScale::Begin>("Begin");
-  exports.Class<TweenVolume>("ui.TweenVolume")
-      .Base<Tweener>()
-      .Field<&TweenVolume::from>("from")
-      .Field<&TweenVolume::to>("to")
-      .Property<static_cast<double (TweenVolume::*)() const>(&TweenVolume::value),
-                static_cast<void (TweenVolume::*)(double)>(&TweenVolume::value)>("value")
-      .Method<&TweenVolume::SetStartToCurrentValue>("SetStartToCurrentValue")
-      .Method<&TweenVolume::SetEndToCurrentValue>("SetEndToCurrentValue")
-      .Static<&TweenVolume::Begin>("Begin");
+  ExportTween<TweenAlpha, double>(exports, "ui.TweenAlpha");
+  ExportTween<TweenScale, const engine::Vector3&>(exports, "ui.TweenScale");
+  ExportTween<TweenVolume, double>(exports, "ui.TweenVolume");
 }
 
 }  // namespace

@@ -76,4 +76,12 @@ class EventDelegate {
   std::string methodName_;
 };
 
+// A callback that calls `method` on `target` while the target lives, and does nothing after.
+template <typename T>
+EventDelegate::Callback CallWhileAlive(T* target, void (T::*method)()) {
+  return [target = engine::Ref<T>(target), method] {
+    if (T* t = target.get()) (t->*method)();
+  };
+}
+
 }  // namespace ui

@@ -2,12 +2,12 @@
 
 namespace ui {
 
-Widget* TweenAlpha::widget() {
+Widget* TweenAlpha::widget() const {
   if (!widget_) widget_ = GetComponent<Widget>();
   return widget_.get();
 }
 
-double TweenAlpha::value() {
+double TweenAlpha::value() const {
   Widget* w = widget();
   return w ? w->alpha() : 1;
 }

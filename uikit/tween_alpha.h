@@ -13,7 +13,7 @@ class TweenAlpha : public Tweener {
   double from = 1;
   double to = 1;
 
-  double value();
+  double value() const;
   void value(double alpha);
   void SetStartToCurrentValue() { from = value(); }
   void SetEndToCurrentValue() { to = value(); }
@@ -25,8 +25,8 @@ class TweenAlpha : public Tweener {
   void OnUpdate(double factor, bool isFinished) override;
 
  private:
-  Widget* widget();
-  engine::Ref<Widget> widget_;
+  Widget* widget() const;
+  mutable engine::Ref<Widget> widget_;  // found on first use
 };
 
 }  // namespace ui

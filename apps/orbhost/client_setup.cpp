@@ -1,6 +1,7 @@
 #include "apps/orbhost/client_setup.h"
 
 #include "boot/game_build_settings.h"
+#include "boot/screen_classes.h"
 #include "bundles/asset_bundle_group.h"
 #include "bundles/asset_bundle_loader.h"
 #include "engine/android/fake_phone.h"
@@ -11,6 +12,8 @@
 #include "engine/world.h"
 #include "lua_host/classes.h"
 #include "network/io/exception_report.h"
+#include "resources/classes.h"
+#include "uikit/classes.h"
 
 namespace orbhost {
 
@@ -44,6 +47,9 @@ void SetUpClient(const ClientOptions& o) {
 
   AssetBundleLoader::errorReport = &NetEngine::io::PostExceptionReport;
   AssetBundleGroup::manifestPublicKey = GameBuildSettings::manifestPublicKey();
+  ui::RegisterUiKitClasses();
+  RegisterResourceClasses();
+  RegisterBootScreenClasses();
   RegisterLuaHostClasses();
 }
 
