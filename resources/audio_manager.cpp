@@ -50,7 +50,8 @@ engine::AudioSource* AudioManager::bgSource() {
 }
 
 ui::TweenVolume* AudioManager::bgVolumeTweener() {
-  if (!_bgVolumeTweener) CreateBgVolumeTweener();
+  // Also when the tween outlived its source (a script destroyed just the source component).
+  if (!_bgVolumeTweener || _bgVolumeTweener->gameObject() != bgSource()->gameObject()) CreateBgVolumeTweener();
   return _bgVolumeTweener.get();
 }
 

@@ -29,7 +29,7 @@ class AudioManager {
 
   // The background source, made (with its switches read) when there is none.
   static engine::AudioSource* bgSource();
-  // The volume tween of the background source's object, made when there is none.
+  // The volume tween of the background source's object, made when that object has none.
   static ui::TweenVolume* bgVolumeTweener();
 
   static void PlayBg(const std::string& name);

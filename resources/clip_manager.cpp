@@ -69,10 +69,12 @@ engine::Routine ClipManager::LoadFromBunleRoutine(std::string bundleName) {
     Call(loadFailed);
     co_return;
   }
-  engine::Ref<ClipManager> self(this);
-  co_await bundle->LoadAllAssetAsync(engine::AudioClip::kTypeName, [self](const auto& assets) {
-    for (const auto& asset : assets)
-      if (auto clip = std::dynamic_pointer_cast<engine::AudioClip>(asset)) dict[clip->name()] = clip;
-    if (self) Call(self->loadEnd);
-  });
+  // Started outside the co_await expression, so no temporary lives across the suspension.
+  engine::Coroutine loading = bundle->LoadAllAssetAsync(
+      engine::AudioClip::kTypeName, [self = engine::Ref<ClipManager>(this)](const auto& assets) {
+        for (const auto& asset : assets)
+          if (auto clip = std::dynamic_pointer_cast<engine::AudioClip>(asset)) dict[clip->name()] = clip;
+        if (self) Call(self->loadEnd);
+      });
+  co_await loading;
 }

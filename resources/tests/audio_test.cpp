@@ -241,6 +241,14 @@ TEST_F(Audio, TheSameTrackWhileStoppedStartsAgainAndTheMusicSwitchOnlyGatesNewTr
   AudioManager::musicEnable(true);
   AudioManager::PlayBg("no such clip");
   EXPECT_EQ(AudioManager::bgSource(), again);
+
+  // A script that destroys just the source component gets a new source with a tween of its own.
+  engine::DestroyImmediate(again);
+  AudioManager::PlayBg("bg_b");
+  AudioSource* fresh = AudioManager::bgSource();
+  EXPECT_EQ(AudioManager::bgVolumeTweener()->gameObject(), fresh->gameObject());
+  advance(1);
+  EXPECT_EQ(fresh->volume(), 1);
 }
 
 TEST_F(Audio, EffectsLiveForTheirClipAndAPitchBelowOneKeepsThemUntilTheyEnd) {
