@@ -72,6 +72,7 @@ void Time::timeScale(double value) {
   World::Get().mutableTimes().timeScale = value;
 }
 std::int64_t Time::timeNanoseconds() { return T().timeNs; }
+std::int64_t Time::unscaledTimeNanoseconds() { return T().unscaledTimeNs; }
 std::int64_t Time::realtimeNanoseconds() { return World::Get().RealtimeNanoseconds(); }
 
 }  // namespace engine

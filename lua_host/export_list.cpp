@@ -21,6 +21,7 @@ std::vector<lua::ExportFunction> HostExportFunctions() {
           &ExportPlatformAnalytics,
           &ExportPlatformSocial,
           &ExportResourceClasses,
+          &ExportAudioClasses,
           &ExportBootClasses,
           &ExportBootScreenClasses,
           &ExportLuaHostClasses,
