@@ -3,16 +3,24 @@
 // returns, so a value set before the process crashes is there after it, never torn; Save also
 // flushes the store to disk, so it survives the machine going down. Reading a key as another
 // kind than it was set as gives the default, as does a missing key. Keys and values are any
-// UTF-8 text. A failing write (disk full, folder unwritable) fails with a HostError naming the
-// store and the key. Any thread may call; calls are serialised.
+// UTF-8 text; a key and its value take at most kMaxBytes together. A failing write (disk full,
+// too big) fails with a HostError naming the store and the key. Opening a damaged store moves the
+// file aside (kept as "prefs.sqlite3.damaged-<time>"), logs an error and starts empty; in a folder
+// that cannot be written the store opens read-only (reads work, writes fail naming the key);
+// processes opening the same fresh store together wait for each other. Any thread may call;
+// calls are serialised.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace engine {
 
 class PlayerPrefs {
  public:
+  // The most a key and its value may take together, in bytes; a longer Set fails.
+  static constexpr std::size_t kMaxBytes = 16 * 1024 * 1024;
+
   // Opens (creating if needed) the store in `folder`, closing one open before. Without a call,
   // the first use opens the store in Application::persistentDataPath().
   static void Open(const std::string& folder);

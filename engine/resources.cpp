@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/audio_clip.h"
 #include "engine/debug.h"
 #include "engine/error.h"
 
@@ -43,6 +44,10 @@ void AddBuiltInLoaders() {
     return std::static_pointer_cast<Asset>(ObjectTemplate::Parse(name, ReadFile(file)));
   });
   for (const char* ext : {".txt", ".json", ".csv", ".bytes"}) Resources::RegisterLoader(ext, text);
+  // A clip is named after its file alone ("Sounds/click" is "click"), as in bundles.
+  Resources::RegisterLoader(".wav", [](const std::string& name, const std::string& file) {
+    return std::static_pointer_cast<Asset>(AudioClip::FromWav(name.substr(name.rfind('/') + 1), ReadFile(file)));
+  });
 }
 
 // The loader extension a file name ends in, or empty.

@@ -37,6 +37,7 @@ int Time::frameCount() { return T().frameCount; }
 double Time::timeScale() { return T().timeScale; }
 void Time::timeScale(double value) { World::Get().mutableTimes().timeScale = value < 0 ? 0 : value; }
 std::int64_t Time::timeNanoseconds() { return T().timeNs; }
+std::int64_t Time::unscaledTimeNanoseconds() { return T().unscaledTimeNs; }
 std::int64_t Time::realtimeNanoseconds() { return World::Get().RealtimeNanoseconds(); }
 
 }  // namespace engine

@@ -49,6 +49,7 @@ class Time {
 
   // Game time in nanoseconds (what frame routines compare against).
   static std::int64_t timeNanoseconds();
+  static std::int64_t unscaledTimeNanoseconds();
   static std::int64_t realtimeNanoseconds();
 };
 

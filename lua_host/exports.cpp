@@ -13,6 +13,7 @@ std::vector<lua::ExportFunction> HostExportFunctions() {
           &ExportBundleClasses,
           &ExportPlatformSettings,
           &ExportResourceClasses,
+          &ExportAudioClasses,
           &ExportBootClasses,
           &ExportBootScreenClasses,
           &ExportLuaHostClasses,

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/audio_clip.h"
 #include "engine/bundle/manifest.h"
 #include "engine/debug.h"
 #include "engine/main_thread.h"
@@ -23,6 +24,9 @@ std::map<std::string, AssetBundle::Factory, std::less<>>& Factories() {
     };
     f[AssetBundleManifest::kTypeName] = [](const std::string& name, std::string bytes) -> std::shared_ptr<Asset> {
       return AssetBundleManifest::Parse(name, std::move(bytes));
+    };
+    f[AudioClip::kTypeName] = [](const std::string& name, std::string bytes) -> std::shared_ptr<Asset> {
+      return AudioClip::FromWav(name, bytes);
     };
     return f;
   }();

@@ -3,7 +3,7 @@
 // the assets already handed out: their handles (Ref) read null from then on; Unload(false)
 // leaves them usable. After Unload no asset can be loaded from the bundle.
 // Asset kinds are made by type name: "TextAsset" (text and bytes), "GameObject" (object
-// templates) and "AssetBundleManifest" are built in; other folders register theirs
+// templates), "AudioClip" (WAV files) and "AssetBundleManifest" are built in; other folders register theirs
 // (RegisterType). Main thread only, except LoadFromFileAsync's background read.
 #pragma once
 

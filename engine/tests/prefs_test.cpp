@@ -1,14 +1,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/application.h"
 #include "engine/error.h"
@@ -122,25 +126,217 @@ TEST_F(Prefs, WithoutOpenTheStoreLivesInThePersistentDataFolder) {
   EXPECT_TRUE(std::filesystem::exists(PlayerPrefs::path()));
 }
 
-TEST_F(Prefs, ADamagedOrUnreachableStoreFailsNamingItsFile) {
+// A forked child that runs a check and reports what went wrong ("" when all went well).
+struct Child {
+  pid_t pid = -1;
+  int report = -1;  // read end of the child's report
+};
+
+// Starts `body` in a child process. With `unprivileged`, a child of root drops to an ordinary
+// user first, so that folder permissions hold for it.
+Child Spawn(const std::function<std::string()>& body, bool unprivileged = false) {
+  int out[2];
+  if (pipe(out) != 0) return {};
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(out[0]);
+    std::string report;
+    if (unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) report = "cannot drop privileges";
+    if (report.empty()) {
+      try {
+        report = body();
+      } catch (const std::exception& e) {
+        report = std::string("threw: ") + e.what();
+      }
+    }
+    (void)!write(out[1], report.data(), report.size());
+    _exit(0);
+  }
+  close(out[1]);
+  if (pid < 0) close(out[0]);
+  return pid < 0 ? Child{} : Child{pid, out[0]};
+}
+
+// Waits (at most a minute) for the child's report and its end.
+std::string Collect(const Child& child) {
+  if (child.pid < 0) return "cannot start a child process";
+  std::string report;
+  pollfd fd{child.report, POLLIN, 0};
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  char buffer[512];
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || poll(&fd, 1, static_cast<int>(left.count())) <= 0) {
+      kill(child.pid, SIGKILL);
+      report += "child timed out";
+      break;
+    }
+    ssize_t n = read(child.report, buffer, sizeof buffer);
+    if (n <= 0) break;
+    report.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(child.report);
+  int status = 0;
+  waitpid(child.pid, &status, 0);
+  if (!WIFEXITED(status)) report += " (child died)";
+  return report;
+}
+
+std::string InChild(const std::function<std::string()>& body, bool unprivileged = false) {
+  return Collect(Spawn(body, unprivileged));
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Ways a store file gets damaged, each applied to a closed store holding many keys.
+struct Damage {
+  const char* name;
+  void (*apply)(const std::string& file);
+};
+
+const Damage kDamages[] = {
+    {"random bytes",
+     [](const std::string& file) {
+       auto size = std::filesystem::file_size(file);
+       std::string noise(size, '\0');
+       for (std::size_t i = 0; i < size; ++i) noise[i] = static_cast<char>((i * 2654435761u) >> 13);
+       std::ofstream(file, std::ios::binary | std::ios::trunc) << noise;
+     }},
+    {"truncated", [](const std::string& file) { std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2); }},
+    {"a malformed page",
+     [](const std::string& file) {
+       std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+       f.seekp(2 * 4096 + 8);  // inside a b-tree page, past its header
+       f << std::string(1024, '\xff');
+     }},
+};
+
+TEST_F(Prefs, ADamagedStoreIsMovedAsideLoggedAndStartsEmpty) {
+  for (const Damage& damage : kDamages) {
+    SCOPED_TRACE(damage.name);
+    std::string dir = tempDir() + "/damaged-" + std::to_string(&damage - kDamages);
+    PlayerPrefs::Open(dir);
+    for (int i = 0; i < 300; ++i) PlayerPrefs::SetString("key" + std::to_string(i), std::string(64, 'v'));
+    PlayerPrefs::Save();
+    PlayerPrefs::Close();
+    std::string file = dir + "/prefs.sqlite3";
+    damage.apply(file);
+    std::string damagedBytes = ReadFile(file);
+    log().Clear();
+
+    ASSERT_NO_THROW(PlayerPrefs::Open(dir));
+    EXPECT_EQ(PlayerPrefs::GetString("key7", "default"), "default");
+    PlayerPrefs::SetInt("AgreePolicy", 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("AgreePolicy"), 1);
+
+    // The damaged file is kept beside the new one, byte for byte, and the log says where.
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+      if (entry.path().filename().string().starts_with("prefs.sqlite3.damaged-")) kept.push_back(entry.path().string());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(ReadFile(kept[0]), damagedBytes);
+    auto entries = log().entries();
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries[0].level, engine::LogLevel::Error);
+    EXPECT_THAT(entries[0].text, ::testing::HasSubstr("is damaged"));
+    EXPECT_THAT(entries[0].text, ::testing::HasSubstr(kept[0]));
+
+    // The fresh store is a normal one: it keeps what is set across a reopen.
+    PlayerPrefs::Close();
+    PlayerPrefs::Open(dir);
+    EXPECT_EQ(PlayerPrefs::GetInt("AgreePolicy"), 1);
+    PlayerPrefs::Close();
+  }
+}
+
+TEST_F(Prefs, InAReadOnlyFolderReadsWorkAndWritesFailNamingTheKey) {
+  PlayerPrefs::SetString("Language", "2");
+  PlayerPrefs::Save();
   PlayerPrefs::Close();
-  std::filesystem::create_directories(tempDir() + "/damaged");
-  std::ofstream(tempDir() + "/damaged/prefs.sqlite3") << std::string(4096, 'x');
+  std::string empty = tempDir() + "/empty";
+  std::filesystem::create_directories(empty);
+  // Readable for the unprivileged child, writable by nobody.
+  chmod(tempDir().c_str(), 0755);
+  chmod(folder.c_str(), 0555);
+  chmod(empty.c_str(), 0555);
+  chmod((folder + "/prefs.sqlite3").c_str(), 0444);
+
+  auto writeFails = [](const std::string& key) -> std::string {
+    try {
+      PlayerPrefs::SetInt(key, 1);
+    } catch (const engine::HostError& e) {
+      return std::string(e.what()).find("'" + key + "'") == std::string::npos ? "error names no key: " + std::string(e.what()) : "";
+    }
+    return "writing " + key + " did not fail";
+  };
+  EXPECT_EQ(InChild(
+                [&]() -> std::string {
+                  PlayerPrefs::Open(folder);
+                  if (PlayerPrefs::GetString("Language") != "2") return "Language reads '" + PlayerPrefs::GetString("Language") + "'";
+                  if (!PlayerPrefs::HasKey("Language")) return "HasKey is false";
+                  if (PlayerPrefs::HasKey("musicEnable")) return "HasKey of a missing key is true";
+                  std::string failure = writeFails("musicEnable");
+                  if (!failure.empty()) return failure;
+                  PlayerPrefs::Save();
+                  return PlayerPrefs::GetString("Language") == "2" ? "" : "the value went away";
+                },
+                true),
+            "");
+  // A read-only folder with no store yet: every read is the default.
+  EXPECT_EQ(InChild(
+                [&]() -> std::string {
+                  PlayerPrefs::Open(empty);
+                  if (PlayerPrefs::GetInt("x", 5) != 5) return "a default was not kept";
+                  return writeFails("AgreePolicy");
+                },
+                true),
+            "");
+  chmod(folder.c_str(), 0700);
+  chmod(empty.c_str(), 0700);
+}
+
+TEST_F(Prefs, AValuePastTheStoresLimitFailsAndKeepsTheOldValue) {
+  PlayerPrefs::SetString("Previous_Receipt", "old");
+  std::string atLimit(PlayerPrefs::kMaxBytes - 64, 'r');
+  PlayerPrefs::SetString("Previous_Receipt", atLimit);
+  EXPECT_EQ(PlayerPrefs::GetString("Previous_Receipt").size(), atLimit.size());
   try {
-    PlayerPrefs::Open(tempDir() + "/damaged");
-    FAIL() << "a damaged store opened";
+    PlayerPrefs::SetString("Previous_Receipt", std::string(PlayerPrefs::kMaxBytes + 1, 'r'));
+    FAIL() << "an oversized value was stored";
   } catch (const engine::HostError& e) {
-    EXPECT_THAT(e.what(), ::testing::HasSubstr("damaged/prefs.sqlite3"));
-    EXPECT_THAT(e.what(), ::testing::HasSubstr("move it away"));
+    EXPECT_THAT(e.what(), ::testing::HasSubstr("'Previous_Receipt'"));
+    EXPECT_THAT(e.what(), ::testing::HasSubstr("too big"));
   }
-  // A folder that cannot be written.
-  std::string locked = tempDir() + "/locked";
-  std::filesystem::create_directories(locked);
-  chmod(locked.c_str(), 0500);
-  if (geteuid() != 0) {
-    EXPECT_THROW(PlayerPrefs::Open(locked), engine::HostError);
+  EXPECT_EQ(PlayerPrefs::GetString("Previous_Receipt"), atLimit);
+}
+
+TEST_F(Prefs, ProcessesOpeningAFreshStoreTogetherAllSucceed) {
+  PlayerPrefs::Close();
+  constexpr int kProcesses = 6;
+  for (int round = 0; round < 10; ++round) {
+    std::string dir = tempDir() + "/race" + std::to_string(round);
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<Child> children;
+    for (int i = 0; i < kProcesses; ++i)
+      children.push_back(Spawn([&, i]() -> std::string {
+        close(go[1]);
+        char c;
+        (void)!read(go[0], &c, 1);  // the children start together, when the last write end closes
+        PlayerPrefs::Open(dir);
+        PlayerPrefs::SetInt("child" + std::to_string(i), i);
+        return "";
+      }));
+    close(go[0]);
+    close(go[1]);
+    for (const Child& child : children) EXPECT_EQ(Collect(child), "") << "round " << round;
+    PlayerPrefs::Open(dir);
+    for (int i = 0; i < kProcesses; ++i) EXPECT_EQ(PlayerPrefs::GetInt("child" + std::to_string(i), -1), i);
+    PlayerPrefs::Close();
   }
-  chmod(locked.c_str(), 0700);
 }
 
 }  // namespace
