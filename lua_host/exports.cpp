@@ -1,7 +1,11 @@
 #include "lua_host/exports.h"
 
 #include "lua_host/lua_thrift_dll.h"
+#include "platform/analytics/lua_exports.h"
+#include "platform/identity/lua_exports.h"
+#include "platform/purchases/lua_exports.h"
 #include "platform/settings/lua_exports.h"
+#include "platform/social/lua_exports.h"
 
 namespace luahost {
 
@@ -12,6 +16,10 @@ std::vector<lua::ExportFunction> HostExportFunctions() {
           &ExportUiClasses,
           &ExportBundleClasses,
           &ExportPlatformSettings,
+          &ExportPlatformPurchases,
+          &ExportPlatformIdentity,
+          &ExportPlatformAnalytics,
+          &ExportPlatformSocial,
           &ExportResourceClasses,
           &ExportAudioClasses,
           &ExportBootClasses,

@@ -18,7 +18,9 @@ void ExportBootScreenClasses(lua::Exports& exports);  // boot/screen_lua_exports
 void ExportBundleClasses(lua::Exports& exports);   // bundles/lua_exports.cpp
 void ExportBootClasses(lua::Exports& exports);     // boot/lua_exports.cpp
 void ExportLuaHostClasses(lua::Exports& exports);  // lua_host/lua_exports.cpp
-// platform/settings: ExportPlatformSettings (platform/settings/lua_exports.h)
+// platform/settings, purchases, identity, analytics, social: ExportPlatformSettings,
+// ExportPlatformPurchases, ExportPlatformIdentity, ExportPlatformAnalytics, ExportPlatformSocial
+// (each folder's lua_exports.h)
 
 namespace luahost {
 

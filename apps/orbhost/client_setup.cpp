@@ -11,6 +11,10 @@
 #include "engine/resources.h"
 #include "engine/world.h"
 #include "lua_host/classes.h"
+#include "platform/analytics/classes.h"
+#include "platform/identity/classes.h"
+#include "platform/purchases/classes.h"
+#include "platform/social/classes.h"
 #include "network/io/exception_report.h"
 #include "resources/classes.h"
 #include "uikit/classes.h"
@@ -51,6 +55,10 @@ void SetUpClient(const ClientOptions& o) {
   RegisterResourceClasses();
   RegisterBootScreenClasses();
   RegisterLuaHostClasses();
+  RegisterPurchaseClasses();
+  RegisterIdentityClasses();
+  RegisterAnalyticsClasses();
+  RegisterSocialClasses();
 }
 
 }  // namespace orbhost

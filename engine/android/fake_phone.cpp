@@ -8,8 +8,17 @@ FakePhone FakePhone::Install(SystemUtilFacts facts) {
   FakePhone phone;
   phone.runtime = std::make_shared<InProcessRuntime>();
   JavaRuntime::Install(phone.runtime);
-  phone.systemUtil = FakeSystemUtil::Install(*phone.runtime, std::move(facts));
-  phone.activity = FakeActivity::Install(*phone.runtime);
+  InProcessRuntime& runtime = *phone.runtime;
+  phone.systemUtil = FakeSystemUtil::Install(runtime, std::move(facts));
+  phone.activity = FakeActivity::Install(runtime);
+  phone.channelSdk = FakeChannelSdk::Install(runtime);
+  phone.gameService = FakeGameService::Install(runtime);
+  phone.store = FakeStore::Install(runtime);
+  phone.analytics = FakeAnalytics::Install(runtime);
+  phone.dialog = FakeDialog::Install(runtime);
+  phone.mail = FakeMail::Install(runtime);
+  phone.imageShare = FakeImageShare::Install(runtime);
+  phone.pushToken = FakePushToken::Install(runtime);
   return phone;
 }
 

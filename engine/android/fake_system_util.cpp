@@ -1,16 +1,8 @@
 #include "engine/android/fake_system_util.h"
 
-#include "engine/error.h"
+#include "engine/android/call_log.h"
 
 namespace engine::android {
-namespace {
-
-void RequireActivity(const JavaObject& activity, const char* method) {
-  if (activity.isNull())
-    throw HostError(std::string("java.lang.NullPointerException: SystemUtil.") + method + " was given a null activity");
-}
-
-}  // namespace
 
 std::shared_ptr<FakeSystemUtil> FakeSystemUtil::Install(InProcessRuntime& runtime, SystemUtilFacts facts) {
   auto fake = std::make_shared<FakeSystemUtil>();
@@ -18,31 +10,31 @@ std::shared_ptr<FakeSystemUtil> FakeSystemUtil::Install(InProcessRuntime& runtim
   // The class's methods share the fake (which holds no Java objects, so nothing cycles).
   InProcessClass cls(kClassName);
   cls.Static("getChannel", [fake](JavaObject activity) {
-       RequireActivity(activity, "getChannel");
+       RequireActivity(activity, "SystemUtil.getChannel");
        return fake->facts().channel;
      })
       .Static("isPackageInstalled", [fake](JavaObject activity, std::string packageName) {
-        RequireActivity(activity, "isPackageInstalled");
+        RequireActivity(activity, "SystemUtil.isPackageInstalled");
         return fake->facts().installedPackages.count(packageName) > 0;
       })
       .Static("getCountry", [fake] { return fake->facts().country; })
       .Static("getAndroidID", [fake](JavaObject activity) {
-        RequireActivity(activity, "getAndroidID");
+        RequireActivity(activity, "SystemUtil.getAndroidID");
         return fake->facts().androidId;
       })
       .Static("getApplicationMetaData", [fake](JavaObject activity, std::string name) -> JavaValue {
-        RequireActivity(activity, "getApplicationMetaData");
+        RequireActivity(activity, "SystemUtil.getApplicationMetaData");
         auto facts = fake->facts();
         auto it = facts.metadata.find(name);
         if (it == facts.metadata.end()) return JavaObject();  // Java answers null for a missing entry
         return it->second;
       })
       .Static("getCarrierName", [fake](JavaObject activity) {
-        RequireActivity(activity, "getCarrierName");
+        RequireActivity(activity, "SystemUtil.getCarrierName");
         return fake->facts().carrierName;
       })
       .Static("setWakeLock", [fake](JavaObject activity, bool enabled) {
-        RequireActivity(activity, "setWakeLock");
+        RequireActivity(activity, "SystemUtil.setWakeLock");
         std::lock_guard lock(fake->mutex_);
         fake->wakeLocks_.push_back(enabled);
       });

@@ -121,3 +121,23 @@ TEST_F(AndroidFakes, ADetachedActivityReadsAsNull) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PhoneFakes, UiThreadCallsAreCheckedAndEveryFakeIsInstalled) {
+  auto phone = engine::android::FakePhone::Install();
+  engine::android::JavaClass store(engine::android::FakeStore::kClassName);
+  EXPECT_THROW(store.CallStatic("Purchase", phone.activity->activity(), std::string("gem"), 1), engine::HostError);
+  EXPECT_EQ(phone.store->log().wrongThreadCalls(), std::vector<std::string>{"Purchase(gem, 1)"});
+  phone.runtime->uiThread().RunAndWait([&] { store.CallStatic("Purchase", phone.activity->activity(), std::string("gem"), 2); });
+  EXPECT_EQ(phone.store->log().calls(), std::vector<std::string>{"Purchase(gem, 2)"});
+  for (const char* cls : {engine::android::FakeChannelSdk::kClassName, engine::android::FakeGameService::kClassName,
+                          engine::android::FakeAnalytics::kCountlyClass, engine::android::FakeDialog::kClassName,
+                          engine::android::FakeMail::kClassName, engine::android::FakeImageShare::kClassName,
+                          engine::android::FakePushToken::kClassName})
+    EXPECT_NO_THROW(engine::android::JavaClass{cls}) << cls;
+  EXPECT_EQ(engine::android::ParseSdkAnswer("switch"), engine::android::SdkAnswer::Switch);
+  EXPECT_THROW(engine::android::ParseSdkAnswer("maybe"), engine::HostError);
+}
+
+}  // namespace

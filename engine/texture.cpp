@@ -1,0 +1,64 @@
+#include "engine/texture.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "engine/error.h"
+#include "engine/frame_buffer.h"
+
+namespace engine {
+
+static_assert(sizeof(Color32) == 4, "pixels are handed to libpng as packed RGBA bytes");
+
+Texture2D::Texture2D(int width, int height) : width_(width), height_(height) {
+  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
+    throw HostError("cannot make a texture of " + std::to_string(width) + " x " + std::to_string(height) +
+                    " pixels: each side must be 1 to " + std::to_string(kMaxSide));
+  pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), Color32{});
+}
+
+Color32 Texture2D::GetPixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
+  return pixels_[static_cast<size_t>(y) * width_ + x];
+}
+
+void Texture2D::SetPixel(int x, int y, Color32 color) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  pixels_[static_cast<size_t>(y) * width_ + x] = color;
+}
+
+void Texture2D::ReadPixels(Rect source, int destX, int destY) {
+  int sx = static_cast<int>(std::lround(source.x));
+  int sy = static_cast<int>(std::lround(source.y));
+  int w = static_cast<int>(std::lround(source.width));
+  int h = static_cast<int>(std::lround(source.height));
+  for (int row = 0; row < h; ++row)
+    for (int col = 0; col < w; ++col) {
+      int tx = destX + col, ty = destY + row;
+      if (tx < 0 || ty < 0 || tx >= width_ || ty >= height_) continue;
+      if (auto pixel = FrameBuffer::GetPixel(sx + col, sy + row)) pixels_[static_cast<size_t>(ty) * width_ + tx] = *pixel;
+    }
+}
+
+std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width_);
+  image.height = static_cast<png_uint_32>(height_);
+  image.format = PNG_FORMAT_RGBA;
+  png_alloc_size_t size = 0;
+  // First pass measures, second writes (libpng's simplified API, no longjmp through our frames).
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels_.data(), 0, nullptr))
+    throw HostError(std::string("cannot encode a texture as PNG: ") + image.message);
+  std::vector<std::uint8_t> out(size);
+  if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels_.data(), 0, nullptr))
+    throw HostError(std::string("cannot encode a texture as PNG: ") + image.message);
+  out.resize(size);
+  return out;
+}
+
+}  // namespace engine
