@@ -2,7 +2,6 @@
 
 #include <fstream>
 #include <sstream>
-#include <string>
 
 namespace devserver {
 namespace {
@@ -17,20 +16,26 @@ std::string ContentType(const std::filesystem::path& path) {
 
 }  // namespace
 
-int ServeFolder(HttpServer& http, const std::filesystem::path& folder) {
-  int count = 0;
+std::vector<FolderFile> ReadFolder(const std::filesystem::path& folder) {
+  std::vector<FolderFile> files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
     if (!entry.is_regular_file()) continue;
     std::ifstream in(entry.path(), std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
-    HttpReply reply;
-    reply.body = bytes.str();
-    reply.contentType = ContentType(entry.path());
-    http.Route("GET", "/" + std::filesystem::relative(entry.path(), folder).generic_string(), reply);
-    ++count;
+    FolderFile file;
+    file.path = "/" + std::filesystem::relative(entry.path(), folder).generic_string();
+    file.reply.body = bytes.str();
+    file.reply.contentType = ContentType(entry.path());
+    files.push_back(std::move(file));
   }
-  return count;
+  return files;
+}
+
+int ServeFolder(HttpServer& http, const std::filesystem::path& folder) {
+  auto files = ReadFolder(folder);
+  for (auto& file : files) http.Route("GET", file.path, std::move(file.reply));
+  return static_cast<int>(files.size());
 }
 
 }  // namespace devserver

@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <map>
@@ -23,6 +24,9 @@
 
 namespace devserver {
 namespace {
+
+// A request body is read whole before its handler runs; larger ones are refused (413).
+constexpr std::size_t kMaxRequestBody = 64u << 20;
 
 int PortOf(const sockaddr_storage& address) {
   if (address.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
@@ -124,7 +128,7 @@ struct HttpServer::Impl {
   }
 };
 
-HttpServer::HttpServer() : impl_(std::make_unique<Impl>()) {
+HttpServer::HttpServer(int port, const std::function<void(HttpServer&)>& routes) : impl_(std::make_unique<Impl>()) {
   IgnoreBrokenPipes();
   auto& server = impl_->server;
   auto serve = [impl = impl_.get()](const httplib::Request& in, httplib::Response& out) { impl->Serve(in, out); };
@@ -133,12 +137,24 @@ HttpServer::HttpServer() : impl_(std::make_unique<Impl>()) {
   server.Put(".*", serve);
   server.Delete(".*", serve);
   server.set_keep_alive_max_count(100000);
+  server.set_payload_max_length(kMaxRequestBody);
   server.set_tcp_nodelay(true);  // headers and body go out as separate writes
-  impl_->port = server.bind_to_any_port("127.0.0.1");
-  if (impl_->port <= 0) throw std::runtime_error("HttpServer: cannot listen on a loopback port");
+  if (port == 0) {
+    impl_->port = server.bind_to_any_port("127.0.0.1");
+    if (impl_->port <= 0) throw std::runtime_error("cannot listen on a loopback port");
+  } else {
+    if (!server.bind_to_port("127.0.0.1", port))
+      throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port) + " (is the port taken?)");
+    impl_->port = port;
+  }
   server.WidenBacklog();
+  if (routes) routes(*this);
   // The socket is bound and listening, so clients may connect before the loop starts.
   impl_->thread = std::thread([impl = impl_.get()] { impl->server.listen_after_bind(); });
+  // A stop before the loop has started would be missed and the loop would never end.
+  auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!server.is_running() && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
 }
 
 HttpServer::~HttpServer() {

@@ -1,8 +1,9 @@
 // devserver::HttpServer: a loopback HTTP server for tests and the dev servers. It listens on
-// 127.0.0.1 on an ephemeral port from construction until destruction and answers on its own
+// 127.0.0.1 (an ephemeral port unless given one) from construction until destruction and answers on its own
 // threads. Routes (method + exact path) may be added or replaced at any time, from any thread.
 // A reply can be delayed (real time), carry any status code, or drop the connection without an
-// answer. Every request received is recorded. Unknown routes answer 404.
+// answer. Every request received is recorded. Unknown routes answer 404; a request body over
+// 64 MiB is refused (413) before it is read.
 //
 // Threads: the server's threads call route handlers; handlers must be thread-safe. The
 // destructor ends pending delays (those connections close without an answer) and joins.
@@ -46,7 +47,10 @@ class HttpServer {
  public:
   using Handler = std::function<HttpReply(const HttpRequest&)>;
 
-  HttpServer();
+  // `port` 0: an ephemeral port. Fails with a std::runtime_error when the port is taken. The
+  // socket allows port reuse, so another socket of this process may hold the port meanwhile.
+  // `routes` (may be empty) adds routes before the first request is served.
+  explicit HttpServer(int port = 0, const std::function<void(HttpServer&)>& routes = {});
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
