@@ -1,5 +1,9 @@
 #include "bundles/asset_bundle_group.h"
 
+#include <algorithm>
+
+#include "bundles/manifest_sequences.h"
+#include "engine/bundle/manifest_signature.h"
 #include "engine/bundle/signature.h"
 #include "engine/debug.h"
 #include "engine/game_object.h"
@@ -65,20 +69,42 @@ std::shared_ptr<AssetBundleGroup::Request> AssetBundleGroup::LoadManifest(Varian
   return req;
 }
 
+void AssetBundleGroup::SetManifestPublicKey(std::string publicKeyHex) {
+  if (!publicKeyHex.empty() && !engine::IsPublicKeyText(publicKeyHex))
+    throw engine::HostError("the manifest public key is malformed: expected the 64 hex digits of an Ed25519 public key "
+                            "(the text of the .pub file that orbhost pack --keygen writes), got " +
+                            std::to_string(publicKeyHex.size()) + " characters that are not one");
+  _manifestPublicKey = std::move(publicKeyHex);
+}
+
 void AssetBundleGroup::OnManifestLoaded(const std::shared_ptr<Request>& req, const Variants& variants) {
   try {
-    auto manifest = std::dynamic_pointer_cast<engine::AssetBundleManifest>(
-        _manifestLoader->LoadAsset(engine::AssetBundleManifest::kAssetPath, engine::AssetBundleManifest::kTypeName));
-    if (manifest && !SignatureHolds(manifest)) {
-      _manifestLoader->Unload(true);
+    const auto raw = _manifestLoader->raw();
+    if (!raw) throw engine::HostError("AssetBundle has not been loaded : " + manifestName());
+    std::shared_ptr<engine::AssetBundleManifest> manifest;
+    std::uint64_t sequence = 0;
+    try {
+      manifest = ReadCheckedManifest(*raw, sequence);
+    } catch (const std::exception& e) {
+      Debug::LogError(e.what());
+    }
+    _manifestLoader->Unload(false);
+    if (!manifest) {
+      // Nothing can be read from this copy: drop it so that a retry fetches the manifest again.
       for (const auto& url : _manifestLoader->urls().value_or(std::vector<std::string>{}))
         engine::BundleCache::Remove(url, engine::CacheKey::Version(_manifestLoader->version()));
       req->success = false;
       req->value = nullptr;
       return;
     }
-    _manifestLoader->Unload(false);
-    if (!manifest) throw engine::HostError("Load manifest failed! : " + manifestName());
+    if (sequence > 0) {
+      try {
+        ManifestSequences::Record(manifestName(), sequence);
+      } catch (const std::exception& e) {
+        Debug::LogWarning(engine::Format("manifest {0} accepted but its sequence {1} not kept: {2}", manifestName(), sequence,
+                                         e.what()));
+      }
+    }
     _manifestWrapper.emplace(std::move(manifest), variants);
     RegenerateLoaders();
   } catch (const std::exception& e) {
@@ -86,21 +112,49 @@ void AssetBundleGroup::OnManifestLoaded(const std::shared_ptr<Request>& req, con
   }
 }
 
-bool AssetBundleGroup::SignatureHolds(const std::shared_ptr<engine::AssetBundleManifest>& manifest) {
-  if (manifestPublicKey.empty()) return true;
-  auto sig = _manifestLoader->LoadAsset<engine::TextAsset>(engine::AssetBundleManifest::kSignaturePath);
-  if (!sig) {
-    Debug::LogError(engine::Format("manifest {0} refused: it is not signed, and this build accepts only signed manifests",
-                                   manifestName()));
-    return false;
+std::shared_ptr<engine::AssetBundleManifest> AssetBundleGroup::ReadCheckedManifest(const engine::AssetBundle& bundle,
+                                                                                  std::uint64_t& sequence) const {
+  using Manifest = engine::AssetBundleManifest;
+  const auto& entries = bundle.container().entries();
+  auto entry = std::find_if(entries.begin(), entries.end(), [](const engine::BundleEntry& e) {
+    return e.type == Manifest::kTypeName && engine::AssetBundle::Matches(e.path, Manifest::kAssetPath);
+  });
+  if (entry == entries.end()) throw engine::HostError("Load manifest failed! : " + manifestName());
+  if (entry->rawSize > Manifest::kMaxBytes)
+    throw engine::HostError(engine::Format("manifest {0} refused: it is {1} bytes, more than a manifest may be ({2})",
+                                           manifestName(), entry->rawSize, Manifest::kMaxBytes));
+  std::string bytes = bundle.container().Read(*entry);
+  sequence = CheckSignature(bundle, bytes);  // on the raw bytes, before any parse
+  return Manifest::Parse(manifestName(), std::move(bytes));
+}
+
+std::uint64_t AssetBundleGroup::CheckSignature(const engine::AssetBundle& bundle, const std::string& manifestBytes) const {
+  if (_manifestPublicKey.empty()) return 0;
+  auto refused = [&](const std::string& why) {
+    return engine::HostError(engine::Format("manifest {0} refused: {1}", manifestName(), why));
+  };
+  const auto& entries = bundle.container().entries();
+  auto entry = std::find_if(entries.begin(), entries.end(), [](const engine::BundleEntry& e) {
+    return e.path == engine::AssetBundleManifest::kSignaturePath;
+  });
+  if (entry == entries.end()) throw refused("it is not signed, and this build accepts only signed manifests");
+  if (entry->rawSize > engine::ManifestSignature::kMaxBytes) throw refused("its signature entry is too large");
+  engine::ManifestSignature signature;
+  try {
+    signature = engine::ManifestSignature::Parse(bundle.container().Read(*entry));
+  } catch (const std::exception& e) {
+    throw refused(e.what());
   }
-  if (!engine::VerifyDetached(manifestPublicKey, manifest->source(), sig->text())) {
-    Debug::LogError(engine::Format(
-        "manifest {0} refused: its signature does not verify with this build's public key (tampered, or signed with another key)",
-        manifestName()));
-    return false;
-  }
-  return true;
+  if (!signature.Verifies(_manifestPublicKey, manifestBytes))
+    throw refused("its signature does not verify with this build's public key (tampered, or signed with another key)");
+  if (signature.group != manifestName())
+    throw refused("it was signed for the group '" + signature.group + "', not this one");
+  auto highest = ManifestSequences::Highest(manifestName());
+  if (highest && signature.sequence < *highest)
+    throw refused(engine::Format("its sequence {0} is older than the {1} this client has already accepted (an old manifest "
+                                 "served again)",
+                                 signature.sequence, *highest));
+  return signature.sequence;
 }
 
 void AssetBundleGroup::RegenerateLoaders() {

@@ -2,9 +2,13 @@
 // name ("Bundles", "LuaPlugins"). A component on a scene object of its own ("<name>_AssetBundleManager")
 // that survives scene loads; its routines (load all, upgrades) run on it. It owns the manifest
 // bundle's loader (version mode) and, once the manifest is read, one hash-mode loader per
-// chosen bundle name. When manifestPublicKey is set (from the build settings), a manifest whose
-// Ed25519 signature is missing or does not verify is refused: its request fails and its cached
-// copies are dropped, so a retry fetches it again. Main thread only.
+// chosen bundle name. A manifest is checked before it is parsed: its size is capped and, when
+// manifestPublicKey is set (from the build settings), its signature (manifest_signature.h)
+// must verify for this group's name with a sequence no lower than the highest this client has
+// accepted for the group (ManifestSequences), so an older signed manifest cannot be replayed.
+// A manifest bundle from which no manifest can be read (refused, oversized, unparseable, or
+// without one) fails its request and its cached copies are dropped, so a retry fetches it
+// again; the manifest read before stays. Main thread only.
 #pragma once
 
 #include <map>
@@ -44,7 +48,9 @@ class AssetBundleGroup : public engine::MonoBehaviour {
 
   bool isDebugOn = true;
   // Hex Ed25519 public key that manifests must be signed with; empty: signatures not required.
-  static inline std::string manifestPublicKey;
+  // Set by the client's start-up only (Lua reads it); a malformed key fails with a HostError.
+  static const std::string& manifestPublicKey() { return _manifestPublicKey; }
+  static void SetManifestPublicKey(std::string publicKeyHex);
 
   static AssetBundleGroup* CreateManager(const std::string& manifestName, Urls urls);
   static AssetBundleGroup* GetManager(const std::string& manifestName);
@@ -82,7 +88,11 @@ class AssetBundleGroup : public engine::MonoBehaviour {
  private:
   enum class Progress { ByCount, BySize };
   void OnManifestLoaded(const std::shared_ptr<Request>& req, const Variants& variants);
-  bool SignatureHolds(const std::shared_ptr<engine::AssetBundleManifest>& manifest);
+  // The manifest of the loaded manifest bundle, checked as the header says; fails with a
+  // HostError saying why it is refused. Returns the sequence to record (0: unsigned).
+  std::shared_ptr<engine::AssetBundleManifest> ReadCheckedManifest(const engine::AssetBundle& bundle,
+                                                                   std::uint64_t& sequence) const;
+  std::uint64_t CheckSignature(const engine::AssetBundle& bundle, const std::string& manifestBytes) const;
   void RegenerateLoaders();
   std::shared_ptr<Request> Upgrade(std::vector<std::shared_ptr<AssetBundleLoader>> (AssetBundleGroup::*select)() const,
                                    Progress mode);
@@ -95,4 +105,5 @@ class AssetBundleGroup : public engine::MonoBehaviour {
   std::optional<AssetBundleManifestWrapper> _manifestWrapper;
   std::shared_ptr<AssetBundleLoader> _manifestLoader;
   static inline std::map<std::string, engine::Ref<AssetBundleGroup>> _dict;
+  static inline std::string _manifestPublicKey;
 };

@@ -95,7 +95,8 @@ struct AssetBundleLoader::Attempt {
 AssetBundleLoader::Attempt AssetBundleLoader::Start(const std::string& url) const {
   if (url.starts_with("http") || engine::Application::platform() == engine::RuntimePlatform::Android)
     return {url, engine::BundleWebRequest::Get(url, Key()), nullptr};
-  return {url, nullptr, engine::LoadFromFileAsync(url)};
+  // A packaged copy read directly must be the one the manifest lists, as a fetch must.
+  return {url, nullptr, std::make_shared<engine::AssetBundleCreateRequest>(url, _isHashMode ? std::optional(_hash) : std::nullopt)};
 }
 
 bool AssetBundleLoader::Finish(Attempt& attempt, AssetBundleGroupRequest& req) {

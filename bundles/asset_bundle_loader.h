@@ -2,7 +2,8 @@
 // (tried in order), the cache key of the valid copy (a version, or the content hash from the
 // manifest), its size for progress and, once loaded, the engine bundle. Loading runs as frame
 // routines on the shared CoroutineRunner; results arrive through AssetBundleGroup::Request.
-// Hash-mode fetches are checked against the hash (a copy that does not match fails that URL).
+// Hash-mode loads are checked against the hash, fetched or read directly from the packaged
+// folder alike (a copy that does not match fails that URL).
 // Loaders are shared (make them with std::make_shared): a running load keeps its loader alive.
 // Main thread only.
 #pragma once

@@ -84,7 +84,7 @@ void ExportBundleClasses(lua::Exports& exports) {
   exports.Class<AssetBundleGroup>("AssetBundleGroup")
       .Base<engine::MonoBehaviour>()
       .Field<&AssetBundleGroup::isDebugOn>("isDebugOn")
-      .StaticField<&AssetBundleGroup::manifestPublicKey>("manifestPublicKey")
+      .StaticProperty<&AssetBundleGroup::manifestPublicKey>("manifestPublicKey")  // read-only: the check is not Lua's to switch off
       .Static<&AssetBundleGroup::CreateManager>("CreateManager")
       .Static<&AssetBundleGroup::GetManager>("GetManager")
       .Static<&AssetBundleGroup::GetOrCreateManager>("GetOrCreateManager")

@@ -1,5 +1,7 @@
 // Feeds arbitrary bytes to the bundle container parser and reads every entry it accepts: a
-// malformed file must fail with BundleFormatError, never crash or over-allocate.
+// malformed file must fail with BundleFormatError, never crash or over-allocate. Parsing bounds
+// every raw size by what the stored bytes can produce, so each accepted entry is read whatever
+// size it declares (a seed declares 64 MiB in 2 KiB).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -12,7 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     auto container = engine::BundleContainer::Parse(file);
     for (const auto& e : container.entries()) {
-      if (e.rawSize > (16u << 20)) continue;  // a legal but large asset: not worth the fuzzer's time
       try {
         container.Read(e);
       } catch (const engine::BundleFormatError&) {

@@ -50,7 +50,11 @@ void SetUpClient(const ClientOptions& o) {
   engine::android::FakePhone::Install();
 
   AssetBundleLoader::errorReport = &NetEngine::io::PostExceptionReport;
-  AssetBundleGroup::manifestPublicKey = GameBuildSettings::manifestPublicKey();
+  try {
+    AssetBundleGroup::SetManifestPublicKey(GameBuildSettings::manifestPublicKey());
+  } catch (const engine::HostError& e) {
+    throw engine::HostError(std::string("built-in resource '") + GameBuildSettings::kResource + "': " + e.what());
+  }
   ui::RegisterUiKitClasses();
   RegisterResourceClasses();
   RegisterBootScreenClasses();

@@ -64,7 +64,7 @@ class DemoDriver : public engine::MonoBehaviour {
 
   engine::Routine Run() {
     bar->Show(0.1, "reading the signed manifest of \"LuaPlugins\"");
-    AssetBundleGroup::manifestPublicKey = content->publicKey;
+    AssetBundleGroup::SetManifestPublicKey(content->publicKey);
     AssetBundleGroup* group = AssetBundleGroup::CreateManager(
         LuaManager::kPluginGroup, std::vector<std::string>{content->contentUrl + LuaManager::kPluginGroup});
     auto manifest = group->LoadManifest(std::nullopt, -1);

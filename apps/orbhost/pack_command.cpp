@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -24,22 +25,31 @@ void AddPackCommand(CLI::App& app, const Choose& choose) {
   cmd->footer(
       "The content folder holds one sub-folder per bundle (its name is the bundle name), or a\n"
       "bundles.json layout: {\"manifest\": \"Bundles\", \"bundles\": [{\"name\": \"ui/main.hd\", \"folder\": \"ui_hd\"}],\n"
-      "\"packaged\": [\"ui/main.hd\"]}. Writes every bundle and the manifest bundle into OUT; with\n"
-      "--resources, the packaged-hash table DIR/Build/assetsHash.txt; with --streaming, the packaged copies.\n"
+      "\"packaged\": [\"ui/main.hd\"]}. Writes every bundle and the manifest bundle into OUT, replacing an\n"
+      "earlier pack's output there whole (OUT must be new, empty or such an output); with --resources, the\n"
+      "packaged-hash table DIR/Build/assetsHash.txt; with --streaming, the packaged copies. Everything is\n"
+      "checked before anything is written.\n"
+      "A signed manifest names its group and a sequence number that clients require to rise: each pack\n"
+      "signs one above the last packed for the group with that key (kept in KEY.sequences); after a key\n"
+      "change, give --sequence above the last one clients accepted.\n"
       "Examples:\n"
       "  orbhost pack --keygen keys/content.key\n"
       "  orbhost pack content/demo/bundles -o build/cdn --resources res --streaming packaged --sign keys/content.key");
   auto opts = std::make_shared<pack::Options>();
   auto keygen = std::make_shared<std::string>();
+  auto signKey = std::make_shared<std::string>();
+  auto sequence = std::make_shared<std::uint64_t>(0);
   cmd->add_option("content", opts->contentDir, "Content folder")->check(CLI::ExistingDirectory);
   cmd->add_option("-o,--out", opts->outDir, "Folder to write the bundles and the manifest bundle into");
   cmd->add_option("--manifest", opts->manifestName, "Manifest (group) name (default: the layout's, else Bundles)");
   cmd->add_option("--resources", opts->resourcesDir, "Built-in resources folder for Build/assetsHash");
   cmd->add_option("--streaming", opts->streamingDir, "Packaged assets folder to copy the packaged bundles into");
-  cmd->add_option("--sign", opts->signKeyPath, "Sign the manifest with this secret key file (Ed25519)");
+  auto* sign = cmd->add_option("--sign", *signKey, "Sign the manifest with this secret key file (Ed25519)");
+  auto* seq = cmd->add_option("--sequence", *sequence, "The signed manifest's sequence number (default: one above the last)")
+                  ->check(CLI::PositiveNumber);
   cmd->add_option("--level", opts->level, "zstd level per asset (0 stores)")->check(CLI::Range(0, 22));
   cmd->add_option("--keygen", *keygen, "Write a new key pair to FILE and FILE.pub, then stop");
-  cmd->callback(choose([opts, keygen]() -> int {
+  cmd->callback(choose([opts, keygen, signKey, sequence, sign, seq]() -> int {
     try {
       if (!keygen->empty()) {
         Print(pack::KeyGen(*keygen));
@@ -50,6 +60,16 @@ void AddPackCommand(CLI::App& app, const Choose& choose) {
         std::fprintf(stderr, "orbhost pack: give a content folder and -o OUT (or --keygen FILE); see --help\n");
         return 2;
       }
+      if (sign->count() > 0 && signKey->empty()) {
+        std::fprintf(stderr, "orbhost pack: --sign needs the path of a secret key file (orbhost pack --keygen FILE makes one)\n");
+        return 2;
+      }
+      if (seq->count() > 0 && sign->count() == 0) {
+        std::fprintf(stderr, "orbhost pack: --sequence applies to signed manifests only: add --sign KEY\n");
+        return 2;
+      }
+      if (sign->count() > 0) opts->signKeyPath = *signKey;
+      if (seq->count() > 0) opts->sequence = *sequence;
       opts->progress = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
       Print(pack::Pack(*opts));
       return 0;

@@ -19,7 +19,7 @@ std::string Failure(const std::function<void()>& f) {
 std::shared_ptr<engine::AssetBundleManifest> ManifestOf(const Urls& names) {
   std::vector<engine::AssetBundleManifest::Bundle> list;
   for (const auto& n : names) list.push_back({n, engine::ContentHash(n), 1});
-  return std::make_shared<engine::AssetBundleManifest>("m", list, "");
+  return std::make_shared<engine::AssetBundleManifest>("m", list);
 }
 
 TEST(ManifestWrapper, ChoosesOneNamePerMainNameByVariant) {
@@ -50,10 +50,10 @@ class GroupTest : public BundleTest {
  protected:
   // Serves `bundles` and a manifest bundle of them under /<manifestName>, loads the manifest
   // and points every loader at the server().
-  AssetBundleGroup* LoadGroup(const std::vector<std::pair<std::string, std::string>>& bundles,
-                              const std::string& secretKey = {}, int version = 1, AssetBundleGroup::Variants variants = {}) {
+  AssetBundleGroup* LoadGroup(const std::vector<std::pair<std::string, std::string>>& bundles, const Signing& signing = {},
+                              int version = 1, AssetBundleGroup::Variants variants = {}) {
     for (const auto& [name, bytes] : bundles) Serve("/" + name, bytes);
-    Serve("/Bundles", MakeManifestBundle(bundles, secretKey));
+    Serve("/Bundles", MakeManifestBundle(bundles, signing));
     auto* group = AssetBundleGroup::GetOrCreateManager("Bundles");
     group->manifestLoader()->UpdateVersion(version);
     group->manifestLoader()->UpdateUrl(Urls{server().url("/Bundles")});
@@ -109,7 +109,7 @@ TEST_F(GroupTest, LoadAllStopsAtTheFirstBundleThatFails) {
   server().Route("GET", "/b", devserver::HttpReply{500, "broken"});
   std::vector<float> progress;
   auto req = group->LoadAllAssetBundles();
-  ASSERT_TRUE(runUntil([&] {
+  ASSERT_TRUE(WaitFor([&] {
     progress.push_back(req->progress);
     return req->isDone;
   }));
@@ -159,20 +159,48 @@ TEST_F(GroupTest, ANewManifestDropsRemovedBundlesAndKeepsExistingLoaders) {
   EXPECT_TRUE(loaderA->isLoaded());
 }
 
-TEST_F(GroupTest, AManifestBundleWithoutAManifestSucceedsButReadsNothing) {
-  Serve("/Bundles", MakeBundle({{"other.txt", "x"}}));
-  auto* group = AssetBundleGroup::CreateManager("Bundles", Urls{server().url("/Bundles")});
-  auto req = group->LoadManifest(std::nullopt, -1);
-  ASSERT_TRUE(Wait(req));
-  EXPECT_TRUE(req->success);
-  EXPECT_FALSE(group->manifest());
-  EXPECT_TRUE(log().Contains("Load manifest failed! : Bundles"));
+TEST_F(GroupTest, AManifestBundleFromWhichNoManifestCanBeReadFailsIsDroppedAndKeepsTheManifestBefore) {
+  auto* group = LoadGroup({{"a", MakeBundle({{"a.txt", "A"}})}});
+  ASSERT_TRUE(group->manifest());
+  auto unreadable = [](const std::string& text) {
+    engine::BundleWriter w;
+    w.Add(engine::AssetBundleManifest::kAssetPath, engine::AssetBundleManifest::kTypeName, text);
+    return w.Finish();
+  };
+  struct Case {
+    const char* what;
+    std::string bundle;
+    const char* logged;
+  };
+  std::vector<Case> cases = {
+      {"no manifest in it", MakeBundle({{"other.txt", "x"}}), "Load manifest failed! : Bundles"},
+      {"not JSON", unreadable("{\"bundles\": [tru"), "bad bundle manifest 'Bundles': not a JSON object"},
+      {"nested too deep", unreadable(std::string(100, '[') + std::string(100, ']')), "nests deeper than 8 levels"},
+  };
+  int version = 2;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Serve("/Bundles", c.bundle);
+    group->manifestLoader()->UpdateVersion(version);
+    auto req = group->LoadManifest(std::nullopt, version);
+    ASSERT_TRUE(Wait(req));
+    EXPECT_FALSE(req->success);
+    EXPECT_TRUE(log().Contains(c.logged));
+    EXPECT_FALSE(engine::BundleCache::IsCached(server().url("/Bundles"), engine::CacheKey::Version(version)));
+    ASSERT_TRUE(group->manifest());
+    EXPECT_EQ(group->manifest()->GetAllAssetBundles(), Urls{"a"});  // the manifest read before stays
+    ++version;
+  }
+  // Not stuck on a bad copy: the next good manifest under the same version is fetched and read.
+  LoadGroup({{"b", MakeBundle({{"b.txt", "B"}})}}, {}, version - 1);
+  EXPECT_TRUE(lastManifest->success);
+  EXPECT_EQ(group->manifest()->GetAllAssetBundles(), Urls{"b"});
 }
 
 TEST_F(GroupTest, WithAPublicKeyOnlyAManifestSignedByItsKeyLoads) {
   auto keys = engine::GenerateSigningKeys();
   auto other = engine::GenerateSigningKeys();
-  AssetBundleGroup::manifestPublicKey = keys.publicKeyHex;
+  AssetBundleGroup::SetManifestPublicKey(keys.publicKeyHex);
   struct Case {
     const char* what;
     std::string secret;
@@ -188,7 +216,7 @@ TEST_F(GroupTest, WithAPublicKeyOnlyAManifestSignedByItsKeyLoads) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto* group = AssetBundleGroup::CreateManager("Bundles", std::nullopt);
-    LoadGroup({{"a", MakeBundle({{"a.txt", "A"}})}}, c.secret, version);
+    LoadGroup({{"a", MakeBundle({{"a.txt", "A"}})}}, {c.secret}, version);
     EXPECT_EQ(lastManifest->success, c.loads);
     EXPECT_EQ(group->manifest() != nullptr, c.loads);
     if (c.logged) {
@@ -197,7 +225,6 @@ TEST_F(GroupTest, WithAPublicKeyOnlyAManifestSignedByItsKeyLoads) {
     // A refused manifest is not kept in the cache, so a retry downloads it again.
     EXPECT_EQ(engine::BundleCache::IsCached(server().url("/Bundles"), engine::CacheKey::Version(version)), c.loads);
   }
-  AssetBundleGroup::manifestPublicKey.clear();
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST_F(LoaderTest, IsVersionCachedMovesTheCachedUrlIntoTheFirstSlot) {
   Serve("/u3", bytes);
   auto hash = ContentHash(bytes);
   auto fetch = engine::BundleWebRequest::Get(server().url("/u3"), CacheKey::Hash(hash));
-  ASSERT_TRUE(runUntil([&] { return fetch->isDone(); }));
+  ASSERT_TRUE(WaitFor([&] { return fetch->isDone(); }));
   ASSERT_EQ(fetch->error(), "");
 
   AssetBundleLoader loader("b", hash, Urls{server().url("/u1"), server().url("/u2"), server().url("/u3")});
@@ -196,6 +196,63 @@ TEST_F(LoaderTest, AKilledDownloadLeavesTheOldCachedCopyIntact) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);  // no temp file left
 }
 
+TEST_F(LoaderTest, AStalePackagedCopyIsRefusedOnADirectReadAndTheServerServes) {
+  std::string v1 = MakeBundle({{"a.txt", "v1"}}), v2 = MakeBundle({{"a.txt", "v2"}});
+  Package("ui/main", v1);  // the copy left from an older package
+  WriteAssetsHash("ui/main\t" + ContentHash(v2).ToString() + "\n");
+  Serve("/ui/main", v2);
+  auto loader = std::make_shared<AssetBundleLoader>("ui/main", ContentHash(v2), std::nullopt);
+  loader->UpdateUrl(Urls{server().url("/ui/main")});
+  ASSERT_EQ(loader->urls()->front(), packagedDir() + "/ui/main");
+  auto req = loader->LoadAsync();
+  ASSERT_TRUE(Wait(req));
+  ASSERT_TRUE(req->success);
+  EXPECT_EQ(loader->LoadAsset<engine::TextAsset>("a")->text(), "v2");
+  EXPECT_TRUE(log().Contains("is not the expected " + ContentHash(v2).ToString() + " (a stale or altered copy)"));
+  EXPECT_TRUE(log().Contains("load assetbundle failed:" + packagedDir() + "/ui/main"));
+}
+
+TEST_F(LoaderTest, ADownloadInProgressIsNeverSeenAsACachedCopy) {
+  std::string bytes = MakeBundle({{"a.txt", std::string(50000, 'z')}});
+  PartialServer stalling(bytes, bytes.size() / 2, /*cut=*/false);
+  std::string url = stalling.url("/b");
+  auto key = CacheKey::Hash(ContentHash(bytes));
+  auto loader = std::make_shared<AssetBundleLoader>("b", ContentHash(bytes), Urls{url});
+  auto req = loader->LoadAsync();
+  ASSERT_TRUE(WaitFor([&] { return req->progress > 0; }));  // half of it has arrived
+  EXPECT_FALSE(engine::BundleCache::IsCached(url, key));
+  EXPECT_FALSE(std::filesystem::exists(engine::BundleCache::EntryPath(url, key)));
+  stalling.Release();
+  ASSERT_TRUE(Wait(req));
+  EXPECT_TRUE(req->success);
+  EXPECT_TRUE(engine::BundleCache::IsCached(url, key));
+}
+
+TEST_F(LoaderTest, AFileLargerThanABundleMayBeIsRefusedWithoutBeingRead) {
+  engine::Application::platform(engine::RuntimePlatform::Android);  // through the cache
+  std::string huge = tempDir() + "/huge";
+  std::ofstream(huge).close();
+  std::filesystem::resize_file(huge, 4ull << 30);  // sparse: takes no room
+  auto loader = std::make_shared<AssetBundleLoader>("huge", 1, Urls{"file://" + huge});
+  auto req = loader->LoadAsync();
+  ASSERT_TRUE(Wait(req));
+  EXPECT_FALSE(req->success);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("larger than a bundle may be"), std::string::npos) << reports[0];
+}
+
+TEST_F(LoaderTest, TempFilesOfUnfinishedDownloadsAreSweptWhenTheCacheOpens) {
+  // What a killed run left: an entry and the temp files of two interrupted downloads.
+  std::string folder = engine::BundleCache::folder() + "/0123456789abcdef0123456789abcdef";
+  std::filesystem::create_directories(folder);
+  for (const char* name : {"v1", "v2.tmp-1234abcd", "h00ff.tmp-99"}) std::ofstream(folder + "/" + name) << "x";
+  EXPECT_FALSE(engine::BundleCache::IsCached("http://cdn/any", CacheKey::Version(1)));  // first use opens the cache
+  std::vector<std::string> left;
+  for (const auto& f : std::filesystem::directory_iterator(folder)) left.push_back(f.path().filename().string());
+  EXPECT_EQ(left, Urls{"v1"});
+  EXPECT_TRUE(log().Contains("bundle cache: removed 2 unfinished download(s) left by an earlier run"));
+}
+
 TEST_F(LoaderTest, AssetAccessOnAnUnloadedBundleFailsWithItsMessage) {
   auto loader = std::make_shared<AssetBundleLoader>("ui", 1, Urls{});
   auto message = [](const std::function<void()>& f) {
@@ -225,7 +282,7 @@ TEST_F(LoaderTest, LoadsAssetsAsynchronouslyAndUnloadsOnceWithItsLogLine) {
   auto h1 = loader->LoadAssetAsync("a", "TextAsset", [&](const auto& a) { one = a, oneCalled = true; });
   auto h2 = loader->LoadAllAssetAsync("TextAsset", [&](const auto& v) { all = v, allCalled = true; });
   EXPECT_FALSE(oneCalled);
-  ASSERT_TRUE(runUntil([&] { return oneCalled && allCalled; }));
+  ASSERT_TRUE(WaitFor([&] { return oneCalled && allCalled; }));
   EXPECT_EQ(std::dynamic_pointer_cast<engine::TextAsset>(one)->text(), "A");
   EXPECT_EQ(all.size(), 2u);
   EXPECT_EQ(loader->GetAllAssetNames(), (Urls{"a.txt", "b.txt"}));

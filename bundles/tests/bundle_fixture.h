@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,10 +18,12 @@
 #include <thread>
 
 #include "bundles/asset_bundle_group.h"
+#include "bundles/asset_bundle_local_hash.h"
 #include "devserver/http/http_server.h"
 #include "engine/application.h"
 #include "engine/bundle/container.h"
 #include "engine/bundle/manifest.h"
+#include "engine/bundle/manifest_signature.h"
 #include "engine/bundle/signature.h"
 #include "engine/resources.h"
 #include "engine/testing/world_test.h"
@@ -33,15 +36,31 @@ inline std::string MakeBundle(const std::map<std::string, std::string>& texts) {
   return w.Finish();
 }
 
+// How a crafted manifest bundle is signed: by whom, for which group, under which sequence.
+struct Signing {
+  std::string secretKey;  // empty: unsigned
+  std::string group = "Bundles";
+  std::uint64_t sequence = 1;
+};
+
 inline std::string MakeManifestBundle(const std::vector<std::pair<std::string, std::string>>& bundles,
-                                      const std::string& secretKey = {}) {
+                                      const Signing& signing = {}) {
   std::vector<engine::AssetBundleManifest::Bundle> list;
   for (const auto& [name, bytes] : bundles) list.push_back({name, engine::ContentHash(bytes), bytes.size()});
   std::string text = engine::AssetBundleManifest::Serialize(list);
   engine::BundleWriter w;
   w.Add(engine::AssetBundleManifest::kAssetPath, engine::AssetBundleManifest::kTypeName, text);
-  if (!secretKey.empty()) w.Add(engine::AssetBundleManifest::kSignaturePath, "TextAsset", engine::SignDetached(secretKey, text));
+  if (!signing.secretKey.empty())
+    w.Add(engine::AssetBundleManifest::kSignaturePath, "TextAsset",
+          engine::ManifestSignature::Sign(signing.secretKey, signing.group, signing.sequence, text).Serialize());
   return w.Finish();
+}
+
+// The peak resident memory of this process so far, in KiB.
+inline long PeakRssKiB() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
 }
 
 // Answers every GET with a 200 of `body`'s full length but sends only the first `sendFirst`
@@ -122,9 +141,14 @@ class BundleTest : public engine::testing::WorldTest {
     std::filesystem::create_directories(resourcesDir() + "/Build");
     engine::Resources::SetRoot(resourcesDir());
     AssetBundleLoader::errorReport = [this](const std::string& text) { reports.push_back(text); };
+    // Process-wide state, so that the tests also pass when run together in one process.
+    AssetBundleLocalHash::isLoaded = false;
+    AssetBundleLocalHash::dict.clear();
+    AssetBundleGroup::SetManifestPublicKey("");
   }
   void TearDown() override {
     AssetBundleLoader::errorReport = nullptr;
+    AssetBundleGroup::SetManifestPublicKey("");
     WorldTest::TearDown();
   }
   std::string packagedDir() const { return engine::Application::streamingAssetsPath(); }
@@ -142,8 +166,11 @@ class BundleTest : public engine::testing::WorldTest {
     std::ofstream(resourcesDir() + "/Build/assetsHash.txt", std::ios::binary) << text;
     engine::Resources::SetRoot(resourcesDir());
   }
+  // Waits on work of real threads (fetches, reads): bounded by real time only, so that a busy
+  // machine slows the test down instead of failing it.
+  bool WaitFor(const std::function<bool()>& done) { return runUntil(done, 1e9, 1.0 / 30, 20); }
   bool Wait(const std::shared_ptr<AssetBundleGroupRequest>& req) {
-    return runUntil([&] { return req->isDone; });
+    return WaitFor([&] { return req->isDone; });
   }
 
   // Made on first use: a server stopped before its loop has started would never stop.

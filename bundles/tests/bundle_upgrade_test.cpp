@@ -1,5 +1,6 @@
 // The three upgrades: selections, progress rules, failure and retry; and the pack tool's
 // output loaded back through a group end to end.
+#include "bundles/manifest_sequences.h"
 #include "bundles/pack/packer.h"
 #include "bundles/tests/bundle_fixture.h"
 
@@ -44,7 +45,7 @@ TEST_F(UpgradeTest, RemoteProgressIsWeightedBySizeAndReachesFiveEighthsAtHalfOfT
   ASSERT_EQ(group->GetUncachedRemoteLoaders().size(), 2u);
 
   auto req = group->UpgradeRemoteAssetBundles();
-  ASSERT_TRUE(runUntil([&] { return req->progress >= 0.625f; })) << req->progress;
+  ASSERT_TRUE(WaitFor([&] { return req->progress >= 0.625f; })) << req->progress;
   EXPECT_FLOAT_EQ(req->progress, 0.625f);  // (0.5 × 300 + 100) / 400
   EXPECT_FALSE(req->isDone);
   stalling.Release();
@@ -127,10 +128,10 @@ TEST_F(UpgradeTest, PackOutputLoadsBackThroughAGroup) {
   std::string keyPath = tempDir() + "/keys/content.key";
   pack::KeyGen(keyPath);
   std::string out = tempDir() + "/cdn";
-  auto written = pack::Pack({content, out, "Bundles", resourcesDir(), packagedDir(), keyPath, 19, nullptr});
+  auto written = pack::Pack({content, out, "Bundles", resourcesDir(), packagedDir(), keyPath, std::nullopt, 19, nullptr});
   EXPECT_EQ(written.size(), 4u + 1u + 3u);  // bundles, manifest; table; packaged copies
   engine::Resources::SetRoot(resourcesDir());
-  AssetBundleGroup::manifestPublicKey = engine::ReadFileBytes(keyPath + ".pub").substr(0, 64);
+  AssetBundleGroup::SetManifestPublicKey(engine::ReadFileBytes(keyPath + ".pub").substr(0, 64));
 
   for (const auto& name : {"Bundles", "core", "prefab_ui", "data_csv"}) Serve(std::string("/") + name, engine::ReadFileBytes(out + "/" + name));
   auto* group = AssetBundleGroup::CreateManager("Bundles", Urls{server().url("/Bundles")});
@@ -152,7 +153,7 @@ TEST_F(UpgradeTest, PackOutputLoadsBackThroughAGroup) {
   EXPECT_EQ(group->GetBundleLoader("core")->LoadAsset<engine::TextAsset>("core/main.lua.txt")->text(), "print('hi')");
   EXPECT_TRUE(group->GetBundleLoader("prefab_ui")->LoadAsset<engine::ObjectTemplate>("hero.prefab"));
   EXPECT_EQ(group->GetBundleLoader("data_csv")->GetAllAssetNames(), Urls{"items.csv"});
-  AssetBundleGroup::manifestPublicKey.clear();
+  EXPECT_EQ(ManifestSequences::Highest("Bundles"), 1u);
 }
 
 }  // namespace

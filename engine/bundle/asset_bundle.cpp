@@ -161,10 +161,18 @@ std::shared_ptr<AssetBundleRequest> AssetBundleRequest::LoadAllAssets(std::share
   return req;
 }
 
-AssetBundleCreateRequest::AssetBundleCreateRequest(std::string path) : path_(std::move(path)) {
+AssetBundleCreateRequest::AssetBundleCreateRequest(std::string path, std::optional<Hash128> expected)
+    : path_(std::move(path)), expected_(expected) {
   worker_ = std::thread([this] {
     try {
-      container_ = BundleContainer::Parse(ReadWholeFile(path_));
+      auto bytes = ReadWholeFile(path_);
+      if (expected_) {
+        Hash128 got = ContentHash(*bytes);
+        if (got != *expected_)
+          throw HostError("its content hash " + got.ToString() + " is not the expected " + expected_->ToString() +
+                          " (a stale or altered copy)");
+      }
+      container_ = BundleContainer::Parse(std::move(bytes));
     } catch (const std::exception& e) {
       error_ = e.what();
     }
@@ -197,12 +205,15 @@ std::shared_ptr<AssetBundleCreateRequest> LoadFromFileAsync(const std::string& p
   return std::make_shared<AssetBundleCreateRequest>(path);
 }
 
-std::string ReadFileBytes(const std::string& path) {
+std::string ReadFileBytes(const std::string& path, std::uint64_t maxBytes) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw HostError("Couldn't open file " + path + ": " + std::strerror(errno));
   in.seekg(0, std::ios::end);
   auto size = in.tellg();
   if (size < 0) throw HostError("cannot read " + path);
+  if (static_cast<std::uint64_t>(size) > maxBytes)
+    throw HostError("cannot read " + path + ": it is " + std::to_string(size) + " bytes, more than the " +
+                    std::to_string(maxBytes) + " it may be");
   std::string out(static_cast<std::size_t>(size), '\0');
   in.seekg(0);
   in.read(out.data(), size);
@@ -211,7 +222,7 @@ std::string ReadFileBytes(const std::string& path) {
 }
 
 std::shared_ptr<const std::string> ReadWholeFile(const std::string& path) {
-  return std::make_shared<const std::string>(ReadFileBytes(path));
+  return std::make_shared<const std::string>(ReadFileBytes(path, BundleContainer::kMaxFileBytes));
 }
 
 }  // namespace engine

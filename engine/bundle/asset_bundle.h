@@ -8,6 +8,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -19,6 +20,7 @@
 
 #include "engine/assets.h"
 #include "engine/bundle/container.h"
+#include "engine/bundle/hash128.h"
 
 namespace engine {
 
@@ -87,9 +89,11 @@ class AssetBundleRequest {
 
 // The waitable of AssetBundle::LoadFromFileAsync: reads and parses on a background thread;
 // the bundle appears on the main thread when a poll (keepWaiting, isDone) sees the work done.
+// Given an expected content hash, a file whose bytes hash otherwise yields no bundle (a stale
+// or altered copy is refused before it is parsed).
 class AssetBundleCreateRequest {
  public:
-  explicit AssetBundleCreateRequest(std::string path);
+  explicit AssetBundleCreateRequest(std::string path, std::optional<Hash128> expected = std::nullopt);
   ~AssetBundleCreateRequest();
   AssetBundleCreateRequest(const AssetBundleCreateRequest&) = delete;
   AssetBundleCreateRequest& operator=(const AssetBundleCreateRequest&) = delete;
@@ -102,6 +106,7 @@ class AssetBundleCreateRequest {
 
  private:
   std::string path_;
+  std::optional<Hash128> expected_;
   std::thread worker_;
   std::atomic<bool> finished_{false};
   std::optional<BundleContainer> container_;  // written by the worker before finished_
@@ -112,8 +117,9 @@ class AssetBundleCreateRequest {
 
 std::shared_ptr<AssetBundleCreateRequest> LoadFromFileAsync(const std::string& path);
 
-// Reads a whole file; fails with a HostError saying why ("Couldn't open file <path>: <reason>").
-std::string ReadFileBytes(const std::string& path);
+// Reads a whole file of at most `maxBytes`; fails with a HostError saying why ("Couldn't open
+// file <path>: <reason>", or its size). ReadWholeFile reads a bundle file (BundleContainer::kMaxFileBytes).
+std::string ReadFileBytes(const std::string& path, std::uint64_t maxBytes = UINT64_MAX);
 std::shared_ptr<const std::string> ReadWholeFile(const std::string& path);
 
 }  // namespace engine

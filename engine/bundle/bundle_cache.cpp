@@ -9,10 +9,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
+#include <mutex>
+#include <set>
 
 #include "engine/application.h"
-#include "engine/bundle/asset_bundle.h"
+#include "engine/bundle/atomic_file.h"
 #include "engine/debug.h"
 #include "engine/error.h"
 
@@ -24,12 +25,22 @@ constexpr char kEntryMagic[8] = {'O', 'R', 'B', 'C', 'A', 'C', 'H', 'E'};
 constexpr std::size_t kEntryHeader = 8 + 16;
 std::atomic<int> gExpirationDelay{BundleCache::kDefaultExpirationDelay};
 
-void SyncFolder(const std::string& folder) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
+// Removes the temp files of writes that were killed or interrupted, once per cache folder and
+// process, before that folder's first use: no write of this process can be under way there yet.
+void SweepOnOpen(const std::string& root) {
+  static std::mutex mutex;
+  static std::set<std::string> swept;
+  std::lock_guard lock(mutex);
+  if (!swept.insert(root).second) return;
+  std::error_code ec;
+  int removed = 0;
+  for (fs::directory_iterator urls(root, ec), end; !ec && urls != end; urls.increment(ec)) {
+    if (!urls->is_directory(ec)) continue;
+    std::error_code inner;
+    for (fs::directory_iterator files(urls->path(), inner); !inner && files != end; files.increment(inner))
+      if (IsTempFileName(files->path().filename().string()) && fs::remove(files->path(), inner)) ++removed;
   }
+  if (removed > 0) Debug::Log(Format("bundle cache: removed {0} unfinished download(s) left by an earlier run", removed));
 }
 
 }  // namespace
@@ -41,6 +52,7 @@ int BundleCache::expirationDelay() { return gExpirationDelay.load(); }
 void BundleCache::expirationDelay(int seconds) { gExpirationDelay.store(seconds); }
 
 std::string BundleCache::EntryPath(std::string_view url, const CacheKey& key) {
+  SweepOnOpen(folder());
   std::string name = key.isHash ? "h" + key.hash.ToString() : "v" + std::to_string(key.version);
   return folder() + "/" + ContentHash(url).ToString() + "/" + name;
 }
@@ -116,9 +128,8 @@ BundleCache::Writer::Writer(std::string entryPath) : path_(std::move(entryPath))
   std::error_code ec;
   fs::create_directories(fs::path(path_).parent_path(), ec);
   if (ec) throw HostError("cannot create cache folder for " + path_ + ": " + ec.message());
-  std::random_device rd;
-  temp_ = path_ + ".tmp-" + std::to_string(rd()) + std::to_string(::getpid());
-  fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  temp_ = TempPathFor(path_);
+  fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd_ < 0) throw HostError("cannot write the bundle cache (" + temp_ + "): " + std::strerror(errno));
   char header[kEntryHeader] = {};
   std::memcpy(header, kEntryMagic, 8);

@@ -3,8 +3,10 @@
 // content hash): BundleCache/<hash of the URL>/<v<version> | h<hash>>. Each entry file starts
 // with "ORBCACHE" and the XXH3-128 checksum of the bundle bytes that follow; every read checks
 // it, so a copy corrupted on disk is dropped (and fetched again by the caller). Entries enter
-// atomically (temp file, fsync, rename): a killed write never replaces a good copy. An entry
-// not used for expirationDelay seconds (last use = file time) is expired and removed.
+// atomically (temp file, fsync, rename): a killed write never replaces a good copy, and the
+// temp files such writes leave are swept when the cache folder is first used in a process
+// (EntryPath, which every operation goes through). An entry not used for expirationDelay
+// seconds (last use = file time) is expired and removed.
 // Main thread for the queries; Read and the writer may run on a fetch's worker thread.
 #pragma once
 

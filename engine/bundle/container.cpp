@@ -2,6 +2,7 @@
 
 #include <zstd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -40,6 +41,38 @@ void PutUint(std::string& out, std::uint64_t v, int width) {
   for (int i = width - 1; i >= 0; --i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
 }
 
+// Two entries sharing stored bytes would let a small file stand for many large assets.
+void CheckNoOverlap(const std::vector<BundleEntry>& entries) {
+  std::vector<const BundleEntry*> byOffset;
+  for (const auto& e : entries)
+    if (e.storedSize > 0) byOffset.push_back(&e);
+  std::sort(byOffset.begin(), byOffset.end(), [](const auto* a, const auto* b) { return a->offset < b->offset; });
+  for (std::size_t i = 1; i < byOffset.size(); ++i)
+    if (byOffset[i - 1]->offset + byOffset[i - 1]->storedSize > byOffset[i]->offset)
+      throw BundleFormatError("entries '" + byOffset[i - 1]->path + "' and '" + byOffset[i]->path + "' overlap");
+}
+
+// The most raw bytes one stored byte of a zstd frame can stand for: a block repeating one byte
+// (3-byte header + the byte) yields at most 128 KiB, and no other block does better.
+constexpr std::uint64_t kMaxZstdRatio = (128 * 1024) / 4;
+
+// Reads only the frame's headers: whether the stored bytes are one zstd frame that declares
+// exactly the entry's raw size, and whether that many bytes could come out of them at all.
+void CheckFrame(const BundleEntry& e, const char* stored) {
+  std::size_t frame = ZSTD_findFrameCompressedSize(stored, e.storedSize);
+  if (ZSTD_isError(frame) || frame != e.storedSize)
+    throw BundleFormatError("entry '" + e.path + "' is not one complete compressed frame");
+  unsigned long long content = ZSTD_getFrameContentSize(stored, e.storedSize);
+  if (content == ZSTD_CONTENTSIZE_UNKNOWN || content == ZSTD_CONTENTSIZE_ERROR)
+    throw BundleFormatError("entry '" + e.path + "' has a compressed frame without its content size");
+  if (content != e.rawSize)
+    throw BundleFormatError("entry '" + e.path + "' declares " + std::to_string(e.rawSize) + " bytes but its frame holds " +
+                            std::to_string(content));
+  if (e.rawSize / kMaxZstdRatio > e.storedSize)
+    throw BundleFormatError("entry '" + e.path + "' declares more bytes than its " + std::to_string(e.storedSize) +
+                            " compressed bytes can hold");
+}
+
 ZSTD_DCtx* ThreadDecoder() {
   struct Holder {
     ZSTD_DCtx* ctx = ZSTD_createDCtx();
@@ -76,6 +109,7 @@ BundleContainer BundleContainer::Parse(std::shared_ptr<const std::string> file) 
   constexpr std::uint64_t kMinEntryBytes = 2 + 1 + 1 + 1 + 24;
   if (count * kMinEntryBytes > tableSize) throw BundleFormatError("entry table is too small for its entry count");
   out.entries_.reserve(static_cast<std::size_t>(count));
+  std::uint64_t totalRaw = 0;
   for (std::uint64_t i = 0; i < count; ++i) {
     BundleEntry e;
     auto pathLen = table.Uint(2, "entry table");
@@ -93,11 +127,18 @@ BundleContainer BundleContainer::Parse(std::shared_ptr<const std::string> file) 
     if (e.rawSize > kMaxAssetBytes) throw BundleFormatError("entry '" + e.path + "' is too large (" + std::to_string(e.rawSize) + " bytes)");
     if (e.compression == BundleCompression::Stored && e.storedSize != e.rawSize)
       throw BundleFormatError("entry '" + e.path + "' is stored but its sizes differ");
+    totalRaw += e.rawSize;  // each term is capped, so the sum cannot wrap
+    if (totalRaw > kMaxBundleRawBytes)
+      throw BundleFormatError("the entries' raw sizes add up to more than a bundle may hold (" +
+                              std::to_string(kMaxBundleRawBytes) + " bytes)");
     out.entries_.push_back(std::move(e));
   }
   if (table.pos() != out.dataStart_) throw BundleFormatError("entry table has trailing bytes");
   for (const auto& e : out.entries_)
     if (!paths.insert(e.path).second) throw BundleFormatError("duplicate entry '" + e.path + "'");
+  CheckNoOverlap(out.entries_);
+  for (const auto& e : out.entries_)
+    if (e.compression == BundleCompression::Zstd) CheckFrame(e, bytes.data() + out.dataStart_ + e.offset);
   out.file_ = std::move(file);
   return out;
 }
@@ -118,6 +159,10 @@ void BundleWriter::Add(std::string path, std::string type, std::string_view byte
   if (path.empty() || path.size() > 0xffff) throw HostError("asset path must be 1 to 65535 bytes long");
   if (type.size() > 0xff) throw HostError("asset type name '" + type + "' is too long");
   if (bytes.size() > BundleContainer::kMaxAssetBytes) throw HostError("asset '" + path + "' is too large for a bundle");
+  if (rawTotal_ + bytes.size() > BundleContainer::kMaxBundleRawBytes)
+    throw HostError("asset '" + path + "' would take the bundle past " + std::to_string(BundleContainer::kMaxBundleRawBytes) +
+                    " raw bytes; split the content into more bundles");
+  rawTotal_ += bytes.size();
   BundleEntry e{std::move(path), std::move(type), BundleCompression::Stored, data_.size(), bytes.size(), bytes.size()};
   if (level_ > 0 && !bytes.empty()) {
     std::string packed(ZSTD_compressBound(bytes.size()), '\0');
@@ -136,9 +181,11 @@ void BundleWriter::Add(std::string path, std::string type, std::string_view byte
   entries_.push_back(std::move(e));
 }
 
-std::string BundleWriter::Finish() const {
+std::string BundleWriter::Finish() const { return BundleContainer::Serialize(entries_, data_); }
+
+std::string BundleContainer::Serialize(const std::vector<BundleEntry>& entries, std::string_view data) {
   std::string table;
-  for (const auto& e : entries_) {
+  for (const auto& e : entries) {
     PutUint(table, e.path.size(), 2);
     table += e.path;
     PutUint(table, e.type.size(), 1);
@@ -149,14 +196,14 @@ std::string BundleWriter::Finish() const {
     PutUint(table, e.rawSize, 8);
   }
   std::string out(kMagic, sizeof kMagic);
-  PutUint(out, BundleContainer::kFormatVersion, 2);
+  PutUint(out, kFormatVersion, 2);
   PutUint(out, 0, 2);
-  PutUint(out, entries_.size(), 4);
+  PutUint(out, entries.size(), 4);
   PutUint(out, table.size(), 4);
-  PutUint(out, data_.size(), 8);
-  out.reserve(out.size() + table.size() + data_.size());
+  PutUint(out, data.size(), 8);
+  out.reserve(out.size() + table.size() + data.size());
   out += table;
-  out += data_;
+  out += data;
   return out;
 }
 

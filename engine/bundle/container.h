@@ -6,8 +6,11 @@
 //   data    the stored bytes of every entry
 // Integers are big-endian. The file is exactly header + table + data long. Parsing checks
 // every offset and size (a file from the network is outside input): a malformed file fails
-// with a BundleFormatError saying what is wrong, never reads out of bounds and never allocates
-// more than a declared raw size, itself capped at kMaxAssetBytes. Any thread; no shared state.
+// with a BundleFormatError saying what is wrong and never reads out of bounds. Entries may not
+// overlap; each raw size is capped at kMaxAssetBytes and their sum at kMaxBundleRawBytes; a
+// compressed entry must be one zstd frame whose own content size equals the declared raw size,
+// a size its stored bytes could actually produce. So nothing is allocated for a size the data
+// cannot back, and a small file cannot stand for many large assets. Any thread; no shared state.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +43,9 @@ class BundleContainer {
  public:
   static constexpr std::uint16_t kFormatVersion = 1;
   static constexpr std::uint64_t kMaxAssetBytes = 512ull << 20;
+  static constexpr std::uint64_t kMaxBundleRawBytes = 1ull << 30;
+  // The largest bundle file read from disk: the data (at most about the raw total) and a table.
+  static constexpr std::uint64_t kMaxFileBytes = kMaxBundleRawBytes + (64ull << 20);
   static constexpr std::uint32_t kMaxEntries = 1u << 20;
   static constexpr std::size_t kHeaderSize = 28;
 
@@ -50,6 +56,8 @@ class BundleContainer {
   // The raw bytes of one entry; fails with a BundleFormatError on bad compressed data.
   std::string Read(const BundleEntry& entry) const;
   const std::string& file() const { return *file_; }
+  // The file of `entries` over `data`, written as given: nothing is checked here (Parse checks).
+  static std::string Serialize(const std::vector<BundleEntry>& entries, std::string_view data);
 
  private:
   std::shared_ptr<const std::string> file_;
@@ -69,6 +77,7 @@ class BundleWriter {
   int level_;
   std::vector<BundleEntry> entries_;
   std::string data_;
+  std::uint64_t rawTotal_ = 0;
 };
 
 }  // namespace engine

@@ -51,8 +51,22 @@ bool VerifyDetached(std::string_view publicKeyHex, std::string_view message, std
 }
 
 bool IsPublicKeyText(std::string_view text) {
+  InitSodium();
   auto pk = FromHex(text);
-  return pk && pk->size() == crypto_sign_PUBLICKEYBYTES;
+  return pk && pk->size() == crypto_sign_PUBLICKEYBYTES && crypto_core_ed25519_is_valid_point(Bytes(*pk).data()) == 1;
+}
+
+std::optional<std::string> PublicKeyOf(std::string_view secretKeyHex) {
+  InitSodium();
+  auto sk = FromHex(secretKeyHex);
+  if (!sk || sk->size() != crypto_sign_SECRETKEYBYTES) return std::nullopt;
+  unsigned char pk[crypto_sign_PUBLICKEYBYTES], derived[crypto_sign_SECRETKEYBYTES];
+  crypto_sign_seed_keypair(pk, derived, Bytes(*sk).data());  // the seed is the first half
+  bool consistent = sodium_memcmp(derived, sk->data(), sizeof derived) == 0;
+  sodium_memzero(derived, sizeof derived);
+  sodium_memzero(sk->data(), sk->size());
+  if (!consistent) return std::nullopt;
+  return ToHex({pk, sizeof pk});
 }
 
 }  // namespace engine

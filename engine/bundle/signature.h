@@ -2,6 +2,7 @@
 // a public key is 64 hex digits, a secret key 128, a signature 128. Any thread.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,7 +18,10 @@ SigningKeys GenerateSigningKeys();
 std::string SignDetached(std::string_view secretKeyHex, std::string_view message);
 // False for a wrong signature and for malformed key or signature text.
 bool VerifyDetached(std::string_view publicKeyHex, std::string_view message, std::string_view signatureHex);
-// Whether `text` has the form of a public key.
+// Whether `text` is a public key: 64 hex digits naming a valid point of the curve.
 bool IsPublicKeyText(std::string_view text);
+// The public key (hex) of a secret key, or none when `secretKeyHex` is not a whole, consistent
+// secret key (its public half must be the one its seed gives).
+std::optional<std::string> PublicKeyOf(std::string_view secretKeyHex);
 
 }  // namespace engine

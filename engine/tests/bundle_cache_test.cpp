@@ -24,9 +24,11 @@ class BundleCacheTest : public testing::WorldTest {
     std::ofstream(file, std::ios::binary) << bytes;
     return bytes;
   }
+  // Bounded by real time only: a busy machine slows the worker thread down.
+  bool WaitFor(const std::function<bool()>& done) { return runUntil(done, 1e9, 1.0 / 30, 20); }
   std::shared_ptr<BundleWebRequest> Fetch(const std::string& url, CacheKey key) {
     auto req = BundleWebRequest::Get(url, key);
-    EXPECT_TRUE(runUntil([&] { return req->isDone(); }));
+    EXPECT_TRUE(WaitFor([&] { return req->isDone(); }));
     return req;
   }
   static std::string TextOf(BundleWebRequest& req) {
@@ -120,11 +122,11 @@ TEST_F(BundleCacheTest, LoadsFromAFileAsynchronously) {
   std::string file = tempDir() + "/ui";
   MakeBundle(file, "direct");
   auto op = LoadFromFileAsync(file);
-  ASSERT_TRUE(runUntil([&] { return op->isDone(); }));
+  ASSERT_TRUE(WaitFor([&] { return op->isDone(); }));
   ASSERT_TRUE(op->assetBundle());
   EXPECT_EQ(std::dynamic_pointer_cast<TextAsset>(op->assetBundle()->LoadAsset("a"))->text(), "direct");
   auto none = LoadFromFileAsync(tempDir() + "/none");
-  ASSERT_TRUE(runUntil([&] { return none->isDone(); }));
+  ASSERT_TRUE(WaitFor([&] { return none->isDone(); }));
   EXPECT_FALSE(none->assetBundle());
   EXPECT_FALSE(fs::exists(fs::path(BundleCache::folder())));  // never entered the cache
 }

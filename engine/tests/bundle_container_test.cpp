@@ -40,6 +40,7 @@ TEST(BundleContainer, MalformedFilesFailWithAReason) {
   // Entry 0's table record starts after the header: path length (2) + "ui/Main.txt" (11) +
   // type length (1) + "TextAsset" (9) + compression (1), then offset, stored size, raw size.
   const std::size_t e0 = BundleContainer::kHeaderSize + 2 + 11 + 1 + 9 + 1;
+  const std::size_t frame0 = e0 + 24 + 2 + 7 + 1 + 9 + 1 + 24;  // entry 0's zstd frame, after entry 1's record
   struct Case {
     const char* what;
     std::function<std::string(std::string)> spoil;
@@ -55,6 +56,10 @@ TEST(BundleContainer, MalformedFilesFailWithAReason) {
       {"size overflowing", [&](std::string s) { PutU64(s, e0 + 8, ~0ull); return s; }, "lies outside the data"},
       {"bomb (raw size too big)", [&](std::string s) { PutU64(s, e0 + 16, 1ull << 40); return s; }, "too large"},
       {"huge entry count", [](std::string s) { s[12] = 0x00; s[13] = 0x0f; return s; }, "entry table is too small"},
+      {"raw size other than the frame's", [&](std::string s) { PutU64(s, e0 + 16, 10); return s; },
+       "declares 10 bytes but its frame holds 4000"},
+      {"frame magic flipped", [&](std::string s) { return s.replace(frame0, 1, 1, static_cast<char>(s.at(frame0) ^ 0x40)); },
+       "is not one complete compressed frame"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -65,19 +70,6 @@ TEST(BundleContainer, MalformedFilesFailWithAReason) {
       EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
     }
   }
-}
-
-TEST(BundleContainer, AWrongRawSizeOrBitFlipFailsOnRead) {
-  std::string s = TwoAssets();
-  const std::size_t e0 = BundleContainer::kHeaderSize + 2 + 11 + 1 + 9 + 1;
-  PutU64(s, e0 + 16, 10);  // declares less than the frame holds: never writes past 10 bytes
-  auto c = BundleContainer::Parse(Shared(s));
-  EXPECT_THROW(c.Read(c.entries()[0]), BundleFormatError);
-
-  std::string flipped = TwoAssets();
-  flipped[e0 + 24 + 2 + 7 + 1 + 9 + 1 + 24] ^= 0x40;  // first byte of entry 0's zstd frame
-  auto f = BundleContainer::Parse(Shared(flipped));
-  EXPECT_THROW(f.Read(f.entries()[0]), BundleFormatError);
 }
 
 TEST(BundleHash, TextFormIs32LowerCaseHexAndParsesBack) {
