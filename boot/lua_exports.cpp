@@ -1,7 +1,8 @@
 // The boot's classes as Lua sees them: the server records (VersionInfoData, VersionInfoDetailData,
-// ServerInfoData, ServerInfoSubData, ServerStateData, AssetBundleData, AssetBundleSubData),
-// WebURLUtil, Constants and WebTextRequest. Records travel by value (a copy each way); a web text
-// request reaches its Lua callbacks as the live (weak) object.
+// ServerInfoData, ServerInfoSubData, ServerStateData, AppVersionData, AssetBundleData,
+// AssetBundleSubData), WebURLUtil, Constants and WebTextRequest, public members only. Records
+// travel by value (a copy each way); a web text request reaches its Lua callbacks as the live
+// (weak) object.
 #include "boot/constants.h"
 #include "boot/server_records.h"
 #include "boot/web_text_request.h"
@@ -87,6 +88,16 @@ void ExportBootClasses(lua::Exports& exports) {
       .Field<&ServerStateData::msg>("msg")
       .Field<&ServerStateData::url>("url")
       .Static<&ServerStateData::FromJson>("FromJson");
+  exports.Class<AppVersionData>("AppVersionData")
+      .Constructor<>()
+      .Field<&AppVersionData::packageId>("packageId")
+      .Field<&AppVersionData::version>("version")
+      .Field<&AppVersionData::language>("language")
+      .Field<&AppVersionData::hasUpdate>("hasUpdate")
+      .Field<&AppVersionData::forceUpdate>("forceUpdate")
+      .Field<&AppVersionData::urls>("urls")
+      .Field<&AppVersionData::releasenotes>("releasenotes")
+      .Static<&AppVersionData::FromJson>("FromJson");
 
   exports.Class<WebURLUtil>("WebURLUtil")
       .StaticField<&WebURLUtil::specialServerURL>("specialServerURL")
@@ -98,9 +109,6 @@ void ExportBootClasses(lua::Exports& exports) {
       .StaticField<&WebURLUtil::serverURLAndroidDis>("serverURLAndroidDis")
       .StaticField<&WebURLUtil::serverIPBaseURL>("serverIPBaseURL")
       .Static<&WebURLUtil::LoadSettings>("LoadSettings")
-      .StaticProperty<&WebURLUtil::platform>("platform")
-      .StaticProperty<&WebURLUtil::serverURLAndroid>("serverURLAndroid")
-      .StaticProperty<&WebURLUtil::serverURLIOS>("serverURLIOS")
       .StaticProperty<&WebURLUtil::serverURL>("serverURL")
       .StaticProperty<&WebURLUtil::serverURLDev>("serverURLDev")
       .StaticProperty<&WebURLUtil::serverURLAlpha>("serverURLAlpha")
@@ -115,8 +123,9 @@ void ExportBootClasses(lua::Exports& exports) {
       .StaticProperty<&WebURLUtil::serverIPURL>("serverIPURL")
       .Static<&WebURLUtil::OpenURL>("OpenURL");
 
+  // Constants.platform, like WebURLUtil's platform, serverURLAndroid and serverURLIOS, is
+  // internal to the host: Lua sees only the public members.
   exports.Class<Constants>("Constants")
-      .StaticProperty<&Constants::platform>("platform")
       .StaticProperty<&Constants::supportTestPackageName>("supportTestPackageName")
       .StaticField<&Constants::swtichingServerID>("swtichingServerID");
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <nlohmann/json.hpp>
 
 #include "engine/error.h"
@@ -166,20 +167,59 @@ void Fill(const json& v, R& out, const Where& at) {
   }
 }
 
-template <typename R>
-R Decode(std::string_view text, const char* record) {
-  json parsed;
+// Bounds on an answer, checked before and while it is parsed, so a hostile server cannot make
+// the decoder build an unbounded tree: real answers are a few kilobytes, four levels deep.
+constexpr std::size_t kMaxAnswerBytes = 1u << 20;
+constexpr int kMaxDepth = 64;
+
+// Whether containers in `text` nest deeper than `limit` (strings skipped). A linear scan before
+// parsing: the parser's own callback costs quadratic time on long arrays.
+bool NestsDeeperThan(std::string_view text, int limit) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
+json Parse(std::string_view text, const char* record) {
+  if (text.size() > kMaxAnswerBytes)
+    throw engine::HostError(std::string(record) + ": the answer is " + std::to_string(text.size()) +
+                            " bytes, more than the " + std::to_string(kMaxAnswerBytes >> 20) + " MiB a record may be");
+  if (NestsDeeperThan(text, kMaxDepth))
+    throw engine::HostError(std::string(record) + ": the answer nests deeper than " + std::to_string(kMaxDepth) +
+                            " levels");
   try {
-    parsed = json::parse(text);
+    return json::parse(text);
   } catch (const json::exception& e) {  // parse errors, and numbers too large for a double
     std::string message = e.what();
     if (auto bracket = message.find("] "); message.rfind("[json.exception", 0) == 0 && bracket != std::string::npos)
       message.erase(0, bracket + 2);
     throw engine::HostError(std::string(record) + ": the answer is not valid JSON (" + message + ")");
   }
-  R out;
-  Fill(parsed, out, Where{record, ""});
-  return out;
+}
+
+template <typename R>
+R Decode(std::string_view text, const char* record) {
+  try {
+    json parsed = Parse(text, record);
+    R out;
+    Fill(parsed, out, Where{record, ""});
+    return out;
+  } catch (const std::bad_alloc&) {
+    throw engine::HostError(std::string(record) + ": out of memory while decoding the answer");
+  }
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 // fit 32 bits, bools true/false, strings JSON strings. An answer that is not JSON, is cut short
 // or has a value of the wrong shape fails with a HostError naming the record and the field path
 // ("VersionInfoData: rstInfo.urls[1] must be a string, got number"), so callers route it to
-// their failure path. Plain values; any thread may decode.
+// their failure path. So does an answer above 1 MiB (refused before it is parsed) or nested
+// deeper than 64 levels: every failure is a HostError. Plain values; any thread may decode.
 #pragma once
 
 #include <memory>

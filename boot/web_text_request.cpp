@@ -1,6 +1,7 @@
 #include "boot/web_text_request.h"
 
 #include "engine/debug.h"
+#include "engine/error.h"
 #include "engine/game_object.h"
 #include "engine/time.h"
 #include "engine/web/web_request.h"
@@ -28,23 +29,30 @@ engine::Coroutine WebTextRequest::RequestWithData(std::string url, std::string d
 }
 
 engine::Coroutine WebTextRequest::StartRequest() {
+  if (_phase == Phase::Ended) throw engine::HostError("WebTextRequest to " + url + " has ended: make a new request");
+  if (_phase == Phase::CallingBack) {  // from the callback: the request runs again
+    _phase = Phase::Attempting;
+    text.clear();
+    error.clear();
+  }
   requestStartTime = engine::Time::realtimeSinceStartup();
   return StartCoroutine(RequestRoutine(++_attempt));
 }
 
 void WebTextRequest::OnApplicationPause(bool paused) {
-  if (!paused && !_ended) remainTimes += 1;
+  if (!paused && _phase == Phase::Attempting) remainTimes += 1;
 }
 
 engine::Routine WebTextRequest::RequestRoutine(int attempt) {
-  auto request = data.empty() ? engine::WebRequest::Get(url)
-                              : engine::WebRequest::Post(url, data, "text/plain; charset=utf-8");
+  // A POST carries no Content-Type of its own: the body goes as it is.
+  auto request = data.empty() ? engine::WebRequest::Get(url) : engine::WebRequest::Post(url, data, "");
   request.Send();
   while (!request.isDone() && attempt == _attempt) {
     if (engine::Time::realtimeSinceStartup() - requestStartTime >= timeoutCurrent) break;
     co_await engine::NextFrame{};
   }
-  if (attempt != _attempt || _ended) co_return;  // a newer attempt took over; `request` aborts
+  // A newer attempt took over, or the request ended meanwhile; `request` aborts.
+  if (attempt != _attempt || _phase != Phase::Attempting) co_return;
 
   Action callback;
   if (request.isDone()) {
@@ -66,7 +74,7 @@ engine::Routine WebTextRequest::RequestRoutine(int attempt) {
     callback = failedAction;
   }
 
-  _ended = true;
+  _phase = Phase::CallingBack;
   request.Dispose();
   engine::Ref<WebTextRequest> self(this);
   if (callback) {
@@ -77,6 +85,8 @@ engine::Routine WebTextRequest::RequestRoutine(int attempt) {
     }
   }
   if (!self) co_return;  // the callback destroyed this request
+  if (_phase == Phase::Attempting) co_return;  // the callback started it again: that run goes on
+  _phase = Phase::Ended;
   engine::Destroy(gameObject(), 2);
   RemoveFromObjects();
 }

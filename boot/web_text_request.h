@@ -9,6 +9,8 @@
 // The object is named "WebTextRequest:" + url, survives scene loads and is listed in
 // DontDestroyObject::objects until the request ends. Main thread only; callbacks run from the
 // request's frame routine, and a callback may destroy anything, this request included.
+// StartRequest() called from a callback runs the request again (text and error cleared; the
+// object stays until that run ends); called after the request has ended it fails (HostError).
 #pragma once
 
 #include <functional>
@@ -42,12 +44,14 @@ class WebTextRequest : public DontDestroyObject {
                                            Action failedAction, int repeatTimes);
 
   // Begins an attempt now. The handle ends with this attempt (a retry starts a new one).
+  // Fails with a HostError once the request has ended and its callback has returned.
   engine::Coroutine StartRequest();
 
   void OnApplicationPause(bool paused) override;
 
  private:
   engine::Routine RequestRoutine(int attempt);
-  int _attempt = 0;     // the latest attempt; an older routine that wakes up just ends
-  bool _ended = false;  // a callback was chosen: nothing more is called
+  enum class Phase { Attempting, CallingBack, Ended };
+  int _attempt = 0;  // the latest attempt; an older routine that wakes up just ends
+  Phase _phase = Phase::Attempting;
 };

@@ -94,7 +94,8 @@ struct AssetBundleLoader::Attempt {
 
 AssetBundleLoader::Attempt AssetBundleLoader::Start(const std::string& url) const {
   if (url.starts_with("http") || engine::Application::platform() == engine::RuntimePlatform::Android)
-    return {url, engine::BundleWebRequest::Get(url, Key()), nullptr};
+    // A listed size (more than the 1 that stands for none) bounds the fetch.
+    return {url, engine::BundleWebRequest::Get(url, Key(), _size > 1 ? static_cast<std::uint64_t>(_size) : 0), nullptr};
   // A packaged copy read directly must be the one the manifest lists, as a fetch must.
   return {url, nullptr, std::make_shared<engine::AssetBundleCreateRequest>(url, _isHashMode ? std::optional(_hash) : std::nullopt)};
 }

@@ -178,3 +178,44 @@ TEST(ServerRecords, BadAnswersFailNamingTheField) {
 }
 
 }  // namespace
+
+// A hostile server's answers: too large, or nested without end. Each is refused with a
+// HostError before the decoder builds a large tree (a 1 MiB answer of empty objects, the worst
+// case, peaks near 45 MB while decoding).
+TEST(ServerRecords, OversizedOrDeeplyNestedAnswersAreRefused) {
+  constexpr std::size_t kLimit = 1u << 20;
+  auto nested = [](int levels) {
+    return R"({"extra": )" + std::string(static_cast<std::size_t>(levels - 1), '[') +
+           std::string(static_cast<std::size_t>(levels - 1), ']') + "}";
+  };
+  auto padded = [](std::size_t size) { return R"({"guid": 7})" + std::string(size - 11, ' '); };
+  struct Case {
+    std::string name;
+    std::string json;
+    const char* says;  // empty: decodes
+  };
+  const Case cases[] = {
+      {"64 levels", nested(64), ""},
+      {"65 levels", nested(65), "VersionInfoData: the answer nests deeper than 64 levels"},
+      {"a string holding brackets", R"({"msg": ")" + std::string(100, '[') + R"(\" ["})", ""},
+      {"almost 1 MiB of [", std::string(kLimit - 1000, '['), "nests deeper than 64 levels"},
+      {"1 MiB exactly", padded(kLimit), ""},
+      {"1 MiB and a byte", padded(kLimit + 1), "VersionInfoData: the answer is 1048577 bytes, more than the 1 MiB"},
+      {"20 MB of [", std::string(20'000'000, '['), "the answer is 20000000 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (*c.says == '\0') {
+      EXPECT_NO_THROW(VersionInfoData::FromJson(c.json));
+      continue;
+    }
+    try {
+      VersionInfoData::FromJson(c.json);
+      ADD_FAILURE() << "decoded";
+    } catch (const engine::HostError& e) {
+      EXPECT_THAT(e.what(), HasSubstr(c.says));
+    }
+  }
+  EXPECT_EQ(VersionInfoData::FromJson(padded(kLimit)).guid, 7);
+  EXPECT_THROW(AppVersionData::FromJson(nested(65)), engine::HostError);
+}

@@ -13,7 +13,9 @@
 #include "devserver/http/silent_server.h"
 #include "engine/application.h"
 #include "engine/game_object.h"
+#include "engine/error.h"
 #include "engine/main_thread.h"
+#include "engine/testing/paced_http_server.h"
 #include "engine/testing/world_test.h"
 #include "engine/time.h"
 #include "engine/web/curl_thread.h"
@@ -118,6 +120,7 @@ TEST_F(WebTextRequestTest, EmptyDataSendsAGetAndOtherDataIsPostedAsItsUtf8Bytes)
   EXPECT_EQ(received[0].body, "");
   EXPECT_EQ(received[1].method, "POST");
   EXPECT_EQ(received[1].body, "na\xC3\xAFve=\xC3\xBC&x");
+  EXPECT_EQ(received[1].header("Content-Type"), "") << "the POST carries no header of its own";
   EXPECT_EQ(calls.size(), 2u);
 }
 
@@ -228,6 +231,46 @@ TEST_F(WebTextRequestTest, ACallbackThatThrowsIsLoggedAndTheRequestStillCleansUp
   EXPECT_TRUE(log().Contains("callback broke"));
   advance(2, 0.25);
   EXPECT_FALSE(object);
+}
+
+TEST_F(WebTextRequestTest, StartRequestFromACallbackRunsTheRequestAgainAndAfterTheEndItFails) {
+  devserver::HttpServer server;
+  server.Route("GET", "/boom", HttpReply{.status = 500, .body = "boom"});
+  server.Route("GET", "/ok", HttpReply{.body = "fine"});
+  const auto url = server.url("/boom");
+  int failures = 0;
+  WebTextRequest::Request(
+      url, Record("success"),
+      [&](WebTextRequest& request) {
+        Record("failed")(request);
+        if (++failures == 1) {  // try once more, at the other path
+          request.url = server.url("/ok");
+          request.StartRequest();
+        }
+      },
+      1);
+  engine::Ref<WebTextRequest> request(Find(url));
+  ASSERT_TRUE(RunUntilEnded());
+  EXPECT_EQ(calls, (std::vector<Call>{{"failed", 0, "", "HTTP 500 Internal Server Error"}, {"success", 0, "fine", ""}}))
+      << "the second run's answer reaches its callback";
+  EXPECT_EQ(server.requestCount(), 2u);
+
+  ASSERT_TRUE(request);
+  try {
+    request->StartRequest();
+    ADD_FAILURE() << "a request that ended started again";
+  } catch (const engine::HostError& e) {
+    EXPECT_EQ(std::string(e.what()), "WebTextRequest to " + server.url("/ok") + " has ended: make a new request");
+  }
+  advance(2, 0.25);
+  EXPECT_FALSE(request);
+}
+
+TEST_F(WebTextRequestTest, AnAnswerPastTheTextLimitFailsWithATextNamingIt) {
+  engine::testing::PacedHttpServer flood({.bodyBytes = (32ull << 20) + 1, .announceLength = false});
+  WebTextRequest::Request(flood.url("/big"), Record("success"), Record("failed"), 1);
+  ASSERT_TRUE(RunUntilEnded());
+  EXPECT_EQ(calls, (std::vector<Call>{{"failed", 0, "", "the answer is larger than the limit of 32 MiB"}}));
 }
 
 }  // namespace

@@ -2,21 +2,17 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 
 #include "engine/debug.h"
+#include "engine/web/curl_handle.h"
 
 namespace engine {
 namespace {
-
-void InitCurl() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
@@ -28,24 +24,30 @@ std::string NameOf(const std::string& url) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-struct HttpSink {
-  BundleWebRequest* self;
-  BundleCache::Writer* writer;
-  ContentHasher* hasher;
-  std::string* bytes;
+struct Progress {
   std::atomic<bool>* cancel;
   std::atomic<float>* progress;
-  std::string failure;
 };
 
 }  // namespace
 
-std::shared_ptr<BundleWebRequest> BundleWebRequest::Get(std::string url, CacheKey key) {
-  return std::make_shared<BundleWebRequest>(std::move(url), key);
+web::TransferPolicy& BundleWebRequest::fetchPolicy() {
+  static web::TransferPolicy policy = [] {
+    web::TransferPolicy p;
+    p.bodyLimit = kMaxBundleBytes;
+    return p;
+  }();
+  return policy;
 }
 
-BundleWebRequest::BundleWebRequest(std::string url, CacheKey key)
-    : url_(std::move(url)), key_(key), entryPath_(BundleCache::EntryPath(url_, key_)), bundleName_(NameOf(url_)) {
+std::shared_ptr<BundleWebRequest> BundleWebRequest::Get(std::string url, CacheKey key, std::uint64_t listedSize) {
+  return std::make_shared<BundleWebRequest>(std::move(url), key, listedSize);
+}
+
+BundleWebRequest::BundleWebRequest(std::string url, CacheKey key, std::uint64_t listedSize)
+    : url_(std::move(url)), key_(key), entryPath_(BundleCache::EntryPath(url_, key_)), bundleName_(NameOf(url_)),
+      policy_(fetchPolicy()) {
+  if (listedSize > 0) policy_.bodyLimit = std::min(policy_.bodyLimit, listedSize);
   worker_ = std::thread([this] { Work(); });
 }
 
@@ -116,8 +118,14 @@ std::string BundleWebRequest::FetchFile(const std::string& path, BundleCache::Wr
   }
   std::error_code ec;
   auto total = std::filesystem::file_size(path, ec);
-  if (ec || total > kMaxBundleBytes) {
-    error_ = "cannot fetch " + path + ": " + (ec ? ec.message() : "larger than a bundle may be");
+  const std::string tooLarge = "cannot fetch " + path + ": the file is larger than the limit of " +
+                               web::DescribeBytes(policy_.bodyLimit);
+  if (ec) {
+    error_ = "cannot fetch " + path + ": " + ec.message();
+    return {};
+  }
+  if (total > policy_.bodyLimit) {
+    error_ = tooLarge;
     return {};
   }
   std::string bytes;
@@ -127,6 +135,10 @@ std::string BundleWebRequest::FetchFile(const std::string& path, BundleCache::Wr
     in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
     auto n = static_cast<std::size_t>(in.gcount());
     if (n == 0) break;
+    if (bytes.size() + n > policy_.bodyLimit) {  // the file grew while it was read
+      error_ = tooLarge;
+      return {};
+    }
     writer.Append(chunk.data(), n);
     hasher.Update(std::span(reinterpret_cast<const std::uint8_t*>(chunk.data()), n));
     bytes.append(chunk.data(), n);
@@ -138,55 +150,29 @@ std::string BundleWebRequest::FetchFile(const std::string& path, BundleCache::Wr
 }
 
 std::string BundleWebRequest::FetchHttp(BundleCache::Writer& writer, ContentHasher& hasher) {
-  InitCurl();
   std::string bytes;
-  HttpSink sink{this, &writer, &hasher, &bytes, &cancel_, &progress_, {}};
-  CURL* curl = curl_easy_init();
-  if (!curl) {
-    error_ = "cannot fetch " + url_ + ": the HTTP client failed to start";
+  web::CurlHandle curl(url_, policy_, [&](std::string_view piece) {
+    writer.Append(piece.data(), piece.size());
+    hasher.Update(std::span(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()));
+    bytes.append(piece);
+  });
+  if (curl.get() == nullptr) {
+    error_ = "cannot fetch " + url_ + ": " + curl.FailureText(CURLE_FAILED_INIT);
     return {};
   }
-  auto onData = +[](char* data, size_t size, size_t count, void* user) -> size_t {
-    auto* s = static_cast<HttpSink*>(user);
-    size_t n = size * count;
-    if (s->bytes->size() + n > kMaxBundleBytes) {
-      s->failure = "larger than a bundle may be";
-      return 0;
-    }
-    try {
-      s->writer->Append(data, n);
-    } catch (const std::exception& e) {
-      s->failure = e.what();
-      return 0;
-    }
-    s->hasher->Update(std::span(reinterpret_cast<const std::uint8_t*>(data), n));
-    s->bytes->append(data, n);
-    return n;
+  Progress progress{&cancel_, &progress_};
+  auto onProgress = +[](void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) noexcept -> int {
+    auto* p = static_cast<Progress*>(user);
+    if (total > 0) p->progress->store(static_cast<float>(now) / static_cast<float>(total));
+    return p->cancel->load() ? 1 : 0;
   };
-  auto onProgress = +[](void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) -> int {
-    auto* s = static_cast<HttpSink*>(user);
-    if (total > 0) s->progress->store(static_cast<float>(now) / static_cast<float>(total));
-    return s->cancel->load() ? 1 : 0;
-  };
-  curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onData);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &sink);
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 15L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 30L);
-  CURLcode rc = curl_easy_perform(curl);
-  long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  curl_easy_cleanup(curl);
+  curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, onProgress);
+  curl_easy_setopt(curl.get(), CURLOPT_XFERINFODATA, &progress);
+  CURLcode rc = curl_easy_perform(curl.get());
+  long status = curl.responseCode();
   if (rc == CURLE_ABORTED_BY_CALLBACK) error_ = "fetch of " + url_ + " aborted";
-  else if (rc == CURLE_WRITE_ERROR && !sink.failure.empty()) error_ = "cannot fetch " + url_ + ": " + sink.failure;
-  else if (rc != CURLE_OK) error_ = "cannot fetch " + url_ + ": " + curl_easy_strerror(rc);
+  else if (rc != CURLE_OK) error_ = "cannot fetch " + url_ + ": " + curl.FailureText(rc);
   else if (status >= 400) error_ = "cannot fetch " + url_ + ": HTTP " + std::to_string(status);
   return bytes;
 }

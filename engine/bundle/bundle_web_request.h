@@ -6,6 +6,10 @@
 // the result appears on the main thread when a poll (isDone, keepWaiting) sees it finished, so
 // a routine polling once per frame sees it at a frame boundary. Destroying a request that is
 // still running aborts it (the worker is joined; its temp file is removed).
+//
+// Bounds: a fetch stops as soon as it passes the bundle's listed size (when the caller gives
+// one) or the largest bundle size, and HTTP fetches follow the settings of fetchPolicy() (the
+// engine's one transfer policy): a server that trickles or stalls fails the fetch.
 #pragma once
 
 #include <atomic>
@@ -15,6 +19,7 @@
 
 #include "engine/bundle/asset_bundle.h"
 #include "engine/bundle/bundle_cache.h"
+#include "engine/web/transfer_policy.h"
 
 namespace engine {
 
@@ -23,8 +28,14 @@ class BundleWebRequest {
   // The largest bundle a fetch accepts.
   static constexpr std::uint64_t kMaxBundleBytes = 1ull << 30;
 
-  static std::shared_ptr<BundleWebRequest> Get(std::string url, CacheKey key);
-  BundleWebRequest(std::string url, CacheKey key);
+  // The rules of every fetch started from now on (a setting; main thread): connect timeout,
+  // low-speed limit (default: under 1 KiB/s for 30 s fails) and deadline (default: none); its
+  // body limit is the largest bundle a fetch accepts (kMaxBundleBytes).
+  static web::TransferPolicy& fetchPolicy();
+
+  // `listedSize`: the bundle's size as its manifest lists it; a fetch stops past it. 0: not listed.
+  static std::shared_ptr<BundleWebRequest> Get(std::string url, CacheKey key, std::uint64_t listedSize = 0);
+  BundleWebRequest(std::string url, CacheKey key, std::uint64_t listedSize = 0);
   ~BundleWebRequest();
   BundleWebRequest(const BundleWebRequest&) = delete;
   BundleWebRequest& operator=(const BundleWebRequest&) = delete;
@@ -51,6 +62,7 @@ class BundleWebRequest {
   const CacheKey key_;
   const std::string entryPath_;
   const std::string bundleName_;
+  web::TransferPolicy policy_;  // this fetch's copy, its body limit the listed size when given
   std::thread worker_;
   std::atomic<bool> cancel_{false};
   std::atomic<bool> finished_{false};

@@ -14,6 +14,7 @@
 #include "devserver/http/silent_server.h"
 #include "engine/error.h"
 #include "engine/main_thread.h"
+#include "engine/testing/paced_http_server.h"
 #include "engine/web/curl_thread.h"
 
 namespace engine {
@@ -93,6 +94,7 @@ TEST(WebRequest, MisuseFailsWithAMessageNamingIt) {
   EXPECT_THROW(request.SetRequestHeader("Bad:Name", "v"), HostError);
   request.Abort();
   request.Send();  // an aborted request sends nothing
+  EXPECT_THROW(request.SetBodyLimit(10), HostError);
   EXPECT_EQ(ActiveTransfers(), 0u);
   try {
     request.Send();
@@ -175,6 +177,58 @@ TEST(WebRequest, ALargeAnswerArrivesWholeWithItsProgress) {
   ASSERT_TRUE(PumpUntilDone(request));
   EXPECT_EQ(request.downloadedBytes(), big.size());
   EXPECT_EQ(request.downloadHandler().data(), big);
+}
+
+// A body past the request's limit fails it, announced or not, and an endless one stops early:
+// nothing grows without bound, and no allocation failure reaches the transport's callbacks.
+TEST(WebRequest, ABodyPastItsLimitFailsTheRequestWithATextNamingTheLimit) {
+  using testing::PacedHttpServer;
+  using testing::PacedReply;
+  struct Case {
+    const char* what;
+    PacedReply reply;
+    std::uint64_t limit;  // 0: the default
+    bool fails;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"announced, too large", {.bodyBytes = 5000}, 1000, true, "the answer is larger than the limit of 1000 bytes"},
+      {"unannounced, endless", {.bodyBytes = 300ull << 20, .announceLength = false}, 1 << 20, true,
+       "the answer is larger than the limit of 1 MiB"},
+      {"exactly the limit", {.bodyBytes = 1000, .announceLength = false}, 1000, false, ""},
+      {"default limit", {.bodyBytes = 33ull << 20, .announceLength = false}, 0, true,
+       "the answer is larger than the limit of 32 MiB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PacedHttpServer server(c.reply);
+    auto request = WebRequest::Get(server.url("/big"));
+    if (c.limit != 0) request.SetBodyLimit(c.limit);
+    request.Send();
+    ASSERT_TRUE(PumpUntilDone(request));
+    EXPECT_EQ(request.error(), c.error);
+    EXPECT_EQ(request.result(), c.fails ? WebResult::TransportError : WebResult::Success);
+    EXPECT_EQ(request.downloadHandler().data().size(), c.fails ? 0 : c.limit) << "a refused body is not kept";
+    ASSERT_TRUE(WaitFor([&] { return server.connectionsDone() == 1; }));
+    EXPECT_LT(server.bodyBytesSent(), 40ull << 20) << "the client stopped reading early";
+  }
+
+  auto zeros = WebRequest::Get("file:///dev/zero");
+  zeros.Send();
+  ASSERT_TRUE(PumpUntilDone(zeros));
+  EXPECT_EQ(zeros.error(), "the answer is larger than the limit of 32 MiB");
+  EXPECT_TRUE(zeros.downloadHandler().data().empty());
+}
+
+TEST(WebRequest, AnEmptyHeaderValueSendsNoHeaderOfThatName) {
+  HttpServer server;
+  server.Route("POST", "/plain", HttpReply{.body = "ok"});
+  auto request = WebRequest::Post(server.url("/plain"), "a=1", "");
+  request.Send();
+  ASSERT_TRUE(PumpUntilDone(request));
+  ASSERT_EQ(server.requestCount(), 1u);
+  EXPECT_EQ(server.requests()[0].body, "a=1");
+  EXPECT_EQ(server.requests()[0].header("Content-Type"), "");
 }
 
 TEST(WebRequest, AbortEndsAtOnceAndClosesTheConnection) {

@@ -10,6 +10,8 @@
 #include <thread>
 #include <unordered_map>
 
+#include "engine/web/curl_handle.h"
+
 namespace engine::web {
 namespace {
 
@@ -18,30 +20,23 @@ struct Transfer {
   TransferSpec order;
   std::shared_ptr<TransferProgress> progress;
   CurlThread::OnFinished onFinished;
-  CURL* easy = nullptr;
+  std::unique_ptr<CurlHandle> handle;
   curl_slist* headers = nullptr;
   std::string received;
   std::string reason;  // reason phrase of the last status line (redirects bring several)
   std::string server;  // which connection slots it takes
-  char errorBuffer[CURL_ERROR_SIZE] = {};
 
   Transfer() = default;
   Transfer(const Transfer&) = delete;
   Transfer& operator=(const Transfer&) = delete;
   ~Transfer() {
-    if (easy != nullptr) curl_easy_cleanup(easy);
+    handle.reset();  // before the header list it may still point at
     curl_slist_free_all(headers);
   }
+  CURL* easy() const { return handle ? handle->get() : nullptr; }
 };
 
-size_t OnBody(char* data, size_t size, size_t count, void* user) {
-  auto* transfer = static_cast<Transfer*>(user);
-  transfer->received.append(data, size * count);
-  transfer->progress->downloaded.store(transfer->received.size(), std::memory_order_relaxed);
-  return size * count;
-}
-
-size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+size_t OnHeader(char* data, size_t size, size_t count, void* user) noexcept {
   auto* transfer = static_cast<Transfer*>(user);
   std::string_view line(data, size * count);
   if (line.starts_with("HTTP/")) {
@@ -54,13 +49,17 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
       while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n' || reason.back() == ' ')) {
         reason.remove_suffix(1);
       }
-      transfer->reason = reason;
+      try {
+        transfer->reason = reason;
+      } catch (...) {
+        return 0;  // out of memory for a header line: the transfer fails
+      }
     }
   }
   return size * count;
 }
 
-int OnProgress(void* user, curl_off_t downloadTotal, curl_off_t, curl_off_t uploadTotal, curl_off_t uploaded) {
+int OnProgress(void* user, curl_off_t downloadTotal, curl_off_t, curl_off_t uploadTotal, curl_off_t uploaded) noexcept {
   auto& progress = *static_cast<Transfer*>(user)->progress;
   progress.downloadTotal.store(static_cast<std::uint64_t>(std::max<curl_off_t>(downloadTotal, 0)),
                                std::memory_order_relaxed);
@@ -70,22 +69,15 @@ int OnProgress(void* user, curl_off_t downloadTotal, curl_off_t, curl_off_t uplo
   return 0;
 }
 
-// Sets up the easy handle; false (with the reason in the error buffer) when curl refuses.
+// Sets up the easy handle under the transfer's policy; false when curl refuses.
 bool Configure(Transfer& t) {
-  t.easy = curl_easy_init();
-  if (t.easy == nullptr) return false;
-  CURL* e = t.easy;
-  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+  t.handle = std::make_unique<CurlHandle>(t.order.url, t.order.policy, [&t](std::string_view piece) {
+    t.received.append(piece);
+    t.progress->downloaded.store(t.received.size(), std::memory_order_relaxed);
+  });
+  CURL* e = t.easy();
+  if (e == nullptr) return false;
   curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_URL, t.order.url.c_str());
-  // Redirects stay on the web: a server must not be able to point us at a local file.
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
   curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
   curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
   curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
@@ -100,6 +92,7 @@ bool Configure(Transfer& t) {
     curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
   }
   for (const auto& [name, value] : t.order.headers) {
+    // An empty value removes a header curl would add by itself.
     t.headers = curl_slist_append(t.headers, (name + ": " + value).c_str());
   }
   curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
@@ -108,15 +101,16 @@ bool Configure(Transfer& t) {
 
 TransferResult ResultOf(Transfer& t, CURLcode code) {
   TransferResult result;
-  curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &result.responseCode);
+  result.responseCode = t.handle->responseCode();
   if (code != CURLE_OK) {
     result.outcome = Outcome::TransportError;
-    result.error = t.errorBuffer[0] != '\0' ? t.errorBuffer : curl_easy_strerror(code);
+    result.error = t.handle->FailureText(code);
   } else if (result.responseCode >= 400) {
     result.outcome = Outcome::HttpError;
     result.error = "HTTP " + std::to_string(result.responseCode) + (t.reason.empty() ? "" : " " + t.reason);
   }
-  result.body = std::move(t.received);
+  // A body refused for its size is cut short: nothing of it is kept.
+  if (!t.handle->RefusedBody(code)) result.body = std::move(t.received);
   return result;
 }
 
@@ -160,7 +154,7 @@ struct CurlThread::Impl {
   void Cancel(std::uint64_t id);
   void Finish(CURL* easy, CURLcode code);
   void Drop(std::unique_ptr<Transfer> transfer) {
-    if (transfer->easy != nullptr) curl_multi_remove_handle(multi, transfer->easy);
+    if (transfer->easy() != nullptr) curl_multi_remove_handle(multi, transfer->easy());
     transfer.reset();
     active.fetch_sub(1, std::memory_order_acq_rel);
   }
@@ -210,14 +204,14 @@ void CurlThread::Impl::Admit(std::unique_ptr<Transfer> transfer) {
 }
 
 void CurlThread::Impl::Launch(std::unique_ptr<Transfer> transfer) {
-  if (!Configure(*transfer) || curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
+  if (!Configure(*transfer) || curl_multi_add_handle(multi, transfer->easy()) != CURLM_OK) {
     // Reported like any failed transfer.
     TransferResult result;
     result.outcome = Outcome::TransportError;
-    result.error = transfer->errorBuffer[0] != '\0' ? transfer->errorBuffer : "cannot set up the web request";
+    result.error = transfer->easy() == nullptr ? transfer->handle->FailureText(CURLE_FAILED_INIT)
+                                               : "cannot set up the web request";
     auto onFinished = std::move(transfer->onFinished);
-    curl_easy_cleanup(transfer->easy);
-    transfer->easy = nullptr;
+    transfer->handle.reset();  // never entered the multi handle
     Drop(std::move(transfer));
     onFinished(std::move(result));
     return;
@@ -286,11 +280,11 @@ void CurlThread::Impl::Shutdown() {
   if (thread.joinable()) thread.join();
   curl_multi_cleanup(multi);
   multi = nullptr;
-  curl_global_cleanup();
+  // libcurl's global state stays: other threads (bundle fetches, HTTP helpers) may still use it.
 }
 
 CurlThread::CurlThread() : impl_(new Impl()) {
-  curl_global_init(CURL_GLOBAL_DEFAULT);
+  InitCurl();
   impl_->multi = curl_multi_init();
   impl_->thread = std::thread([impl = impl_] { impl->Run(); });
 }

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/web/transfer_policy.h"
+
 namespace engine::web {
 
 enum class Outcome { Success, TransportError, HttpError };
@@ -24,6 +26,7 @@ struct TransferSpec {
   std::string method;  // "GET" or "POST"
   std::string body;    // POST only
   std::vector<std::pair<std::string, std::string>> headers;
+  TransferPolicy policy;
 };
 
 // Written by the curl thread while the transfer runs; read from anywhere.

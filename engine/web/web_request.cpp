@@ -63,6 +63,11 @@ WebRequest WebRequest::Get(std::string url) {
   auto state = std::make_shared<State>();
   state->order.url = std::move(url);
   state->order.method = "GET";
+  auto& policy = state->order.policy;
+  policy.allowFileUrls = true;
+  // The caller's own time limit ends the request (Abort), not the transport's.
+  policy.connectTimeout = std::chrono::milliseconds(0);
+  policy.lowSpeedBytes = 0;
   return WebRequest(std::move(state));
 }
 
@@ -89,13 +94,19 @@ void WebRequest::SetRequestHeader(std::string name, std::string value) {
   state_->order.headers.emplace_back(std::move(name), std::move(value));
 }
 
+void WebRequest::SetBodyLimit(std::uint64_t bytes) {
+  if (state_->sent) throw HostError("cannot set the body limit of " + state_->order.url + ": already sent");
+  state_->order.policy.bodyLimit = bytes;
+}
+
 void WebRequest::Send() {
   auto& state = *state_;
   if (state.sent) throw HostError("web request to " + state.order.url + " was already sent");
   state.sent = true;
   if (state.result != WebResult::Pending) return;  // aborted before it was sent
   // The transfer takes the body; url, method and headers stay readable here.
-  web::TransferSpec order{state.order.url, state.order.method, std::move(state.order.body), state.order.headers};
+  web::TransferSpec order{state.order.url, state.order.method, std::move(state.order.body), state.order.headers,
+                          state.order.policy};
   state.transferId = web::CurlThread::Instance().Start(
       std::move(order), state.progress, [weak = std::weak_ptr<State>(state_)](web::TransferResult result) {
         // On the curl thread: hand the result to the main thread's next frame.

@@ -10,8 +10,11 @@
 // at the start of a frame (posted through engine::MainThread), never in the middle of one. The
 // progress figures are live. Error texts: empty on success; "HTTP <code> <reason>" for a status
 // of 400 or more (the body is still kept); the transport's own text for a failure to connect,
-// resolve, read a file and the like; "Request aborted" after Abort(). Redirects are followed
-// (http and https only). At most 8 requests to one server run at once; more wait their turn.
+// resolve, read a file and the like; "the answer is larger than the limit of 32 MiB" for a body
+// past the request's limit (SetBodyLimit; nothing of that body is kept); "Request aborted" after Abort(). Redirects are
+// followed (http and https only). At most 8 requests to one server run at once; more wait their
+// turn. Time limits are the caller's (it aborts when its own limit passes): a web request has
+// no deadline or low-speed limit of its own.
 //
 // Ownership: the object owns its transfer. Destroying it, Dispose() or Abort() stops a transfer
 // still running and frees its handle on the curl thread; nothing is delivered afterwards. It is
@@ -40,7 +43,7 @@ class DownloadHandler {
 class WebRequest {
  public:
   static WebRequest Get(std::string url);
-  // `body` goes out as it is (text or bytes), with the given Content-Type.
+  // `body` goes out as it is (text or bytes), with the given Content-Type (none when empty).
   static WebRequest Post(std::string url, std::string body, std::string contentType);
 
   WebRequest(WebRequest&&) noexcept;
@@ -48,7 +51,10 @@ class WebRequest {
   ~WebRequest();
 
   // Before Send(). Fails (HostError) on a name or value that would break the header block.
+  // An empty value removes a header the transport would add by itself.
   void SetRequestHeader(std::string name, std::string value);
+  // Before Send(): the largest body accepted (default 32 MiB); a larger answer fails the request.
+  void SetBodyLimit(std::uint64_t bytes);
   // Starts the transfer; once only (a second call fails with HostError).
   void Send();
   // Ends the request at once if it is not done: isDone, WebResult::Aborted, "Request aborted".

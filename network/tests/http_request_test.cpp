@@ -1,6 +1,6 @@
 // AsynHttpRequest against loopback HTTP servers: lookup failures, error statuses with and
-// without bodies, bytes above 127 both ways, requests without a body, and a host whose first
-// address refuses while the second answers.
+// without bodies, bytes above 127 both ways, requests without a body, a host whose first
+// address refuses while the second answers, and answers too large to take.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "devserver/http/http_server.h"
+#include "engine/testing/paced_http_server.h"
 #include "network/io/host_lookup.h"
 #include "network/io/unity_thread_runner.h"
 #include "network/tests/io_test_support.h"
@@ -147,6 +148,26 @@ TEST_F(HttpRequestTest, EveryRefusingAddressReportsItsFailureAndASuccessWithoutC
   server.Route("POST", "/quiet", HttpReply{200, "ok"});
   AsynHttpRequest("127.0.0.1", server.port()).request("quiet", "x", {});
   EXPECT_TRUE(runUntil([&] { return log().Contains("null callback"); }, 1e9, 1.0 / 30, 20));
+}
+
+TEST_F(HttpRequestTest, AnAnswerPastTheLimitIsRefusedAsAFailureOfItsOwn) {
+  const std::uint64_t limit = NetEngine::WebUtils::MAX_RESPONSE_BYTES;
+  for (bool announced : {true, false}) {
+    SCOPED_TRACE(announced ? "announced" : "unannounced");
+    engine::testing::PacedHttpServer flood({.bodyBytes = limit + 1, .announceLength = announced});
+    auto answers = std::make_shared<std::vector<std::pair<std::string, std::string>>>();
+    AsynHttpRequest("127.0.0.1", flood.port()).request("big", "q", [answers](const std::string& r, const std::string& c) {
+      answers->emplace_back(r, c);
+    });
+    ASSERT_TRUE(runUntil([&] { return !answers->empty(); }, 1e9, 1.0 / 30, 20));
+    runFrames(3);
+    ASSERT_EQ(answers->size(), 1u);
+    auto result = nlohmann::json::parse((*answers)[0].first);
+    EXPECT_EQ(result["code"], -2);
+    EXPECT_NE(result["message"].get<std::string>().find("larger than the limit of 32 MiB"), std::string::npos)
+        << (*answers)[0].first;
+    EXPECT_EQ((*answers)[0].second, "{}");
+  }
 }
 
 TEST(HttpStatusNames, AreReasonPhrasesWithoutSpaces) {

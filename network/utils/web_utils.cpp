@@ -2,10 +2,11 @@
 
 #include <curl/curl.h>
 
-#include <mutex>
+#include <chrono>
 #include <random>
 
 #include "engine/error.h"
+#include "engine/web/curl_handle.h"
 #include "network/log_utils.h"
 
 namespace NetEngine {
@@ -60,17 +61,6 @@ const char* ReasonPhrase(int status) {
   }
 }
 
-size_t CollectBody(char* data, size_t size, size_t count, void* target) {
-  auto* body = static_cast<Bytes*>(target);
-  body->insert(body->end(), reinterpret_cast<std::uint8_t*>(data), reinterpret_cast<std::uint8_t*>(data) + size * count);
-  return size * count;
-}
-
-void InitCurl() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 }  // namespace
 
 ILogger& WebUtils::logger() { return LoggerOf<WebUtils>(); }
@@ -120,50 +110,44 @@ std::optional<WebUtils::Response> WebUtils::postRequest(const std::string& uri, 
   std::optional<std::string> base = getURL();
   if (!base) return std::nullopt;
   const std::string target = *base + "/" + uri;
-  InitCurl();
-  CURL* curl = curl_easy_init();
-  if (!curl) {
+  Response response;
+  engine::web::TransferPolicy policy;
+  policy.bodyLimit = MAX_RESPONSE_BYTES;
+  policy.deadline = std::chrono::milliseconds(data ? timeoutMsec : DEFAULT_TIMEOUT_MSEC);
+  engine::web::CurlHandle curl(target, policy, [&response](std::string_view piece) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(piece.data());
+    response.body.insert(response.body.end(), bytes, bytes + piece.size());
+  });
+  if (curl.get() == nullptr) {
     result.code = -2;
-    result.message = "cannot start an HTTP request to " + target + ": the HTTP client failed to initialise";
+    result.message = "cannot start an HTTP request to " + target + ": " + curl.FailureText(CURLE_FAILED_INIT);
     logger().error("exception:{0}", *result.message);
     return std::nullopt;
   }
-  Response response;
-  char errorBuffer[CURL_ERROR_SIZE] = {};
   curl_slist* headers = nullptr;
   headers = curl_slist_append(headers, "Expect:");
   headers = curl_slist_append(headers, "Content-Type:");
-  curl_easy_setopt(curl, CURLOPT_URL, target.c_str());
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(curl, CURLOPT_POST, 1L);
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, CollectBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
+  curl_easy_setopt(curl.get(), CURLOPT_POST, 1L);
+  curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers);
   static const char empty[] = "";
-  if (data) {
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(data->size()));
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, data->empty() ? empty : reinterpret_cast<const char*>(data->data()));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMsec));
-  } else {
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0));
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, empty);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(DEFAULT_TIMEOUT_MSEC));
-  }
-  const CURLcode rc = curl_easy_perform(curl);
-  long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  const bool hasBytes = data && !data->empty();
+  curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(hasBytes ? data->size() : 0));
+  curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, hasBytes ? reinterpret_cast<const char*>(data->data()) : empty);
+  const CURLcode rc = curl_easy_perform(curl.get());
+  const long status = curl.responseCode();
   curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
   response.statusCode = static_cast<int>(status);
 
+  if (curl.RefusedBody(rc)) {
+    // Not the web's failure but ours: the answer was too large to take.
+    result.code = -2;
+    result.message = "POST " + target + " failed: " + curl.FailureText(rc);
+    logger().error("exception:{0}", *result.message);
+    return std::nullopt;
+  }
   if (rc != CURLE_OK) {
     result.code = -1;
-    result.message = "POST " + target + " failed: " + (errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc));
+    result.message = "POST " + target + " failed: " + curl.FailureText(rc);
     logger().error("postRequest() exception:{0}", *result.message);
     return std::nullopt;
   }

@@ -1,11 +1,14 @@
 // NetEngine::WebUtils: the HTTP exchange of one AsynHttpRequest worker: the host's addresses in
 // random order, one URL per address ("http://<address>:<port>", IPv6 in brackets), and a POST of
 // the body to that address (so the Host header carries the address, not the name), with the
-// outcome kept in `result`. The HTTP client is libcurl, redirects followed; requests with a body
-// have a time limit of timeoutMsec, requests without one the client's own limit.
+// outcome kept in `result`. The HTTP client is libcurl under the engine's transfer policy
+// (engine/web/transfer_policy.h: redirects to http and https only, connect and low-speed
+// limits); requests with a body have a time limit of timeoutMsec, requests without one the
+// client's own limit. An answer larger than MAX_RESPONSE_BYTES is refused (code -2).
 // One worker thread uses one WebUtils; nothing is shared but the logger.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +29,8 @@ class WebUtils {
   };
   // The limit of a request without a body (the client's default).
   static constexpr int DEFAULT_TIMEOUT_MSEC = 100000;
+  // The largest answer body taken in.
+  static constexpr std::uint64_t MAX_RESPONSE_BYTES = 32ull << 20;
 
   WebUtils(std::string url, int port);
 
