@@ -39,11 +39,12 @@ Component* GameObject::Attach(std::unique_ptr<Component> component, unsigned cal
   Component* raw = component.get();
   raw->gameObject_ = this;
   components_.push_back(std::move(component));
+  Ref<Component> alive(raw);
   if (auto* b = dynamic_cast<MonoBehaviour*>(raw)) {
     b->callbacks_ = callbacks;
     if (activeInHierarchy_) World::Get().ComponentBecameActive(b);
   }
-  return raw;
+  return alive.get();  // null when its Awake destroyed it
 }
 
 void GameObject::SetActive(bool value) {

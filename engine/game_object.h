@@ -31,12 +31,12 @@ class GameObject final : public Object {
     T* raw = component.get();
     unsigned callbacks = 0;
     if constexpr (std::is_base_of_v<MonoBehaviour, T>) callbacks = MonoBehaviour::CallbacksOf<T>();
-    Attach(std::move(component), callbacks);
-    return raw;
+    return Attach(std::move(component), callbacks) ? raw : nullptr;
   }
   // By registered type name; null (logged) when the name is not registered.
   Component* AddComponent(std::string_view typeName);
   // Attaches a component made elsewhere (factories); `callbacks` as MonoBehaviour::CallbacksOf.
+  // Null when the component's Awake or OnEnable destroyed it (or its object).
   Component* Attach(std::unique_ptr<Component> component, unsigned callbacks);
 
   template <typename T>

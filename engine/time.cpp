@@ -1,14 +1,44 @@
 #include "engine/time.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
 #include <thread>
 
+#include "engine/error.h"
 #include "engine/world.h"
 
 namespace engine {
+namespace {
 
-std::int64_t SecondsToNanoseconds(double seconds) { return std::llround(seconds * 1e9); }
+std::string NumberText(double value) {
+  if (std::isnan(value)) return "nan";  // whatever its sign bit
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+}  // namespace
+
+std::int64_t SecondsToNanoseconds(double seconds) {
+  if (std::isnan(seconds)) return 0;
+  return std::llround(std::clamp(seconds, -kMaxSeconds, kMaxSeconds) * 1e9);
+}
+
+double CheckSeconds(double seconds, std::string_view what) {
+  if (std::isfinite(seconds) && std::fabs(seconds) <= kMaxSeconds) return seconds;
+  throw HostError(std::string(what) + " must be a finite number of seconds from -" + NumberText(kMaxSeconds) +
+                  " to " + NumberText(kMaxSeconds) + ", got " + NumberText(seconds));
+}
+
+std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
+  std::int64_t sum = 0;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+}
 
 std::int64_t RealClock::NowNanoseconds() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -20,7 +50,7 @@ void RealClock::SleepFor(std::int64_t nanoseconds) {
 }
 
 void VirtualClock::Advance(double seconds) {
-  if (seconds > 0) now_ += SecondsToNanoseconds(seconds);
+  if (seconds > 0) now_ = SaturatingAdd(now_, SecondsToNanoseconds(seconds));
 }
 
 namespace {
@@ -35,7 +65,12 @@ double Time::unscaledTime() { return static_cast<double>(T().unscaledTimeNs) * k
 double Time::realtimeSinceStartup() { return static_cast<double>(realtimeNanoseconds()) * kNs; }
 int Time::frameCount() { return T().frameCount; }
 double Time::timeScale() { return T().timeScale; }
-void Time::timeScale(double value) { World::Get().mutableTimes().timeScale = value < 0 ? 0 : value; }
+void Time::timeScale(double value) {
+  if (!(value >= 0 && value <= kMaxTimeScale))
+    throw HostError("Time.timeScale must be a finite number from 0 to " + NumberText(kMaxTimeScale) + ", got " +
+                    NumberText(value));
+  World::Get().mutableTimes().timeScale = value;
+}
 std::int64_t Time::timeNanoseconds() { return T().timeNs; }
 std::int64_t Time::unscaledTimeNanoseconds() { return T().unscaledTimeNs; }
 std::int64_t Time::realtimeNanoseconds() { return World::Get().RealtimeNanoseconds(); }

@@ -67,9 +67,11 @@ void World::Tick() {
   std::int64_t unscaled = std::max<std::int64_t>(0, now - lastTickNs_);
   lastTickNs_ = now;
   times_.unscaledDeltaNs = unscaled;
-  times_.deltaNs = static_cast<std::int64_t>(static_cast<double>(unscaled) * times_.timeScale + 0.5);
-  times_.timeNs += times_.deltaNs;
-  times_.unscaledTimeNs += unscaled;
+  // The scale is at most kMaxTimeScale, so only a clock jump beyond any real frame needs the cap.
+  double scaled = static_cast<double>(unscaled) * times_.timeScale + 0.5;
+  times_.deltaNs = scaled < 9e18 ? static_cast<std::int64_t>(scaled) : std::int64_t{9'000'000'000'000'000'000};
+  times_.timeNs = SaturatingAdd(times_.timeNs, times_.deltaNs);
+  times_.unscaledTimeNs = SaturatingAdd(times_.unscaledTimeNs, unscaled);
   times_.frameCount++;
 
   Input::BeginFrame();
@@ -120,20 +122,22 @@ void World::Unregister(MonoBehaviour* b) {
     }
   }
   std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<MonoBehaviour*>(nullptr));
+  std::replace(starting_.begin(), starting_.end(), b, static_cast<MonoBehaviour*>(nullptr));
 }
 
+// Awake and OnEnable may destroy the component (and its object): checked after each.
 void World::ComponentBecameActive(MonoBehaviour* b) {
-  GameObject* go = b->gameObject();
+  Ref<MonoBehaviour> alive(b);
   if (!b->awoken_) {
     b->awoken_ = true;
     Register(b);
     Guarded([b] { b->Awake(); });
-    if (b->destroyed_ || !go->activeInHierarchy_) return;
+    if (!alive || b->destroyed_ || !b->gameObject()->activeInHierarchy_) return;
   }
   if (!b->enabledCalled_ && b->enabled()) {
     b->enabledCalled_ = true;
     Guarded([b] { b->OnEnable(); });
-    if (!b->started_ && !b->destroyed_) pendingStart_.push_back(b);
+    if (alive && !b->started_ && !b->destroyed_) pendingStart_.push_back(b);
   }
 }
 
@@ -144,9 +148,13 @@ void World::ComponentBecameInactive(MonoBehaviour* b) {
 }
 
 void World::ActivationChanged(GameObject* root) {
-  std::vector<GameObject*> subtree;
-  root->CollectSubtree(subtree);
-  for (GameObject* go : subtree) {
+  std::vector<GameObject*> objects;
+  root->CollectSubtree(objects);
+  // Handles: a callback on one object may destroy others of the subtree.
+  std::vector<Ref<GameObject>> subtree(objects.begin(), objects.end());
+  for (const Ref<GameObject>& handle : subtree) {
+    GameObject* go = handle.get();
+    if (!go) continue;
     Transform* parent = go->transform_->parent_;
     bool active = go->activeSelf_ && (!parent || parent->gameObject()->activeInHierarchy_);
     if (active == go->activeInHierarchy_) continue;
@@ -233,7 +241,8 @@ void World::DeliverPause(bool paused) {
   for (std::size_t i = 0; i < objects_.size(); ++i) {
     GameObject* go = objects_[i].get();
     if (!go || !go->activeInHierarchy_) continue;
-    for (std::size_t c = 0; c < go->components_.size(); ++c)
+    Ref<GameObject> alive(go);  // a pause callback may destroy its own object
+    for (std::size_t c = 0; alive && c < go->components_.size(); ++c)
       if (auto* b = dynamic_cast<MonoBehaviour*>(go->components_[c].get()); b && b->enabledCalled_)
         Guarded([b, paused] { b->OnApplicationPause(paused); });
   }
@@ -241,15 +250,17 @@ void World::DeliverPause(bool paused) {
 
 void World::RunStarts() {
   while (!pendingStart_.empty()) {
-    std::vector<MonoBehaviour*> batch;
-    batch.swap(pendingStart_);
-    for (MonoBehaviour*& b : batch) {
+    // Kept where Unregister finds it: one Start may destroy a component later in the batch.
+    starting_.clear();
+    starting_.swap(pendingStart_);
+    for (std::size_t i = 0; i < starting_.size(); ++i) {
+      MonoBehaviour* b = starting_[i];
       if (!b || b->started_ || !b->enabledCalled_) continue;
       b->started_ = true;
-      MonoBehaviour* target = b;
-      Guarded([target] { target->Start(); });
+      Guarded([b] { b->Start(); });
     }
   }
+  starting_.clear();
 }
 
 void World::RunList(int list) {

@@ -105,6 +105,7 @@ class World {
   std::vector<MonoBehaviour*> lists_[3];  // Update, LateUpdate, OnGUI; null entries are gone
   bool listHoles_ = false;
   std::vector<MonoBehaviour*> pendingStart_;
+  std::vector<MonoBehaviour*> starting_;  // the batch RunStarts is calling; null entries are gone
   std::vector<std::shared_ptr<RoutineState>> routines_;
 
   struct PendingDestroy {

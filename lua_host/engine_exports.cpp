@@ -22,7 +22,7 @@
 #include "engine/routine.h"
 #include "engine/scene.h"
 #include "engine/time.h"
-#include "lua_host/exports.h"
+#include "lua_host/export_list.h"
 
 using namespace engine;
 
@@ -30,7 +30,9 @@ namespace {
 
 // ---- members written as functions ----
 
-void DestroyObject(Object* obj, std::optional<double> delay) { engine::Destroy(obj, delay.value_or(0)); }
+void DestroyObject(Object* obj, std::optional<double> delay) {
+  engine::Destroy(obj, CheckSeconds(delay.value_or(0), "the delay of Object.Destroy"));
+}
 GameObject* NewGameObject(std::optional<std::string> name) { return GameObject::Create(name.value_or("GameObject")); }
 GameObject* CloneObject(GameObject* original, Transform* parent) {
   if (!original) throw HostError("Instantiate needs an object to clone");
@@ -79,6 +81,20 @@ std::optional<RaycastHit> CastRay(const Ray& ray, std::optional<double> maxDista
 }
 std::vector<RaycastHit> CastRayAll(const Ray& ray, std::optional<double> maxDistance, std::optional<int> layerMask) {
   return Physics::RaycastAll(ray, maxDistance.value_or(Physics::Infinity), layerMask.value_or(Physics::DefaultRaycastLayers));
+}
+
+// Waits made by scripts: a span the clock cannot hold is refused where it is given.
+template <typename W>
+W MakeWait(double seconds) {
+  return W{CheckSeconds(seconds, "the seconds of a wait")};
+}
+template <typename W>
+double WaitSeconds(const W& wait) {
+  return wait.seconds;
+}
+template <typename W>
+void SetWaitSeconds(W& wait, double seconds) {
+  wait.seconds = CheckSeconds(seconds, "the seconds of a wait");
 }
 
 void Log(const std::string& text) { Debug::Log(text); }
@@ -255,7 +271,7 @@ void ExportEngineClasses(lua::Exports& exports) {
       .Method<&BundleLoadAsset>("LoadAsset")
       .Method<&BundleLoadAll>("LoadAllAssets")
       // The asynchronous load needs the bundle's owner: the object comes as a shared pointer.
-      .RawMethod("LoadAssetAsync", &lua::detail::FreeThunk<&BundleLoadAssetAsync, 1, lua::detail::Site::Method>)
+      .Method<&BundleLoadAssetAsync>("LoadAssetAsync")
       .Static<&AssetBundle::LoadFromFile>("LoadFromFile")
       .Static<&engine::LoadFromFileAsync>("LoadFromFileAsync");
   exports.Class<AssetBundleCreateRequest>("engine.AssetBundleCreateRequest")
@@ -299,10 +315,12 @@ void ExportEngineClasses(lua::Exports& exports) {
       .Method<&AnimationCurve::Evaluate>("Evaluate");
 
   exports.Class<Coroutine>("engine.Coroutine").Property<&Coroutine::done>("done");
-  exports.Class<WaitForSeconds>("engine.WaitForSeconds").Constructor<double>().Field<&WaitForSeconds::seconds>("seconds");
+  exports.Class<WaitForSeconds>("engine.WaitForSeconds")
+      .Factory<&MakeWait<WaitForSeconds>>()
+      .Property<&WaitSeconds<WaitForSeconds>, &SetWaitSeconds<WaitForSeconds>>("seconds");
   exports.Class<WaitForSecondsRealtime>("engine.WaitForSecondsRealtime")
-      .Constructor<double>()
-      .Field<&WaitForSecondsRealtime::seconds>("seconds");
+      .Factory<&MakeWait<WaitForSecondsRealtime>>()
+      .Property<&WaitSeconds<WaitForSecondsRealtime>, &SetWaitSeconds<WaitForSecondsRealtime>>("seconds");
   exports.Class<WaitForEndOfFrame>("engine.WaitForEndOfFrame").Constructor<>();
 
   exports.Class<SceneManager>("engine.SceneManager")

@@ -10,7 +10,6 @@
 #include "engine/routine.h"
 #include "engine/scene.h"
 #include "luabridge/stack.h"
-#include "luabridge/stack.h"
 
 namespace {
 

@@ -1,41 +1,51 @@
 // The Lua host's classes as Lua sees them: LuaManager, LuaPluginUtil, LuaMonoBehaviour,
-// LuaCoroutine, MonoBehaviourDelegate, MonoBehaviourAttacher, TransformAttacher. The loader
-// functions of LuaManager, LuaLauncher, LuaScript and LuaReferenceCache stay out of reach.
+// LuaCoroutine, MonoBehaviourDelegate, MonoBehaviourAttacher, TransformAttacher, NTCPListener.
+// The loader functions of LuaManager, LuaLauncher, LuaScript and LuaReferenceCache stay out of
+// reach.
+#include <algorithm>
+
 #include "bundles/asset_bundle_group.h"
 #include "lua_host/attachers.h"
-#include "lua_host/exports.h"
+#include "lua_host/export_list.h"
 #include "lua_host/lua_coroutine.h"
 #include "lua_host/lua_manager.h"
 #include "lua_host/lua_mono_behaviour.h"
 #include "lua_host/lua_plugin_util.h"
 #include "lua_host/mono_behaviour_delegate.h"
+#include "lua_host/ntcp_listener.h"
 
 namespace {
 
 // The out parameters of ExtractFullpath and ExtractUrl become two results in Lua.
 template <void (*Split)(const std::string&, std::string&, std::string&)>
-int SplitBody(lua_State* L) noexcept {
-  try {
-    std::string in(lua::CheckString(L, 1));
-    std::string first, second;
-    Split(in, first, second);
-    lua_pushlstring(L, first.data(), first.size());
-    lua_pushlstring(L, second.data(), second.size());
-    return 2;
-  } catch (...) {
-    return lua::detail::StoreError(L, lua::detail::Site::Static);
-  }
-}
-template <void (*Split)(const std::string&, std::string&, std::string&)>
-int SplitThunk(lua_State* L) {
-  int n = SplitBody<Split>(L);
-  return n >= 0 ? n : lua::detail::RaiseStored(L);
+std::tuple<std::string, std::string> TwoResults(const std::string& in) {
+  std::string first, second;
+  Split(in, first, second);
+  return {first, second};
 }
 
-// LuaManager.L: the state itself, as a light userdata (what native modules take).
-int StateGetter(lua_State* L) {
-  lua_pushlightuserdata(L, LuaManager::L());
-  return 1;
+// The delegate's action lists, read and written whole as tables of key -> function (false for a
+// disabled key). Keys already registered keep their place in the calling order; new keys follow.
+template <typename F>
+void Replace(std::vector<std::pair<std::string, F>>& list, std::vector<std::pair<std::string, F>> given) {
+  std::vector<std::pair<std::string, F>> kept;
+  for (const auto& entry : list) {
+    auto it = std::find_if(given.begin(), given.end(), [&](const auto& g) { return g.first == entry.first; });
+    if (it == given.end()) continue;
+    kept.push_back(std::move(*it));
+    given.erase(it);
+  }
+  for (auto& entry : given) kept.push_back(std::move(entry));
+  list = std::move(kept);
+}
+
+using UpdateActions = decltype(MonoBehaviourDelegate::updateActionDict);
+using PauseActions = decltype(MonoBehaviourDelegate::onApplicationPauseActionDict);
+UpdateActions GetUpdateActions(const MonoBehaviourDelegate& d) { return d.updateActionDict; }
+void SetUpdateActions(MonoBehaviourDelegate& d, UpdateActions given) { Replace(d.updateActionDict, std::move(given)); }
+PauseActions GetPauseActions(const MonoBehaviourDelegate& d) { return d.onApplicationPauseActionDict; }
+void SetPauseActions(MonoBehaviourDelegate& d, PauseActions given) {
+  Replace(d.onApplicationPauseActionDict, std::move(given));
 }
 
 }  // namespace
@@ -77,14 +87,14 @@ void ExportLuaHostClasses(lua::Exports& exports) {
       .Static<&LuaManager::FindLuaVar>("FindLuaVar")
       .StaticOverloads<static_cast<UseTwo>(&LuaManager::UseFile), static_cast<UseOne>(&LuaManager::UseFile)>("UseFile")
       .Static<&LuaManager::GCCollect>("GCCollect")
-      .RawStatic("ExtractFullpath", &SplitThunk<&LuaManager::ExtractFullpath>);
-  lua::InfoOf<LuaManager>().staticProperties.push_back({"L", &StateGetter, nullptr});
+      .Static<&TwoResults<&LuaManager::ExtractFullpath>>("ExtractFullpath")
+      .StaticProperty<&LuaManager::L>("L");
 
   exports.Class<LuaPluginUtil>("LuaPluginUtil")
       .StaticField<&LuaPluginUtil::debug>("debug")
       .StaticOverloads<static_cast<ExistTwo>(&LuaPluginUtil::ExistFile), static_cast<ExistOne>(&LuaPluginUtil::ExistFile)>(
           "ExistFile")
-      .RawStatic("ExtractUrl", &SplitThunk<&LuaPluginUtil::ExtractUrl>);
+      .Static<&TwoResults<&LuaPluginUtil::ExtractUrl>>("ExtractUrl");
 
   exports.Class<LuaMonoBehaviour>("LuaMonoBehaviour")
       .Base<engine::MonoBehaviour>()
@@ -105,8 +115,10 @@ void ExportLuaHostClasses(lua::Exports& exports) {
       .Static<&MonoBehaviourDelegate::RemoveBackClickAction>("RemoveBackClickAction")
       .Static<&MonoBehaviourDelegate::SetOnApplicationPause>("SetOnApplicationPause")
       .Static<&MonoBehaviourDelegate::isLayerTutorial>("isLayerTutorial")
+      .Property<&GetUpdateActions, &SetUpdateActions>("updateActionDict")
       .Field<&MonoBehaviourDelegate::backClickAction>("backClickAction")
-      .Field<&MonoBehaviourDelegate::backClickActionKey>("backClickActionKey");
+      .Field<&MonoBehaviourDelegate::backClickActionKey>("backClickActionKey")
+      .Property<&GetPauseActions, &SetPauseActions>("onApplicationPauseActionDict");
 
   exports.Class<MonoBehaviourAttacher>("MonoBehaviourAttacher")
       .Base<engine::MonoBehaviour>()
@@ -125,4 +137,6 @@ void ExportLuaHostClasses(lua::Exports& exports) {
       .Method<&TransformAttacher::RemoveAll>("RemoveAll")
       .Method<&TransformAttacher::FindTransformByName>("FindTransformByName")
       .Property<&TransformAttacher::transformArray>("transformArray");
+
+  exports.Class<NTCPListener>("NTCPListener").Constructor<>().Method<&NTCPListener::Start>("Start");
 }

@@ -15,16 +15,22 @@ engine::Routine LuaLauncher::Prepare() {
 
 engine::Routine LuaLauncher::LaunchRoutine() {
   co_await Prepare();
-  LuaManager::LoadPluginEnv();
-  for (const auto& name : pluginNames) LuaManager::LaunchPlugin(name);
-  isLaunched = true;
+  if (LaunchListed(false)) isLaunched = true;
 }
 
 engine::Routine LuaLauncher::RelaunchRoutine() {
   co_await Prepare();
+  LaunchListed(true);
+}
+
+bool LuaLauncher::LaunchListed(bool relaunch) {
+  engine::Ref<LuaLauncher> self(this);
+  std::vector<std::string> names = pluginNames;
   LuaManager::LoadPluginEnv();
-  for (const auto& name : pluginNames) {
-    LuaManager::Unload(name);
+  for (const auto& name : names) {
+    if (!self) return false;
+    if (relaunch) LuaManager::Unload(name);
     LuaManager::LaunchPlugin(name);
   }
+  return true;
 }

@@ -26,4 +26,8 @@ class LuaLauncher : public engine::MonoBehaviour {
 
  private:
   engine::Routine Prepare();
+  // Runs the environment, then each listed plugin (unloaded first on a relaunch). The scripts may
+  // destroy the launcher: the list is taken first, and it stops, as its routine would, once the
+  // launcher is gone (false then).
+  bool LaunchListed(bool relaunch);
 };

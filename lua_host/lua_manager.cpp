@@ -12,7 +12,7 @@
 #include "engine/error.h"
 #include "engine/game_object.h"
 #include "engine/resources.h"
-#include "lua_host/exports.h"
+#include "lua_host/export_list.h"
 #include "luabridge/stack.h"
 
 namespace {
@@ -39,6 +39,11 @@ std::string ScriptAssetPath(const std::string& root, const std::string& fileName
 }  // namespace
 
 // ---- instance and set-up ----
+
+LuaManager::Process& LuaManager::Shared() {
+  static Process* process = new Process;  // left alive at exit: the state lives as long as the process
+  return *process;
+}
 
 LuaManager* LuaManager::Existing() {
   if (LuaManager* m = _instance.get()) return m;
@@ -72,20 +77,27 @@ engine::Coroutine LuaManager::Setup() { return Instance()->InternalSetup(); }
 engine::Coroutine LuaManager::InternalSetup() { return StartCoroutine(SetupRoutine()); }
 
 engine::Routine LuaManager::SetupRoutine() {
-  lua::Runtime::SetLoader([self = engine::Ref<LuaManager>(this)](const std::string& name) -> std::optional<std::string> {
-    if (!self) return std::nullopt;
-    return self->LoadFile(name);
-  });
-  _svr = std::make_unique<lua::Runtime>();
-  lua::SetupOptions options;
-  options.onProgress = [](float) {};
-  options.onComplete = [self = engine::Ref<LuaManager>(this)] {
-    if (self) self->_isInited = true;
-  };
-  options.nativeOpeners = true;
-  options.exports = luahost::HostExportFunctions();
-  _svr->Init(std::move(options));
-  while (!_isInited) co_await engine::NextFrame{};
+  Process& p = Shared();
+  if (p._svr) {
+    // One state per process: a script that sets up again must not close the state it runs in.
+    engine::Debug::LogWarning(
+        "LuaManager.Setup: the Lua state is already set up; it is kept (test LuaManager.isInited first)");
+  } else {
+    lua::Runtime::SetLoader(&LuaManager::LoadFile);
+    p._svr = std::make_unique<lua::Runtime>();
+    lua::SetupOptions options;
+    options.onProgress = [](float) {};
+    options.onComplete = [] { Shared()._isInited = true; };
+    options.nativeOpeners = true;
+    options.exports = luahost::HostExportFunctions();
+    try {
+      p._svr->Init(std::move(options));
+    } catch (...) {
+      p._svr.reset();  // nothing has run in it yet; a later set-up starts afresh
+      throw;
+    }
+  }
+  while (!Shared()._isInited) co_await engine::NextFrame{};
 }
 
 engine::Coroutine LuaManager::LoadBundles(std::function<void()> onComplete) {
@@ -95,10 +107,10 @@ engine::Coroutine LuaManager::LoadBundles(std::function<void()> onComplete) {
 
 engine::Routine LuaManager::LoadBundlesRoutine(std::function<void()> onComplete) {
   AssetBundleGroup* group = AssetBundleGroup::GetOrCreateManager(kPluginGroup);
-  _pluginBundleManager = group;
+  Shared()._pluginBundleManager = group;
   auto manifest = group->LoadManifest(std::nullopt, -1);
   co_await manifest;
-  if (AssetBundleGroup* g = _pluginBundleManager.get()) {
+  if (AssetBundleGroup* g = Shared()._pluginBundleManager.get()) {
     auto all = g->LoadAllAssetBundles();
     co_await all;
   }
@@ -114,43 +126,43 @@ engine::Coroutine LuaManager::AutoBoot() {
 engine::Routine LuaManager::BootAllRoutine() {
   co_await Setup();
   co_await LoadBundles({});
+  std::string plugin = autoBootPlugin;  // the environment script may destroy this component
   LoadPluginEnv();
-  LaunchPlugin(autoBootPlugin);
+  LaunchPlugin(plugin);
 }
 
 // ---- plugins ----
 
-void LuaManager::LoadPluginEnv() { Instance()->InternalSetupPluginEnv(); }
+void LuaManager::LoadPluginEnv() { InternalSetupPluginEnv(); }
 
 void LuaManager::InternalSetupPluginEnv() {
-  DoFile("LuaEnv/plugin.txt");
-  lua::Value plugins = _svr && _svr->L() ? _svr->GetGlobal("plugins") : lua::Value{};
-  _pluginsTable = plugins.IsTable() ? plugins : lua::Value{};
+  RunChunk("LuaEnv/plugin.txt");
+  Process& p = Shared();
+  lua::Value plugins = p._svr && p._svr->L() ? p._svr->GetGlobal("plugins") : lua::Value{};
+  p._pluginsTable = plugins.IsTable() ? plugins : lua::Value{};
 }
 
-bool LuaManager::IsPluginEnvInited() {
-  LuaManager* m = Existing();
-  return m && !m->_pluginsTable.IsNil();
-}
+bool LuaManager::IsPluginEnvInited() { return !Shared()._pluginsTable.IsNil(); }
 
 bool LuaManager::IsPluginLoaded(const std::string& pluginName) const {
-  return !_pluginsTable.IsNil() && !_pluginsTable.Get(pluginName).IsNil();
+  const lua::Value& plugins = Shared()._pluginsTable;
+  return !plugins.IsNil() && !plugins.Get(pluginName).IsNil();
 }
 
 void LuaManager::LaunchPlugin(const std::string& pluginName) {
-  LuaManager* m = Instance();
-  if (m->IsPluginLoaded(pluginName)) return;
-  m->DoFile("plug://" + pluginName + "/main.lua");
+  if (Instance()->IsPluginLoaded(pluginName)) return;
+  RunChunk("plug://" + pluginName + "/main.lua");
 }
 
-lua::Value LuaManager::PluginsTable() const {
-  if (!_svr || !_svr->L()) return {};
-  lua::Value plugins = _svr->GetGlobal("plugins");
+lua::Value LuaManager::PluginsTable() {
+  Process& p = Shared();
+  if (!p._svr || !p._svr->L()) return {};
+  lua::Value plugins = p._svr->GetGlobal("plugins");
   return plugins.IsTable() ? plugins : lua::Value{};
 }
 
 void LuaManager::Unload(const std::string& pluginName) {
-  lua::Value plugins = Instance()->PluginsTable();
+  lua::Value plugins = PluginsTable();
   lua::Value plugin = plugins.Get(pluginName);
   if (!plugin.IsTable()) return;
   lua::Value unload = plugin.Get("__unload");
@@ -159,7 +171,7 @@ void LuaManager::Unload(const std::string& pluginName) {
 }
 
 void LuaManager::UnloadAll() {
-  lua::Value plugins = Instance()->PluginsTable();
+  lua::Value plugins = PluginsTable();
   std::vector<std::string> names;
   plugins.ForEach([&](const lua::Value& key, const lua::Value&) {
     if (key.type() == lua::Type::String) names.push_back(key.As<std::string>());
@@ -178,7 +190,7 @@ void LuaManager::LaunchAllPlugin() {
 
 std::vector<std::string> LuaManager::GetPluginList(bool /*containsIgnored*/) const {
   std::vector<std::string> names;
-  AssetBundleGroup* group = _pluginBundleManager.get();
+  AssetBundleGroup* group = Shared()._pluginBundleManager.get();
   if (!group) return names;
   // Bundle files carry no extension in our tooling, so the names are taken as they are.
   for (auto& name : group->loadedBundleNames())
@@ -188,17 +200,23 @@ std::vector<std::string> LuaManager::GetPluginList(bool /*containsIgnored*/) con
 
 // ---- running chunks ----
 
-std::optional<lua::Value> LuaManager::DoFile(const std::string& fileName) {
-  if (!_svr || !_svr->L()) {
+std::optional<lua::Value> LuaManager::DoFile(const std::string& fileName) { return RunChunk(fileName); }
+
+std::optional<lua::Value> LuaManager::RunChunk(const std::string& fileName) {
+  lua::Runtime* svr = Shared()._svr.get();
+  if (!svr || !svr->L()) {
     engine::Debug::LogError("cannot run the Lua chunk '" + fileName +
                             "': the Lua state is not set up (wait for LuaManager.Setup first)");
     return std::nullopt;
   }
-  _svr->DoFile(fileName);
-  lua::Value main = _svr->GetGlobal("main");
-  if (!main.IsFunction()) return std::nullopt;
-  // Taken before the call, so the next chunk runs only a main of its own.
-  _svr->SetGlobal("main", lua::Value{});
+  // The chunk's own main, and only that: a main left by an earlier chunk (one that raised after
+  // defining it, or one running this chunk from inside) is put aside and back.
+  lua::Value outer = svr->GetGlobal("main");
+  svr->SetGlobal("main", lua::Value{});
+  bool ran = svr->DoFile(fileName).has_value();
+  lua::Value main = svr->GetGlobal("main");
+  svr->SetGlobal("main", outer);
+  if (!ran || !main.IsFunction()) return std::nullopt;
   return main.CallNamed("Lua error in main of '" + fileName + "'");
 }
 
@@ -228,14 +246,15 @@ std::optional<std::string> LuaManager::LoadFile(const std::string& name) {
 }
 
 std::optional<std::string> LuaManager::LoadFileFromPlugin(const std::string& pluginName, const std::string& fileName) {
+  Process& p = Shared();
   std::string bundle = Lower(pluginName);
-  auto root = _pluginNameToPath.find(bundle);
-  if (root == _pluginNameToPath.end()) {
+  auto root = p._pluginNameToPath.find(bundle);
+  if (root == p._pluginNameToPath.end()) {
     engine::Debug::LogError("Can not find a plugin named " + pluginName);
     return std::nullopt;
   }
   try {
-    AssetBundleGroup* group = _pluginBundleManager.get();
+    AssetBundleGroup* group = p._pluginBundleManager.get();
     auto loader = group ? group->GetBundleLoader(bundle) : nullptr;
     if (!loader) throw engine::HostError("the plugin group has no bundle '" + bundle + "' any more");
     auto asset = loader->LoadAsset<engine::TextAsset>(ScriptAssetPath(root->second, fileName));
@@ -248,15 +267,15 @@ std::optional<std::string> LuaManager::LoadFileFromPlugin(const std::string& plu
 }
 
 bool LuaManager::ExistFile(const std::string& pluginName, const std::string& fileName) {
-  LuaManager* m = Instance();
+  Process& p = Shared();
   std::string bundle = Lower(pluginName);
-  auto root = m->_pluginNameToPath.find(bundle);
-  if (root == m->_pluginNameToPath.end()) {
+  auto root = p._pluginNameToPath.find(bundle);
+  if (root == p._pluginNameToPath.end()) {
     engine::Debug::LogError("search failed :" + pluginName + ":" + fileName);
     return false;
   }
   try {
-    AssetBundleGroup* group = m->_pluginBundleManager.get();
+    AssetBundleGroup* group = p._pluginBundleManager.get();
     auto loader = group ? group->GetBundleLoader(bundle) : nullptr;
     return loader && loader->Contains(ScriptAssetPath(root->second, fileName));
   } catch (const std::exception& e) {
@@ -266,9 +285,9 @@ bool LuaManager::ExistFile(const std::string& pluginName, const std::string& fil
 }
 
 std::optional<std::string> LuaManager::SearchPluginPath(const std::string& pluginName) {
-  LuaManager* m = Instance();
-  auto root = m->_pluginNameToPath.find(Lower(pluginName));
-  if (root == m->_pluginNameToPath.end()) return std::nullopt;
+  const auto& roots = Shared()._pluginNameToPath;
+  auto root = roots.find(Lower(pluginName));
+  if (root == roots.end()) return std::nullopt;
   return root->second;
 }
 
@@ -282,14 +301,15 @@ std::optional<std::string> LuaManager::GetPluginPath(const std::string& pluginNa
 }
 
 void LuaManager::GeneratePluginPathCache() {
-  _pluginNameToPath.clear();
-  AssetBundleGroup* group = _pluginBundleManager.get();
+  Process& p = Shared();
+  p._pluginNameToPath.clear();
+  AssetBundleGroup* group = p._pluginBundleManager.get();
   if (!group) return;
   for (const auto& name : group->loadedBundleNames()) {
     auto loader = group->GetBundleLoader(name);
     for (const auto& root : pluginSearchPathInEditor) {
       if (loader->Contains(root + "/" + name + "/main.lua.txt")) {
-        _pluginNameToPath[name] = root + "/" + name;
+        p._pluginNameToPath[name] = root + "/" + name;
         break;
       }
     }
@@ -299,7 +319,7 @@ void LuaManager::GeneratePluginPathCache() {
 // ---- plugin tables ----
 
 lua::Value LuaManager::FindLuaVar(const std::string& pluginName, const std::string& name) {
-  lua::Value plugin = Instance()->PluginsTable().Get(pluginName);
+  lua::Value plugin = PluginsTable().Get(pluginName);
   if (!plugin.IsTable()) {
     engine::Debug::LogError("Can not find plugin named : " + pluginName);
     return {};
@@ -320,7 +340,7 @@ void LuaManager::UseFile(const std::string& fullPath) {
 }
 
 void LuaManager::ExtractFullpath(const std::string& fullPath, std::string& pluginName, std::string& filename) {
-  const auto& roots = Instance()->_pluginNameToPath;
+  const auto& roots = Shared()._pluginNameToPath;
   pluginName.clear();
   auto slash = fullPath.rfind('/');
   std::string name = slash == std::string::npos ? fullPath : fullPath.substr(slash + 1);
@@ -341,19 +361,20 @@ void LuaManager::ExtractFullpath(const std::string& fullPath, std::string& plugi
   }
 }
 
-void LuaManager::GCCollect() {
-  LuaManager* m = Existing();
-  if (m && m->_svr) m->_svr->CollectGarbage();
+void LuaManager::EndOfProcess() {
+  Shared() = Process{};
+  lua::Runtime::SetLoader(nullptr);
 }
 
-AssetBundleGroup* LuaManager::bundleManager() { return Instance()->_pluginBundleManager.get(); }
+void LuaManager::GCCollect() {
+  if (lua::Runtime* svr = Shared()._svr.get()) svr->CollectGarbage();
+}
+
+AssetBundleGroup* LuaManager::bundleManager() { return Shared()._pluginBundleManager.get(); }
 
 lua_State* LuaManager::L() {
-  LuaManager* m = Existing();
-  return m && m->_svr ? m->_svr->L() : nullptr;
+  lua::Runtime* svr = Shared()._svr.get();
+  return svr ? svr->L() : nullptr;
 }
 
-bool LuaManager::isInited() {
-  LuaManager* m = Existing();
-  return m && m->_isInited;
-}
+bool LuaManager::isInited() { return Shared()._isInited; }

@@ -12,6 +12,14 @@
 // is "Hero", Assets/LuaPlugins/core/ui/Hero.lua is "ui.Hero", so that "plug://core/ui.Hero"
 // loads the script that defines it.
 //
+// The Lua state lives as long as the process, not as long as the component: the state, the plugin
+// group, the plugin root folders and the plugin table are kept at process level, and a
+// LuaManager is a handle to them holding only its settings. Destroying the manager's object
+// leaves the state, the scripts and their tables as they are; the next Instance() is a fresh
+// handle to the same state. A second set-up while the state exists leaves it alone.
+// Scripts may destroy anything, the manager included, from inside any call into Lua: nothing of
+// a component is touched after such a call unless it is checked to be alive.
+//
 // Main thread only: every operation runs in engine callbacks and frame routines. Lua errors are
 // logged (script name and traceback) by the bridge and never thrown at the caller.
 #pragma once
@@ -61,8 +69,9 @@ class LuaManager : public engine::MonoBehaviour {
   // Loaded bundles of the plugin group except "refcache"; the flag changes nothing.
   std::vector<std::string> GetPluginList(bool containsIgnored) const;
 
-  // Runs the chunk `fileName`, then the global function `main` if the chunk left one (it is
-  // cleared afterwards, so a later chunk without `main` does not run it again); its result.
+  // Runs the chunk `fileName` and, only when it loaded and ran without error, the global function
+  // `main` it defined; gives main's result. The global `main` is what it was before the call
+  // afterwards, so no later chunk runs a main that is not its own.
   std::optional<lua::Value> DoFile(const std::string& fileName);
 
   static bool ExistFile(const std::string& pluginName, const std::string& fileName);
@@ -87,22 +96,34 @@ class LuaManager : public engine::MonoBehaviour {
   void Awake() override;
   void Start() override;
 
+  // Closes the process's Lua state and forgets the plugins, as the end of the process would.
+  // For the end of a test: with LuaJIT, whose allocator hides the state's memory from the leak
+  // checker, a state left open reads as leaked. Not reachable from Lua; never call it from a call
+  // into Lua.
+  static void EndOfProcess();
+
  private:
+  // The manager's state, held once for the process: it outlives every LuaManager component.
+  struct Process {
+    engine::Ref<AssetBundleGroup> _pluginBundleManager;
+    std::map<std::string, std::string> _pluginNameToPath;
+    std::unique_ptr<lua::Runtime> _svr;
+    bool _isInited = false;
+    lua::Value _pluginsTable;
+  };
+  static Process& Shared();
+
   // The loader given to the bridge: script name -> bytes, or nothing.
-  std::optional<std::string> LoadFile(const std::string& fileName);
-  std::optional<std::string> LoadFileFromPlugin(const std::string& pluginName, const std::string& fileName);
-  void InternalSetupPluginEnv();
-  lua::Value PluginsTable() const;
+  static std::optional<std::string> LoadFile(const std::string& fileName);
+  static std::optional<std::string> LoadFileFromPlugin(const std::string& pluginName, const std::string& fileName);
+  static std::optional<lua::Value> RunChunk(const std::string& fileName);
+  static void InternalSetupPluginEnv();
+  static lua::Value PluginsTable();
   static LuaManager* Existing();
 
   engine::Routine SetupRoutine();
   engine::Routine LoadBundlesRoutine(std::function<void()> onComplete);
   engine::Routine BootAllRoutine();
 
-  engine::Ref<AssetBundleGroup> _pluginBundleManager;
-  std::map<std::string, std::string> _pluginNameToPath;
-  std::unique_ptr<lua::Runtime> _svr;
-  bool _isInited = false;
-  lua::Value _pluginsTable;
   static inline engine::Ref<LuaManager> _instance;
 };

@@ -10,10 +10,12 @@
 
 void LuaMonoBehaviour::BindLuaTable(const lua::Value& table) {
   if (table.IsNil()) throw engine::HostError("LuaObject is null");
+  engine::Ref<LuaMonoBehaviour> self(this);
+  lua::Value update = table.Get("update");  // the table's __index may run, and may destroy this
+  if (!self) return;
   _luaTable = table;
-  lua::Value update = table.Get("update");
   _update = update.IsFunction() ? update : lua::Value{};
-  _updateWhat = "Lua error in update of '" + gameObject()->name() + "'";
+  _updateWhat = std::make_shared<const std::string>("Lua error in update of '" + gameObject()->name() + "'");
 }
 
 void LuaMonoBehaviour::CallLuaFunction(const std::string& funcName, const std::vector<lua::Value>& args) {
@@ -29,22 +31,30 @@ void LuaMonoBehaviour::OnSubmitMessage(const std::string& msg) {
 
 void LuaMonoBehaviour::Update() {
   if (_update.IsNil()) return;
-  _update.CallNamed(_updateWhat, _luaTable);
+  // The update may destroy this component and then raise: its error report uses these copies.
+  std::shared_ptr<const std::string> what = _updateWhat;
+  lua::Value update = _update;
+  update.CallNamed(*what, _luaTable);
 }
 
 void LuaScript::Awake() {
+  std::string where = "LuaScript on '" + gameObject()->name() + "' (guid '" + guid + "')";
   try {
     Bind();
   } catch (const std::exception& e) {
-    engine::Debug::LogError("LuaScript on '" + gameObject()->name() + "' (guid '" + guid +
-                            "') stays unbound: " + e.what());
+    engine::Debug::LogError(where + " stays unbound: " + e.what());
   }
 }
 
+// Every step past the path lookup runs Lua (the plugin's use, metamethods, the class's new),
+// which may destroy this component: it is checked before each use.
 void LuaScript::Bind() {
   std::string path = LuaReferenceCache::GUIDToPath(guid);
   std::string plugin, className;
   LuaManager::ExtractFullpath(path, plugin, className);
+  engine::Ref<LuaScript> self(this);
+  engine::Ref<engine::GameObject> go = gameObject();
+  engine::Ref<engine::Transform> t = transform();
   LuaManager::UseFile(plugin, className);
   lua::Value cls = LuaManager::FindLuaVar(plugin, className);
   if (!cls.IsTable()) {
@@ -56,7 +66,7 @@ void LuaScript::Bind() {
     throw engine::HostError("the Lua class '" + className + "' of the plugin '" + plugin + "' has no function 'new'");
   auto object = make.CallNamed("Lua error in " + className + ".new of the plugin '" + plugin + "'");
   if (!object || !object->IsTable()) return;
-  object->Set("gameObject", gameObject());
-  object->Set("transform", transform());
-  BindLuaTable(*object);
+  object->Set("gameObject", go);
+  object->Set("transform", t);
+  if (self) BindLuaTable(*object);
 }

@@ -3,9 +3,11 @@
 // function of the table with the table and an argument array. LuaScript binds itself, when it is
 // created, to a new object of the Lua class its `guid` names in the script reference map.
 // Lua errors in these calls are logged with the object's name and a traceback; the component
-// keeps running. Main thread only.
+// keeps running. Any of these calls may destroy the component: nothing of it is touched after a
+// call into Lua unless it is still alive. Main thread only.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,7 +29,9 @@ class LuaMonoBehaviour : public engine::MonoBehaviour {
  protected:
   lua::Value _luaTable;
   lua::Value _update;
-  std::string _updateWhat;  // the error heading of update calls, made once per binding
+  // The error heading of update calls, made once per binding; shared, so that an update that
+  // destroys this component can still be reported.
+  std::shared_ptr<const std::string> _updateWhat;
 };
 
 class LuaScript : public LuaMonoBehaviour {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lua_host/exports.h"
+#include "lua_host/export_list.h"
 #include "luabridge/math_types.h"
 #include "uikit/button.h"
 #include "uikit/event_delegate.h"

@@ -13,8 +13,10 @@ int Fail(lua_State* L, const char* format, const char* a, const char* b = "") {
   return lua_error(L);
 }
 
+// Idempotent: a script can reach the collector through debug.getmetatable and call it by hand.
+// The box then reads as destroyed, and the real collection later finds nothing left to release.
 int GcBox(lua_State* L) {
-  if (Box* box = ToBox(L, 1)) box->~Box();
+  if (Box* box = ToBox(L, 1)) box->Release();
   return 0;
 }
 
@@ -232,6 +234,13 @@ class Binder {
 
   void PushPath(const ClassInfo* info) { lua_pushlstring(L_, info->path.data(), info->path.size()); }
 
+  // getmetatable gives the class path and setmetatable refuses: scripts cannot reach the
+  // dispatchers or the collector, nor swap them.
+  void Protect(int metatable, const ClassInfo* info) {
+    PushPath(info);
+    lua_setfield(L_, metatable, "__metatable");
+  }
+
   void SetRef(int table, const char* field, int ref) {
     lua_rawgeti(L_, LUA_REGISTRYINDEX, ref);
     lua_setfield(L_, table, field);
@@ -246,6 +255,7 @@ class Binder {
     SetRef(mt, "__gc", gc_);
     SetRef(mt, "__eq", eq_);
     SetRef(mt, "__tostring", tostring_);
+    Protect(mt, info);
     lua_rawgeti(L_, LUA_REGISTRYINDEX, t.methods);
     if (t.hasGetters) {
       lua_rawgeti(L_, LUA_REGISTRYINDEX, t.getters);
@@ -261,6 +271,7 @@ class Binder {
       PushPath(info);
       lua_pushcclosure(L_, IndexMissing, 3);
       lua_setfield(L_, -2, "__index");
+      Protect(lua_gettop(L_), info);
       lua_setmetatable(L_, -2);
       lua_setfield(L_, mt, "__index");
     }
@@ -334,6 +345,7 @@ class Binder {
       lua_pushcclosure(L_, NoConstructor, 1);
     }
     lua_setfield(L_, mt, "__call");
+    Protect(mt, info);
     lua_pop(L_, 2);
     lua_setmetatable(L_, cls);
     lua_pop(L_, 1);

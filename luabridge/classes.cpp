@@ -99,9 +99,9 @@ const char* TypeNameAt(lua_State* L, int index) {
 void* CheckObject(lua_State* L, int index, const ClassInfo* cls, Box** boxOut) {
   Box* box = ToBox(L, index);
   if (!box) throw ArgError{index, DescribeClass(cls)};
+  if (!box->alive()) throw ArgError{index, box->cls->path, true};
   void* p = CastTo(box->cls, box->ptr, cls);
   if (!p) throw ArgError{index, DescribeClass(cls)};
-  if (!box->alive()) throw ArgError{index, box->cls->path, true};
   if (boxOut) *boxOut = box;
   return p;
 }
@@ -150,6 +150,55 @@ void PushNamedFunction(lua_State* L, lua_CFunction fn, const std::string& name) 
   lua_pushlstring(L, name.data(), name.size());
   lua_rawset(L, -3);
   lua_pop(L, 1);
+}
+
+namespace {
+
+const char kHostFunctionMeta = 0;  // registry key: the metatable of host function holders
+
+struct HostFunctionHolder {
+  void* fn;  // null once released
+  void (*release)(void*);
+};
+
+// Idempotent, like the boxes' collector: a script may reach it by hand.
+int GcHostFunction(lua_State* L) {
+  auto* holder = static_cast<HostFunctionHolder*>(lua_touserdata(L, 1));
+  if (holder && lua_objlen(L, 1) == sizeof(HostFunctionHolder) && holder->fn) {
+    void* fn = holder->fn;
+    holder->fn = nullptr;
+    holder->release(fn);
+  }
+  return 0;
+}
+
+}  // namespace
+
+void PushHostFunction(lua_State* L, void* fn, void (*release)(void*), lua_CFunction call) {
+  StackCheck check(L, 1, "PushHostFunction");
+  auto* holder = static_cast<HostFunctionHolder*>(lua_newuserdata(L, sizeof(HostFunctionHolder)));
+  *holder = {fn, release};
+  lua_pushlightuserdata(L, const_cast<char*>(&kHostFunctionMeta));
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    lua_createtable(L, 0, 2);
+    lua_pushcfunction(L, GcHostFunction);
+    lua_setfield(L, -2, "__gc");
+    lua_pushliteral(L, "host function");
+    lua_setfield(L, -2, "__metatable");
+    lua_pushlightuserdata(L, const_cast<char*>(&kHostFunctionMeta));
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+  }
+  lua_setmetatable(L, -2);
+  lua_pushcclosure(L, call, 1);
+}
+
+void* CurrentHostFunction(lua_State* L) {
+  auto* holder = static_cast<HostFunctionHolder*>(lua_touserdata(L, lua_upvalueindex(1)));
+  if (!holder || !holder->fn) throw engine::HostError("this host function was released and cannot be called");
+  return holder->fn;
 }
 
 void CreateBoxCache(lua_State* L) {

@@ -7,6 +7,10 @@
 //       .Field<&NetEngineWrapper::host>("host")          // obj.host, obj.host = v
 //       .Property<&W::timeout, &W::timeout>("timeout")   // getter [, setter]; cast overloads
 //       .Field<&NetEngineWrapper::onClosed>("onClosed"); // callback: write-only, takes a function
+// Members the C++ class lacks are free functions taking the object first:
+//       .Method<&Contains>("Contains")                   // std::tuple<bool, std::string> Contains(Group&, ...)
+//       .Property<&ManifestOf>("manifest")               // Wrapper ManifestOf(Group&)
+// A std::tuple result gives one Lua result per element.
 // A nested class is declared with its full path ("AssetBundleGroup.Request"); static members go on
 // the class table; only what is declared is reachable, so non-public members never are.
 // Exported methods are direct calls: each is its own lua_CFunction, arguments checked at entry.
@@ -23,14 +27,6 @@
 namespace lua {
 
 namespace detail {
-
-enum class Site { Method, Static, Constructor, Getter, Setter };
-
-// Inside a catch block: formats the pending exception as the Lua error text of the call (naming
-// the member and the argument) into a buffer that outlives the C++ frame; returns -1.
-int StoreError(lua_State* L, Site site) noexcept;
-// Raises the stored text as a Lua error. Called from frames that hold no C++ objects.
-int RaiseStored(lua_State* L);
 
 template <typename F>
 struct Sig;
@@ -55,20 +51,17 @@ struct Sig<R (*)(A...)> {
 template <typename R, typename... A>
 struct Sig<R (*)(A...) noexcept> : Sig<R (*)(A...)> {};
 
-template <typename A>
-decltype(auto) Arg(lua_State* L, int index) {
-  using D = std::remove_cvref_t<A>;
-  if constexpr (std::is_lvalue_reference_v<A> && ObjectType<D>) return (Stack<D>::GetRef(L, index));
-  else return Stack<D>::Get(L, index);
-}
-
-// Pushes a call's result: references to host objects as the object, everything else by value.
-template <typename R, typename V>
-void PushResult(lua_State* L, V&& value) {
-  using D = std::remove_cvref_t<R>;
-  if constexpr (std::is_lvalue_reference_v<R> && ObjectType<D>) Stack<D*>::Push(L, &value);
-  else Stack<D>::Push(L, value);
-}
+// The class of the object a free function takes first as its `self`: T&, T* or std::shared_ptr<T>.
+template <typename P>
+struct SelfOf {
+  using Type = std::remove_cvref_t<std::remove_pointer_t<std::remove_cvref_t<P>>>;
+};
+template <typename P>
+struct SelfOf<std::shared_ptr<P>> {
+  using Type = std::remove_cv_t<P>;
+};
+template <typename P>
+using SelfClass = typename SelfOf<std::remove_cvref_t<P>>::Type;
 
 template <typename T>
 T* Self(lua_State* L) {
@@ -82,8 +75,7 @@ int CallMember(lua_State* L, std::index_sequence<I...>) {
     (self->*F)(Arg<A>(L, static_cast<int>(I) + 2)...);
     return 0;
   } else {
-    PushResult<R>(L, (self->*F)(Arg<A>(L, static_cast<int>(I) + 2)...));
-    return 1;
+    return PushResults<R>(L, (self->*F)(Arg<A>(L, static_cast<int>(I) + 2)...));
   }
 }
 
@@ -93,8 +85,7 @@ int CallFree(lua_State* L, std::index_sequence<I...>) {
     F(Arg<A>(L, static_cast<int>(I) + First)...);
     return 0;
   } else {
-    PushResult<R>(L, F(Arg<A>(L, static_cast<int>(I) + First)...));
-    return 1;
+    return PushResults<R>(L, F(Arg<A>(L, static_cast<int>(I) + First)...));
   }
 }
 
@@ -189,13 +180,24 @@ std::shared_ptr<T> Make(A... args) {
 }
 
 // Accessors run under the class's __index / __newindex: object (or class table) at 1, key at 2,
-// new value at 3. They are called directly by the dispatcher, which holds the class path.
+// new value at 3. They are called directly by the dispatcher, which holds the class path. A
+// getter is a member function, a free function taking the object (T&, const T& or T*), or, for
+// static properties, a free function without parameters; a setter likewise takes the object
+// first when it is a free function of two parameters.
 template <auto G, typename T>
 int GetterBody(lua_State* L) noexcept {
   try {
     using S = Sig<decltype(G)>;
-    if constexpr (std::is_void_v<typename S::Class>) PushResult<typename S::Ret>(L, G());
-    else PushResult<typename S::Ret>(L, (Self<T>(L)->*G)());
+    using R = typename S::Ret;
+    if constexpr (!std::is_void_v<typename S::Class>) {
+      PushResult<R>(L, (Self<T>(L)->*G)());
+    } else if constexpr (std::tuple_size_v<typename S::Args> == 1) {
+      using P = std::tuple_element_t<0, typename S::Args>;
+      static_assert(std::is_same_v<SelfClass<P>, T>, "a free getter takes the object as its one parameter");
+      PushResult<R>(L, G(Arg<P>(L, 1)));
+    } else {
+      PushResult<R>(L, G());
+    }
     return 1;
   } catch (...) {
     return StoreError(L, Site::Getter);
@@ -211,9 +213,16 @@ template <auto S, typename T>
 int SetterBody(lua_State* L) noexcept {
   try {
     using Sg = Sig<decltype(S)>;
-    using V = std::tuple_element_t<0, typename Sg::Args>;
-    if constexpr (std::is_void_v<typename Sg::Class>) S(Arg<V>(L, 3));
-    else (Self<T>(L)->*S)(Arg<V>(L, 3));
+    using Args = typename Sg::Args;
+    if constexpr (!std::is_void_v<typename Sg::Class>) {
+      (Self<T>(L)->*S)(Arg<std::tuple_element_t<0, Args>>(L, 3));
+    } else if constexpr (std::tuple_size_v<Args> == 2) {
+      using P = std::tuple_element_t<0, Args>;
+      static_assert(std::is_same_v<SelfClass<P>, T>, "a free setter takes the object first");
+      S(Arg<P>(L, 1), Arg<std::tuple_element_t<1, Args>>(L, 3));
+    } else {
+      S(Arg<std::tuple_element_t<0, Args>>(L, 3));
+    }
     return 0;
   } catch (...) {
     return StoreError(L, Site::Setter);
@@ -231,11 +240,6 @@ template <typename C, typename V>
 struct FieldOf<V C::*> {
   using Value = V;
 };
-
-template <typename V>
-inline constexpr bool kIsCallback = false;
-template <typename R, typename... A>
-inline constexpr bool kIsCallback<std::function<R(A...)>> = true;
 
 // A field of class type goes out as a copy: the field may move or die with its object.
 template <typename V>
@@ -296,7 +300,8 @@ class ClassBuilder {
   ClassBuilder(ClassInfo& info) : info_(info) {}
 
   // Instance method: a member function of T (or of a base of T), or a free function whose first
-  // parameter is the object (T& or T*), for members the C++ class does not have as such.
+  // parameter is the object (T&, T* or std::shared_ptr<T> when it must share the object), for
+  // members the C++ class does not have as such. A std::tuple result gives several Lua results.
   template <auto F>
   ClassBuilder& Method(const char* name) {
     if constexpr (std::is_member_function_pointer_v<decltype(F)>) {
@@ -304,7 +309,7 @@ class ClassBuilder {
       info_.methods.push_back({name, &detail::MethodThunk<T, F>});
     } else {
       using First = std::tuple_element_t<0, typename detail::Sig<decltype(F)>::Args>;
-      static_assert(std::is_same_v<std::remove_cvref_t<std::remove_pointer_t<First>>, T>,
+      static_assert(std::is_same_v<detail::SelfClass<First>, T>,
                     "a free function bound as a method takes the object first");
       info_.methods.push_back({name, &detail::FreeThunk<F, 1, detail::Site::Method>});
     }
@@ -349,7 +354,8 @@ class ClassBuilder {
     info_.properties.push_back({name, get, set});
     return *this;
   }
-  // Property from a getter (nullptr for a write-only callback property) and an optional setter.
+  // Property from a getter (nullptr for a write-only callback property) and an optional setter,
+  // each a member function or a free function taking the object first.
   template <auto Get, auto Set = nullptr>
   ClassBuilder& Property(const char* name) {
     info_.properties.push_back({name, Accessor<Get>(), Mutator<Set>()});

@@ -6,6 +6,7 @@
 // error only after their C++ frame is gone.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
@@ -78,13 +80,20 @@ void RegisterType(const std::type_info& type, ClassInfo* info);
 
 inline constexpr std::uint32_t kBoxMagic = 0x0b1d6e01;
 
+// A box is never destructed as such: the collector releases what it holds (Release), which
+// leaves it reading as destroyed and makes a second collection harmless.
 struct Box {
   std::uint32_t magic;
   const ClassInfo* cls;
-  void* ptr;                                // typed as cls's C++ class
+  void* ptr;                                // typed as cls's C++ class; null once released
   std::shared_ptr<engine::Liveness> live;   // engine objects: cleared when destroyed
   std::shared_ptr<void> owner;              // everything else: keeps the object alive
-  bool alive() const { return !live || live->object != nullptr; }
+  bool alive() const { return ptr && (!live || live->object != nullptr); }
+  void Release() {
+    ptr = nullptr;
+    live.reset();
+    owner.reset();
+  }
 };
 
 // The box at `index`, or null when the value is not one of ours.
@@ -109,6 +118,23 @@ const char* TypeNameAt(lua_State* L, int index);  // "number", "nil", or a box's
 
 template <typename T>
 struct Stack;
+
+namespace detail {
+
+enum class Site { Method, Static, Constructor, Getter, Setter };
+
+// Inside a catch block: formats the pending exception as the Lua error text of the call (naming
+// the member and the argument) into a buffer that outlives the C++ frame; returns -1.
+int StoreError(lua_State* L, Site site) noexcept;
+// Raises the stored text as a Lua error. Called from frames that hold no C++ objects.
+int RaiseStored(lua_State* L);
+
+template <typename V>
+inline constexpr bool kIsCallback = false;
+template <typename R, typename... A>
+inline constexpr bool kIsCallback<std::function<R(A...)>> = true;
+
+}  // namespace detail
 
 // Host classes: the primary template. T by value copies into a Lua-owned box.
 template <typename T>
@@ -176,6 +202,12 @@ template <ObjectType T>
 struct Stack<engine::Ref<T>> {
   static engine::Ref<T> Get(lua_State* L, int index) { return Stack<T*>::Get(L, index); }
   static void Push(lua_State* L, const engine::Ref<T>& r) { Stack<T*>::Push(L, r.get()); }
+};
+
+// A Lua state goes to Lua as a light userdata (what native modules take).
+template <>
+struct Stack<lua_State*> {
+  static void Push(lua_State* L, lua_State* state) { lua_pushlightuserdata(L, state); }
 };
 
 template <>
@@ -317,28 +349,36 @@ struct Stack<std::vector<T>> {
   }
 };
 
+// Walks a table whose keys are all strings, calling add(key) with the value on top of the stack.
+// `what` names the table expected; an element's own ArgError is reported as `of` + its text.
+template <typename Add>
+void ReadNamed(lua_State* L, int index, const char* what, const char* of, Add&& add) {
+  index = AbsIndex(L, index);
+  if (!lua_istable(L, index)) throw ArgError{index, what};
+  lua_pushnil(L);
+  while (lua_next(L, index)) {
+    if (lua_type(L, -2) != LUA_TSTRING) {
+      lua_pop(L, 2);
+      throw ArgError{index, "table with string keys"};
+    }
+    try {
+      add(Stack<std::string>::Get(L, -2));
+    } catch (const ArgError& e) {
+      lua_pop(L, 2);
+      throw ArgError{index, of + e.expected};
+    }
+    lua_pop(L, 1);
+  }
+}
+
 // Maps with string keys: tables whose keys are all strings.
 template <typename M>
 struct MapStack {
   using T = typename M::mapped_type;
   static M Get(lua_State* L, int index) {
-    index = AbsIndex(L, index);
-    if (!lua_istable(L, index)) throw ArgError{index, "table (map)"};
     M out;
-    lua_pushnil(L);
-    while (lua_next(L, index)) {
-      if (lua_type(L, -2) != LUA_TSTRING) {
-        lua_pop(L, 2);
-        throw ArgError{index, "table with string keys"};
-      }
-      try {
-        out.emplace(Stack<std::string>::Get(L, -2), Stack<T>::Get(L, -1));
-      } catch (const ArgError& e) {
-        lua_pop(L, 2);
-        throw ArgError{index, "map of " + e.expected};
-      }
-      lua_pop(L, 1);
-    }
+    ReadNamed(L, index, "table (map)", "map of ",
+              [&](std::string key) { out.emplace(std::move(key), Stack<T>::Get(L, -1)); });
     return out;
   }
   static void Push(lua_State* L, const M& m) {
@@ -361,23 +401,149 @@ struct Stack<Value> {
   static void Push(lua_State* L, const Value& v) { v.Push(L); }
 };
 
+namespace detail {
+
+// An argument of a bound call: host objects by reference when the parameter is one.
+template <typename A>
+decltype(auto) Arg(lua_State* L, int index) {
+  using D = std::remove_cvref_t<A>;
+  if constexpr (std::is_lvalue_reference_v<A> && ObjectType<D>) return (Stack<D>::GetRef(L, index));
+  else return Stack<D>::Get(L, index);
+}
+
+// Pushes a call's result: references to host objects as the object, everything else by value.
+template <typename R, typename V>
+void PushResult(lua_State* L, V&& value) {
+  using D = std::remove_cvref_t<R>;
+  if constexpr (std::is_lvalue_reference_v<R> && ObjectType<D>) Stack<D*>::Push(L, &value);
+  else Stack<D>::Push(L, value);
+}
+
+template <typename R>
+inline constexpr bool kIsTuple = false;
+template <typename... E>
+inline constexpr bool kIsTuple<std::tuple<E...>> = true;
+
+// Pushes a call's results and returns their number: a std::tuple gives one result per element
+// (Lua's several return values), anything else one.
+template <typename R, typename V>
+int PushResults(lua_State* L, V&& value) {
+  using D = std::remove_cvref_t<R>;
+  if constexpr (kIsTuple<D>) {
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      (PushResult<std::tuple_element_t<I, D>>(L, std::get<I>(value)), ...);
+    }(std::make_index_sequence<std::tuple_size_v<D>>{});
+    return static_cast<int>(std::tuple_size_v<D>);
+  } else {
+    PushResult<R>(L, std::forward<V>(value));
+    return 1;
+  }
+}
+
+}  // namespace detail
+
+// A host callback pushed to Lua that did not come from Lua: `fn` (released by `release` when Lua
+// collects it) behind a Lua function running `call`.
+void PushHostFunction(lua_State* L, void* fn, void (*release)(void*), lua_CFunction call);
+// Inside `call`: the callback (upvalue 1); throws HostError when it was released by hand.
+void* CurrentHostFunction(lua_State* L);
+
+namespace detail {
+
+// A Lua function as a host callback; kept as its own type so that it goes back to Lua as the
+// same function.
+template <typename R, typename... A>
+struct LuaFunctionCall {
+  Value fn;
+  R operator()(A... args) const {
+    if constexpr (std::is_void_v<R>) {
+      fn.template Invoke<void>(args...);
+    } else {
+      auto result = fn.template Invoke<R>(args...);
+      return result ? std::move(*result) : R{};
+    }
+  }
+};
+
+template <typename R, typename... A, std::size_t... I>
+int CallHostFunction(lua_State* L, const std::function<R(A...)>& f, std::index_sequence<I...>) {
+  if constexpr (std::is_void_v<R>) {
+    f(Arg<A>(L, static_cast<int>(I) + 1)...);
+    return 0;
+  } else {
+    return PushResults<R>(L, f(Arg<A>(L, static_cast<int>(I) + 1)...));
+  }
+}
+
+template <typename R, typename... A>
+int HostFunctionBody(lua_State* L) noexcept {
+  try {
+    // A copy: the call may drop the last reference to the function it runs.
+    std::function<R(A...)> f = *static_cast<std::function<R(A...)>*>(CurrentHostFunction(L));
+    return CallHostFunction(L, f, std::index_sequence_for<A...>{});
+  } catch (...) {
+    return StoreError(L, Site::Static);
+  }
+}
+template <typename R, typename... A>
+int HostFunctionThunk(lua_State* L) {
+  int n = HostFunctionBody<R, A...>(L);
+  return n >= 0 ? n : RaiseStored(L);
+}
+
+}  // namespace detail
+
 // Lua functions as host callbacks: calling one runs the Lua function (main thread only); a Lua
 // error inside is logged with its traceback and the callback returns a default value. nil gives
-// an empty callback (an absent action is simply not called).
+// an empty callback (an absent action is simply not called). Pushed back, a callback made from a
+// Lua function is that function; any other is a Lua function calling it; an empty one is nil.
 template <typename R, typename... A>
 struct Stack<std::function<R(A...)>> {
-  static std::function<R(A...)> Get(lua_State* L, int index) {
+  using F = std::function<R(A...)>;
+  static F Get(lua_State* L, int index) {
     int t = lua_type(L, index);
     if (t == LUA_TNIL || t == LUA_TNONE) return {};
     if (t != LUA_TFUNCTION) throw ArgError{index, "function"};
-    return [fn = Value::FromStack(L, index)](A... args) -> R {
-      if constexpr (std::is_void_v<R>) {
-        fn.template Invoke<void>(args...);
+    return detail::LuaFunctionCall<R, A...>{Value::FromStack(L, index)};
+  }
+  static void Push(lua_State* L, const F& f) {
+    if (!f) {
+      lua_pushnil(L);
+    } else if (const auto* fromLua = f.template target<detail::LuaFunctionCall<R, A...>>()) {
+      fromLua->fn.Push(L);
+    } else {
+      PushHostFunction(L, new F(f), [](void* p) { delete static_cast<F*>(p); }, &detail::HostFunctionThunk<R, A...>);
+    }
+  }
+};
+
+// Ordered lists of named entries (registration order matters to the host): a table of name ->
+// value in Lua. Read back, entries come sorted by name. An empty callback is `false`, so that
+// its name stays visible.
+template <typename T>
+struct Stack<std::vector<std::pair<std::string, T>>> {
+  using List = std::vector<std::pair<std::string, T>>;
+  static List Get(lua_State* L, int index) {
+    List out;
+    ReadNamed(L, index, "table (name -> value)", "table of ", [&](std::string key) {
+      bool off = detail::kIsCallback<T> && lua_type(L, -1) == LUA_TBOOLEAN && !lua_toboolean(L, -1);
+      out.emplace_back(std::move(key), off ? T{} : Stack<T>::Get(L, -1));
+    });
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return out;
+  }
+  static void Push(lua_State* L, const List& list) {
+    lua_createtable(L, 0, static_cast<int>(list.size()));
+    for (const auto& [name, value] : list) {
+      lua_pushlstring(L, name.data(), name.size());
+      if constexpr (detail::kIsCallback<T>) {
+        if (!value) lua_pushboolean(L, 0);
+        else Stack<T>::Push(L, value);
       } else {
-        auto result = fn.template Invoke<R>(args...);
-        return result ? std::move(*result) : R{};
+        Stack<T>::Push(L, value);
       }
-    };
+      lua_rawset(L, -3);
+    }
   }
 };
 

@@ -10,7 +10,7 @@
 #include "engine/debug.h"
 #include "engine/resources.h"
 #include "engine/world.h"
-#include "lua_host/classes.h"
+#include "lua_host/register_components.h"
 #include "platform/analytics/classes.h"
 #include "platform/identity/classes.h"
 #include "platform/purchases/classes.h"

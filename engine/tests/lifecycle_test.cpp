@@ -204,4 +204,52 @@ TEST_F(Lifecycle, ExceptionInACallbackIsLoggedAndTheFrameGoesOn) {
   EXPECT_NE(std::find(calls.begin(), calls.end(), "r.Update"), calls.end());
 }
 
+// Callbacks may destroy their own object or others the world is about to visit: the world
+// checks before it touches them again (the sanitizer build shows any read of a freed one).
+TEST_F(Lifecycle, CallbacksThatDestroyObjectsTheWorldStillHoldsAreSafe) {
+  struct SelfDestroyingAwake : engine::MonoBehaviour {
+    void Awake() override { engine::DestroyImmediate(gameObject()); }
+  };
+  EXPECT_EQ(GameObject::Create("gone")->AddComponent<SelfDestroyingAwake>(), nullptr);
+  EXPECT_EQ(GameObject::Find("gone"), nullptr);
+
+  // One Start destroys a component later in the same batch; one Awake destroys a sibling that
+  // the same activation would visit next; a pause callback destroys its own object.
+  struct Killer : engine::MonoBehaviour {
+    GameObject* victim = nullptr;
+    void Start() override { engine::DestroyImmediate(victim); }
+  };
+  struct SiblingKiller : engine::MonoBehaviour {
+    GameObject* sibling = nullptr;
+    void Awake() override { engine::DestroyImmediate(sibling); }
+  };
+  struct PauseKiller : engine::MonoBehaviour {
+    void OnApplicationPause(bool) override { engine::DestroyImmediate(gameObject()); }
+  };
+  GameObject* victim = GameObject::Create("victim");
+  auto* killer = GameObject::Create("killer")->AddComponent<Killer>();
+  killer->victim = victim;
+  victim->AddComponent<Recorder>();
+  GameObject* parent = GameObject::Create("parent");
+  parent->SetActive(false);
+  GameObject* first = GameObject::Create("first");
+  first->transform()->SetParent(parent->transform());
+  auto* siblingKiller = first->AddComponent<SiblingKiller>();
+  GameObject* sibling = GameObject::Create("sibling");
+  sibling->transform()->SetParent(parent->transform());
+  sibling->AddComponent<Recorder>();
+  siblingKiller->sibling = sibling;
+  GameObject::Create("paused")->AddComponent<PauseKiller>();
+  calls.clear();
+  runFrames(1);
+  parent->SetActive(true);
+  engine::Application::Pause(true);
+  runFrames(1);
+  EXPECT_EQ(GameObject::Find("victim"), nullptr);
+  EXPECT_EQ(GameObject::Find("sibling"), nullptr);
+  EXPECT_EQ(GameObject::Find("paused"), nullptr);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "victim.Start"), 0);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "sibling.Awake"), 0);
+}
+
 }  // namespace

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "engine/error.h"
 #include "engine/game_object.h"
 #include "engine/testing/world_test.h"
+#include "engine/time.h"
 
 namespace {
 
@@ -147,6 +149,30 @@ TEST_F(Routines, StartingOnAnInactiveObjectFailsWithALog) {
   EXPECT_TRUE(r.done());
   EXPECT_TRUE(host->steps.empty());
   EXPECT_TRUE(log().Contains("Coroutine couldn't be started because the game object 'host' is inactive!"));
+}
+
+TEST_F(Routines, TheClockRefusesAScaleItCannotUseAndBoundsEverySpan) {
+  for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), -0.5,
+                     engine::kMaxTimeScale * 2, 1e300})
+    EXPECT_THROW(Time::timeScale(bad), engine::HostError) << bad;
+  Time::timeScale(engine::kMaxTimeScale);
+  EXPECT_EQ(Time::timeScale(), engine::kMaxTimeScale);
+  EXPECT_THROW(engine::CheckSeconds(std::numeric_limits<double>::infinity(), "a wait"), engine::HostError);
+  EXPECT_EQ(engine::CheckSeconds(-2, "a wait"), -2);
+
+  // Spans from C++ callers are held at the clock's limit instead of overflowing it.
+  EXPECT_EQ(engine::SecondsToNanoseconds(std::numeric_limits<double>::quiet_NaN()), 0);
+  EXPECT_EQ(engine::SecondsToNanoseconds(1e300), engine::SecondsToNanoseconds(engine::kMaxSeconds));
+  auto longest = host->StartCoroutine(WaitSeconds(host, std::numeric_limits<double>::infinity()));
+  auto now = host->StartCoroutine(WaitSeconds(host, -1e300));
+  runFrames(1);
+  EXPECT_TRUE(now.done());
+  EXPECT_FALSE(longest.done());
+  // At the largest scale, frames of the longest span: game time saturates, it never wraps.
+  for (int i = 0; i < 5; ++i) advance(1e300, 1e300);
+  EXPECT_TRUE(longest.done());
+  EXPECT_DOUBLE_EQ(Time::deltaTime(), 9e9);
+  EXPECT_GT(Time::time(), 9e9);
 }
 
 }  // namespace

@@ -25,7 +25,8 @@ class ExportsTest : public LuaHostTest {
 TEST_F(ExportsTest, EveryLandedClassIsAtItsFullPath) {
   for (const char* path :
        {"LuaManager", "LuaPluginUtil", "LuaMonoBehaviour", "LuaCoroutine", "MonoBehaviourDelegate",
-        "MonoBehaviourAttacher", "TransformAttacher", "NetEngine.io.NetEngineWrapper", "UnityThreadRunner",
+        "MonoBehaviourAttacher", "TransformAttacher", "NTCPListener", "NetEngine.io.NetEngineWrapper",
+        "UnityThreadRunner",
         "NetEngine.BinUtils", "NetEngine.LogUtils", "NetEngine.LogOutput", "NetEngine.GUILogger",
         "NetEngine.utils.AsynHttpRequest", "AssetBundleLoader", "AssetBundleGroup", "AssetBundleGroup.Request",
         "AssetBundleData", "VersionInfoData", "VersionInfoDetailData", "ServerInfoData", "ServerInfoSubData",

@@ -10,7 +10,7 @@
 #include "engine/registry.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
-#include "lua_host/classes.h"
+#include "lua_host/register_components.h"
 #include "lua_host/lua_launcher.h"
 #include "lua_host/lua_manager.h"
 
@@ -30,7 +30,7 @@ void LuaHostTest::SetUp() {
 }
 
 void LuaHostTest::TearDown() {
-  lua::Runtime::SetLoader(nullptr);
+  LuaManager::EndOfProcess();
   WorldTest::TearDown();
 }
 

@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include "engine/game_object.h"
 #include "luabridge/tests/bridge_fixture.h"
 
@@ -93,6 +95,19 @@ int MinMax(lua_State* L) {
 inline Teller* current = nullptr;
 Teller* Current() { return current; }
 
+// The declaration forms for members the C++ class does not have as such: several results, a
+// free getter and setter taking the object, a method that must share the object.
+std::tuple<std::string, int> Parts(const Account& account) { return {account.owner, account.balance}; }
+std::string Initial(const Account& account) { return account.owner.substr(0, 1); }
+void SetInitial(Account& account, const std::string& initial) { account.owner = initial + account.owner.substr(1); }
+std::shared_ptr<Account> Self(std::shared_ptr<Account> account) { return account; }
+
+// Named callbacks in registration order, read and written as a table.
+using Hooks = std::vector<std::pair<std::string, std::function<int(int)>>>;
+inline Hooks hooks;
+Hooks GetHooks() { return hooks; }
+void SetHooks(Hooks value) { hooks = std::move(value); }
+
 void Export(lua::Exports& e) {
   e.Class<Account>("Bank.Account")
       .Constructor<std::string, int>()
@@ -116,7 +131,11 @@ void Export(lua::Exports& e) {
       .Static<&Account::Narrow>("Narrow")
       .Static<&Account::Up>("Up")
       .StaticField<&Account::bankName>("bankName")
-      .Constant<100>("LIMIT");
+      .Constant<100>("LIMIT")
+      .Method<&Parts>("Parts")
+      .Property<&Initial, &SetInitial>("initial")
+      .Method<&Self>("Self")
+      .StaticProperty<&GetHooks, &SetHooks>("hooks");
   e.Class<Account::Statement>("Bank.Account.Statement").Constructor<>().Field<&Account::Statement::lines>("lines");
   e.Class<Teller>("Teller").Method<&Teller::Greet>("Greet").Method<&Teller::Serve>("Serve").Static<&Current>("Current")
       .Static<&MakeUnexported>("Unexported");
@@ -261,6 +280,64 @@ TEST_F(ExportsTest, HostCallsIntoLuaCallbacksWithErrorsLogged) {
   account->Deposit(1);  // the callback raises: logged, the deposit stands
   EXPECT_EQ(account->balance, 2);
   EXPECT_TRUE(log().Contains("Lua error in a callback: test:1: over"));
+}
+
+TEST_F(ExportsTest, TuplesGiveSeveralResultsAndFreeAccessorsTakeTheObject) {
+  Run(R"(
+    local a = Bank.Account('ann', 10)
+    local owner, balance = a:Parts()
+    assert(owner == 'ann' and balance == 10)
+    assert(a.initial == 'a')
+    a.initial = 'A'
+    assert(a.owner == 'Ann' and rawequal(a:Self(), a))
+  )");
+  Run("a = Bank.Account('ann', 10)");
+  EXPECT_EQ(ErrorOf("return a.Parts(1)"),
+            "bad self to 'Bank.Account.Parts' (Bank.Account expected, got number); call it with ':'");
+}
+
+TEST_F(ExportsTest, CallbacksGoBackToLuaAsTheFunctionsTheyWereOrAsCallableHostFunctions) {
+  bank::hooks = {{"double", [](int x) { return 2 * x; }}, {"off", nullptr}};
+  Run(R"(
+    local h = Bank.Account.hooks
+    assert(h.double(21) == 42 and h.off == false)
+    assert(not pcall(h.double, 'x'))
+    inc = function(x) return x + 1 end
+    h.inc = inc
+    h.off = nil
+    Bank.Account.hooks = h
+    assert(rawequal(Bank.Account.hooks.inc, inc))
+  )");
+  ASSERT_EQ(bank::hooks.size(), 2u);  // sorted by name when read from a table
+  EXPECT_EQ(bank::hooks[0].first, "double");
+  EXPECT_EQ(bank::hooks[1].first, "inc");
+  EXPECT_EQ(bank::hooks[1].second(1), 2);
+  EXPECT_EQ(ErrorOf("Bank.Account.hooks.double('x')"), "bad argument #1 to '?' (number expected, got string)");
+
+  // The holder of a host function has a collector of its own, as safe to call by hand (LuaJIT's
+  // debug library reaches a C function's upvalues; Lua 5.1's does not).
+  if (kLuaJit) {
+    Run("f = Bank.Account.hooks.double local _, holder = debug.getupvalue(f, 1) "
+        "local gc = debug.getmetatable(holder).__gc gc(holder) gc(holder)");
+    EXPECT_EQ(ErrorOf("f(1)"), "this host function was released and cannot be called");
+  }
+  bank::hooks.clear();
+}
+
+// Scripts can neither see nor swap the bridge's metatables, and a collector called by hand (it is
+// still reachable through the debug library) leaves a box that reads as destroyed.
+TEST_F(ExportsTest, MetatablesAreProtectedAndTheCollectorMayRunTwice) {
+  Run("a = Bank.Account('ann', 10)");
+  EXPECT_EQ(Eval<std::string>("getmetatable(a)"), "Bank.Account");
+  EXPECT_EQ(Eval<std::string>("getmetatable(Bank.Account)"), "Bank.Account");
+  EXPECT_THAT(ErrorOf("setmetatable(Bank.Account, {})"), ::testing::HasSubstr("protected metatable"));
+  Run("local gc = debug.getmetatable(a).__gc gc(a) gc(a) gc(io.stdout) gc(1)");
+  EXPECT_EQ(bank::Account::destroyed, 1);
+  EXPECT_EQ(ErrorOf("a:Deposit(1)"), "attempt to use a destroyed Bank.Account in 'Bank.Account.Deposit'");
+  EXPECT_EQ(Eval<std::string>("tostring(a)"), "Bank.Account (destroyed)");
+  Run("a = nil");
+  rt().CollectGarbage();  // the real collection finds the box already released
+  EXPECT_EQ(bank::Account::destroyed, 1);
 }
 
 }  // namespace

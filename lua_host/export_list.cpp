@@ -1,4 +1,4 @@
-#include "lua_host/exports.h"
+#include "lua_host/export_list.h"
 
 #include "lua_host/lua_thrift_dll.h"
 #include "platform/analytics/lua_exports.h"

@@ -1,4 +1,4 @@
-#include "lua_host/classes.h"
+#include "lua_host/register_components.h"
 
 #include "engine/registry.h"
 #include "lua_host/attachers.h"
