@@ -77,5 +77,11 @@ function(orb_tests target)
   if(NOT labels)
     set(labels none)
   endif()
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 LABELS "${labels}")
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 TEST_LIST ${target}_TESTS)
+  # gtest_discover_tests flattens a list-valued property (LABELS "threads;lua" would set the label
+  # threads and a stray property lua), so the labels are set here, once the discovered tests are
+  # known: CTest includes this file after the discovery's own.
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake
+       "foreach(test IN LISTS ${target}_TESTS)\n  set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${labels}\")\nendforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake)
 endfunction()

@@ -1,6 +1,7 @@
 #include "engine/debug.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -14,7 +15,7 @@ struct LogState {
   std::mutex mutex;
   std::vector<std::shared_ptr<LogSink>> sinks;
   bool defaultSink = true;
-  LogLevel minimum = LogLevel::Log;
+  std::atomic<LogLevel> minimum{LogLevel::Log};
 };
 
 LogState& State() {
@@ -94,9 +95,9 @@ void CaptureSink::Clear() {
 void Debug::LogException(const std::exception& e) { Write(LogLevel::Error, DescribeException(e)); }
 
 void Debug::Write(LogLevel level, std::string_view text) {
+  if (!IsEnabled(level)) return;
   LogState& s = State();
   std::lock_guard lock(s.mutex);
-  if (static_cast<int>(level) < static_cast<int>(s.minimum)) return;
   if (s.sinks.empty()) {
     if (s.defaultSink) StderrSink().Write(level, text);
     return;
@@ -122,10 +123,8 @@ void Debug::ClearSinks() {
   s.sinks.clear();
 }
 
-void Debug::SetMinimumLevel(LogLevel level) {
-  LogState& s = State();
-  std::lock_guard lock(s.mutex);
-  s.minimum = level;
-}
+void Debug::SetMinimumLevel(LogLevel level) { State().minimum = level; }
+
+bool Debug::IsEnabled(LogLevel level) { return static_cast<int>(level) >= static_cast<int>(State().minimum.load()); }
 
 }  // namespace engine

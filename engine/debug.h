@@ -80,6 +80,9 @@ class Debug {
   static void ClearSinks();
   // Lines below this level are dropped (the CLI's --quiet).
   static void SetMinimumLevel(LogLevel level);
+  // Whether a line of this level would be kept; lock-free, so callers test it before they
+  // build a line.
+  static bool IsEnabled(LogLevel level);
 };
 
 }  // namespace engine

@@ -81,6 +81,8 @@ std::string FormatValue(const FormatArg& arg, std::string_view formatString) {
       if (!IsInteger(v)) return PlainText(v);
       std::uint64_t u = std::holds_alternative<std::uint64_t>(v) ? std::get<std::uint64_t>(v)
                                                                   : static_cast<std::uint64_t>(std::get<std::int64_t>(v));
+      // Two's complement in the value's own width, as its type would print it.
+      if (arg.bytes() < 8) u &= (std::uint64_t{1} << (8 * arg.bytes())) - 1;
       char buf[32];
       std::snprintf(buf, sizeof buf, kind == 'x' ? "%0*llx" : "%0*llX", precision < 0 ? 1 : precision,
                     static_cast<unsigned long long>(u));

@@ -2,6 +2,8 @@
 // formatted text. "{0}", "{1,5}", "{0:x2}", "{0:X4}", "{0:D3}", "{0:N1}", "{0:N0}", "{0:F2}",
 // "{0:P0}", "{{" and "}}". A format without placeholders comes out unchanged; a placeholder
 // that names a missing argument or is malformed is copied as it stands (logging never throws).
+// Hexadecimal formats a negative integer in its own type's width: {0:x2} of an int8_t -1 is
+// "ff", of an int16_t -1 "ffff".
 #pragma once
 
 #include <cstdint>
@@ -22,13 +24,13 @@ class FormatArg {
   FormatArg(char v) : value_(std::string(1, v)) {}
   template <typename T>
     requires(std::is_integral_v<T> && std::is_signed_v<T> && !std::is_same_v<T, char> && !std::is_same_v<T, bool>)
-  FormatArg(T v) : value_(static_cast<std::int64_t>(v)) {}
+  FormatArg(T v) : value_(static_cast<std::int64_t>(v)), bytes_(sizeof(T)) {}
   template <typename T>
     requires(std::is_integral_v<T> && std::is_unsigned_v<T> && !std::is_same_v<T, bool>)
-  FormatArg(T v) : value_(static_cast<std::uint64_t>(v)) {}
+  FormatArg(T v) : value_(static_cast<std::uint64_t>(v)), bytes_(sizeof(T)) {}
   template <typename T>
     requires std::is_enum_v<T>
-  FormatArg(T v) : value_(static_cast<std::int64_t>(v)) {}
+  FormatArg(T v) : value_(static_cast<std::int64_t>(v)), bytes_(sizeof(T)) {}
   FormatArg(float v) : value_(static_cast<double>(v)) {}
   FormatArg(double v) : value_(v) {}
   FormatArg(const char* v) : value_(v ? std::string(v) : std::string()) {}
@@ -36,9 +38,12 @@ class FormatArg {
   FormatArg(std::string v) : value_(std::move(v)) {}
 
   const Value& value() const { return value_; }
+  // The size in bytes of the integer type it was made from (8 for anything else).
+  int bytes() const { return bytes_; }
 
  private:
   Value value_;
+  int bytes_ = 8;
 };
 
 std::string FormatArgs(std::string_view format, const FormatArg* args, std::size_t count);

@@ -4,6 +4,9 @@
 // Format texts use numbered placeholders ("{0}", "{1:x2}") filled by engine::Format; a format
 // without placeholders is written unchanged. Exceptions given as arguments are passed in their
 // text form (engine::DescribeException).
+// A line whose level is filtered out costs a level test: the format forms check isEnabled before
+// they build their arguments, and callers whose arguments are dear to build (hex dumps of whole
+// messages) test it themselves first.
 #pragma once
 
 #include <exception>
@@ -17,9 +20,14 @@ namespace NetEngine {
 
 using LogArgs = std::span<const engine::FormatArg>;
 
+enum class LogLevel { Debug, Info, Warn, Error };
+
 class ILogger {
  public:
   virtual ~ILogger() = default;
+
+  // Whether a line of this level is written at all.
+  virtual bool isEnabled(LogLevel level) const = 0;
 
   virtual void debug(const std::exception& ex) = 0;
   virtual void info(const std::exception& ex) = 0;
@@ -38,24 +46,28 @@ class ILogger {
   template <typename... A>
     requires(sizeof...(A) > 0)
   void debug(std::string_view format, A&&... args) {
+    if (!isEnabled(LogLevel::Debug)) return;
     const engine::FormatArg list[] = {engine::FormatArg(std::forward<A>(args))...};
     debug(format, LogArgs(list));
   }
   template <typename... A>
     requires(sizeof...(A) > 0)
   void info(std::string_view format, A&&... args) {
+    if (!isEnabled(LogLevel::Info)) return;
     const engine::FormatArg list[] = {engine::FormatArg(std::forward<A>(args))...};
     info(format, LogArgs(list));
   }
   template <typename... A>
     requires(sizeof...(A) > 0)
   void warn(std::string_view format, A&&... args) {
+    if (!isEnabled(LogLevel::Warn)) return;
     const engine::FormatArg list[] = {engine::FormatArg(std::forward<A>(args))...};
     warn(format, LogArgs(list));
   }
   template <typename... A>
     requires(sizeof...(A) > 0)
   void error(std::string_view format, A&&... args) {
+    if (!isEnabled(LogLevel::Error)) return;
     const engine::FormatArg list[] = {engine::FormatArg(std::forward<A>(args))...};
     error(format, LogArgs(list));
   }

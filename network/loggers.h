@@ -16,6 +16,9 @@ class SimpleLoggerImpl : public ILogger {
   explicit SimpleLoggerImpl(std::type_index t) : t(t) {}
   explicit SimpleLoggerImpl(std::string name) : name(std::move(name)) {}
 
+  // As the engine's log filters: debug and info are its plain level.
+  bool isEnabled(LogLevel level) const override;
+
   // An exception is written as "Error" directly followed by its text form.
   void debug(const std::exception& ex) override;
   void info(const std::exception& ex) override;
@@ -41,6 +44,8 @@ class SimpleLoggerImpl : public ILogger {
 class EmptyLoggerImpl : public ILogger {
  public:
   explicit EmptyLoggerImpl(std::type_index) {}
+
+  bool isEnabled(LogLevel) const override { return false; }
 
   void debug(const std::exception&) override {}
   void info(const std::exception&) override {}

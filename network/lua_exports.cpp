@@ -1,7 +1,13 @@
 // The network engine's classes as Lua sees them: NetEngine.io.NetEngineWrapper and
 // UnityThreadRunner, NetEngine.utils.AsynHttpRequest, NetEngine.LogUtils (with the loggers it
-// hands out, NetEngine.ILogger), NetEngine.LogOutput, NetEngine.GUILogger and NetEngine.BinUtils.
+// hands out, NetEngine.ILogger, and the helper type it stores, NetEngine.ILogHelper), LogOutput
+// and GUILogger (plain globals, as the export list names them) and NetEngine.BinUtils.
 // Byte arrays are Lua strings; callbacks take Lua functions and run on the main thread.
+#include "network/lua_exports.h"
+
+#include <string>
+#include <vector>
+
 #include "luabridge/exports.h"
 #include "network/bin_utils.h"
 #include "network/gui_logger.h"
@@ -33,7 +39,83 @@ namespace {
 
 using NetEngine::Bytes;
 
-std::shared_ptr<NetEngine::ILogger> LoggerNamed(const std::string& name) { return NetEngine::LogUtils::getLogger(name); }
+using NetEngine::ILogger;
+
+std::shared_ptr<ILogger> LoggerNamed(const std::string& name) { return NetEngine::LogUtils::getLogger(name); }
+
+// BinUtils.toIntValue(bytes): a Lua string cannot change, so the caller's bytes stay as they were.
+std::int32_t ToIntValueOfFour(NetEngine::Bytes intBytes) { return NetEngine::BinUtils::toIntValue(intBytes); }
+
+// A Lua value as a format argument: integral numbers as integers (so "{0:x2}" works), other
+// numbers, booleans and strings as themselves, nil as nothing, anything else by its type name.
+engine::FormatArg ArgAt(lua_State* L, int index) {
+  switch (lua_type(L, index)) {
+    case LUA_TNUMBER: {
+      const double d = lua_tonumber(L, index);
+      if (d == static_cast<double>(static_cast<std::int64_t>(d)) && d >= -9.2e18 && d <= 9.2e18)
+        return engine::FormatArg(static_cast<std::int64_t>(d));
+      return engine::FormatArg(d);
+    }
+    case LUA_TBOOLEAN: return engine::FormatArg(lua_toboolean(L, index) != 0);
+    case LUA_TSTRING: return engine::FormatArg(lua::CheckString(L, index));
+    case LUA_TNIL: return engine::FormatArg();
+    default: return engine::FormatArg(lua::TypeNameAt(L, index));
+  }
+}
+
+using Plain = void (ILogger::*)(std::string_view);
+using Formatted = void (ILogger::*)(std::string_view, NetEngine::LogArgs);
+
+struct Level {
+  const char* name;
+  Plain plain;
+  Formatted formatted;
+};
+constexpr Level kLevels[] = {{"debug", &ILogger::debug, &ILogger::debug},
+                             {"info", &ILogger::info, &ILogger::info},
+                             {"warn", &ILogger::warn, &ILogger::warn},
+                             {"error", &ILogger::error, &ILogger::error}};
+
+std::string BadCall(const char* what, const Level& level, const std::string& detail) {
+  return std::string(what) + " to 'NetEngine.ILogger." + level.name + "' (" + detail + ")";
+}
+
+// logger:info(text) or logger:info(format, ...): the plain form for one argument, the format
+// form for more. False with the Lua error text pushed when the call is wrong.
+bool Say(lua_State* L, const Level& level) noexcept {
+  try {
+    const int top = lua_gettop(L);
+    auto* self = static_cast<ILogger*>(lua::CheckObject(L, 1, &lua::InfoOf<ILogger>()));
+    if (!lua_isstring(L, 2)) {
+      const std::string text = BadCall("bad argument #1", level, std::string("string expected, got ") + lua::TypeNameAt(L, 2));
+      lua_pushlstring(L, text.data(), text.size());
+      return false;
+    }
+    const std::string_view format = lua::CheckString(L, 2);
+    if (top == 2) {
+      (self->*level.plain)(format);
+      return true;
+    }
+    std::vector<engine::FormatArg> args;
+    args.reserve(static_cast<std::size_t>(top - 2));
+    for (int i = 3; i <= top; ++i) args.push_back(ArgAt(L, i));
+    (self->*level.formatted)(format, NetEngine::LogArgs(args));
+    return true;
+  } catch (const lua::ArgError& e) {
+    const std::string text =
+        BadCall("bad self", level, e.expected + " expected, got " + lua::TypeNameAt(L, 1)) + "; call it with ':'";
+    lua_pushlstring(L, text.data(), text.size());
+  } catch (const std::exception& e) {
+    lua_pushstring(L, e.what());
+  }
+  return false;
+}
+
+// The Lua error is raised here, where no C++ object of the call is left.
+template <int I>
+int SayThunk(lua_State* L) {
+  return Say(L, kLevels[I]) ? 0 : lua_error(L);
+}
 
 }  // namespace
 
@@ -90,22 +172,23 @@ void ExportNetworkClasses(lua::Exports& exports) {
       .Field<&AsynHttpRequest::port>("port");
 
   using NetEngine::BinUtils;
-  using NetEngine::ILogger;
-  using Say = void (ILogger::*)(std::string_view);
 
   exports.Class<ILogger>("NetEngine.ILogger")
-      .Method<static_cast<Say>(&ILogger::debug)>("debug")
-      .Method<static_cast<Say>(&ILogger::info)>("info")
-      .Method<static_cast<Say>(&ILogger::warn)>("warn")
-      .Method<static_cast<Say>(&ILogger::error)>("error");
+      .RawMethod("debug", &SayThunk<0>)
+      .RawMethod("info", &SayThunk<1>)
+      .RawMethod("warn", &SayThunk<2>)
+      .RawMethod("error", &SayThunk<3>);
+  // Only known to Lua as what setLogger takes (nil clears it).
+  exports.Class<NetEngine::ILogHelper>("NetEngine.ILogHelper");
   exports.Class<NetEngine::LogUtils>("NetEngine.LogUtils")
       .Static<&LoggerNamed>("getLogger")
-      .Static<&NetEngine::LogUtils::setLoggerEmpty>("setLoggerEmpty");
+      .Static<&NetEngine::LogUtils::setLoggerEmpty>("setLoggerEmpty")
+      .Static<&NetEngine::LogUtils::setLogger>("setLogger");
 
-  exports.Class<NetEngine::LogOutput>("NetEngine.LogOutput")
+  exports.Class<NetEngine::LogOutput>("LogOutput")
       .Base<engine::MonoBehaviour>()
       .Static<&NetEngine::LogOutput::Log>("Log");
-  exports.Class<NetEngine::GUILogger>("NetEngine.GUILogger")
+  exports.Class<NetEngine::GUILogger>("GUILogger")
       .Base<engine::MonoBehaviour>()
       .Static<&NetEngine::GUILogger::Log>("Log")
       .StaticField<&NetEngine::GUILogger::INSTANCE>("INSTANCE")
@@ -122,7 +205,8 @@ void ExportNetworkClasses(lua::Exports& exports) {
       .Static<&BinUtils::htonl>("htonl")
       .Static<&BinUtils::toByteArray>("toByteArray")
       .Static<&BinUtils::toLongValue>("toLongValue")
-      .Static<static_cast<std::int32_t (*)(const Bytes&, int)>(&BinUtils::toIntValue)>("toIntValue")
+      .StaticOverloads<static_cast<std::int32_t (*)(const Bytes&, int)>(&BinUtils::toIntValue), &ToIntValueOfFour>(
+          "toIntValue")
       .Static<&BinUtils::getSimpleHex>("getSimpleHex")
       .StaticOverloads<static_cast<std::string (*)(const Bytes&)>(&BinUtils::getHex),
                        static_cast<std::string (*)(const Bytes&, int, int)>(&BinUtils::getHex)>("getHex")

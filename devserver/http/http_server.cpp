@@ -194,21 +194,4 @@ std::size_t HttpServer::requestCount() const {
   return impl_->received.size();
 }
 
-int UnusedLoopbackPort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) throw std::runtime_error("UnusedLoopbackPort: cannot create a socket");
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  int port = -1;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
-    port = ntohs(address.sin_port);
-  }
-  close(fd);
-  if (port <= 0) throw std::runtime_error("UnusedLoopbackPort: cannot bind a loopback port");
-  return port;
-}
-
 }  // namespace devserver

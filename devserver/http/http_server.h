@@ -72,7 +72,4 @@ class HttpServer {
   std::unique_ptr<Impl> impl_;
 };
 
-// A loopback port that nothing listened on a moment ago (for connection-refused cases).
-int UnusedLoopbackPort();
-
 }  // namespace devserver

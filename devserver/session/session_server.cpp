@@ -67,6 +67,12 @@ SessionBytes Frame(const SessionBytes& body) {
 
 std::string Text(const SessionBytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
+// Makes an eventfd readable for good (it is never read), waking every poll on it.
+void Signal(int eventFd) {
+  const std::uint64_t one = 1;
+  [[maybe_unused]] ssize_t ignored = ::write(eventFd, &one, sizeof one);
+}
+
 struct Connection {
   int number = 0;
   int fd = -1;
@@ -118,6 +124,8 @@ struct Connection {
 struct SessionServer::Impl {
   int listenFd = -1;
   int wakeFd = -1;
+  int resumeFd = -1;
+  std::atomic<bool> resumed{false};
   int port = 0;
   std::string address;
   std::thread acceptThread;
@@ -128,7 +136,7 @@ struct SessionServer::Impl {
   std::map<int, std::pair<SessionFault, int>> faults;    // guarded by mutex
   std::map<std::string, SessionBytes> answers;           // guarded by mutex
   std::set<std::string> ignored;                         // guarded by mutex
-  SessionBytes logonReply{'o', 'k'};                     // guarded by mutex
+  const SessionBytes logonReply{'o', 'k'};
   std::map<std::string, std::int64_t> userIds;           // logon data -> id; guarded by mutex
   std::vector<SessionFrame> frames;                      // guarded by mutex
   std::vector<SessionBytes> logonData;                   // guarded by mutex
@@ -191,6 +199,7 @@ void SessionServer::Impl::Listen(const SessionServer::Options& options) {
     address = std::string(text) + ":" + std::to_string(port);
   }
   wakeFd = ::eventfd(0, EFD_CLOEXEC);
+  resumeFd = ::eventfd(0, EFD_CLOEXEC);
 }
 
 void SessionServer::Impl::AcceptLoop() {
@@ -219,6 +228,10 @@ void SessionServer::Impl::AcceptLoop() {
       c->fault = it->second.first;
       c->faultLength = it->second.second;
     }
+    if (c->fault == SessionFault::StopReading) {
+      int small = 64 * 1024;  // the client's writes stall after its own buffer and this much
+      ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    }
     connections.push_back(c);
     c->thread = std::thread([this, c] { Serve(c); });
   }
@@ -244,6 +257,13 @@ void SessionServer::Impl::Serve(const std::shared_ptr<Connection>& c) {
       frames.push_back(f);
     }
     if (!Handle(c, f, pinged)) break;
+    if (pinged && c->fault == SessionFault::StopReading && !resumed) {
+      // Both descriptors stay readable once written: the server is being destroyed, or resumed.
+      pollfd wait[2] = {{wakeFd, POLLIN, 0}, {resumeFd, POLLIN, 0}};
+      while (!stopping && !resumed && ::poll(wait, 2, -1) < 0 && errno == EINTR) {
+      }
+      if (stopping) break;
+    }
   }
   c->loggedOn = false;
   c->Close();
@@ -370,9 +390,7 @@ SessionServer::SessionServer(Options options) : impl_(std::make_shared<Impl>()) 
 
 SessionServer::~SessionServer() {
   impl_->stopping = true;
-  std::uint64_t one = 1;
-  if (::write(impl_->wakeFd, &one, sizeof one) < 0) {
-  }
+  Signal(impl_->wakeFd);
   impl_->acceptThread.join();
   std::vector<std::shared_ptr<Connection>> all;
   {
@@ -384,6 +402,7 @@ SessionServer::~SessionServer() {
     if (c->thread.joinable()) c->thread.join();
   ::close(impl_->listenFd);
   ::close(impl_->wakeFd);
+  ::close(impl_->resumeFd);
 }
 
 int SessionServer::port() const { return impl_->port; }
@@ -404,11 +423,6 @@ void SessionServer::Ignore(const std::string& opCode) {
   impl_->ignored.insert(opCode);
 }
 
-void SessionServer::LogonReplyData(SessionBytes data) {
-  std::lock_guard lock(impl_->mutex);
-  impl_->logonReply = std::move(data);
-}
-
 int SessionServer::PushRequest(const std::string& opCode, const SessionBytes& message) {
   const std::int32_t index = ++impl_->pushIndex;
   SessionBytes payload;
@@ -423,9 +437,9 @@ void SessionServer::PushBody(const SessionBytes& body) {
   for (auto& c : impl_->LoggedOn()) c->Write(Frame(body));
 }
 
-void SessionServer::CloseAll() {
-  std::lock_guard lock(impl_->mutex);
-  for (auto& c : impl_->connections) c->Shutdown();
+void SessionServer::ResumeReading() {
+  impl_->resumed = true;
+  Signal(impl_->resumeFd);
 }
 
 int SessionServer::connectionsAccepted() const {

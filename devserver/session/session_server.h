@@ -6,8 +6,11 @@
 // requests (and any frame) to every logged-on connection.
 //
 // A test scripts faults per connection, by the order connections are accepted: a short logon
-// reply, a clean close, a close inside a body, an oversized length, silence, responses for
-// another user. Every frame received is recorded.
+// reply, a clean close, a close inside a body, an oversized length, silence, a server that stops
+// reading, responses for another user. Every frame received is recorded.
+//
+// Its codec of the frame format is its own, written apart from the network engine's on purpose:
+// a fault in the client's codec then shows up as a disagreement instead of hiding in both.
 //
 // Threads: one thread accepts, one per connection reads and answers; every public member may be
 // called from any thread. Listens (127.0.0.1 and an ephemeral port by default) from construction
@@ -33,6 +36,8 @@ enum class SessionFault {
   CloseInsideBody,  // after the pong: a length of 20, 5 body bytes, then closes
   OversizedLength,  // after the pong: the length `length` (524288 unless given) and nothing more
   Silence,          // logs on and answers the ping, then reads everything and answers nothing
+  StopReading,      // logs on and answers the ping, then reads nothing more (a small receive
+                    // buffer), so the client's writes stall, until ResumeReading
   WrongUserId,      // responses carry the user id + 1
 };
 
@@ -68,15 +73,13 @@ class SessionServer {
   void Answer(const std::string& opCode, SessionBytes data);
   // Requests with `opCode` are never answered.
   void Ignore(const std::string& opCode);
-  // The payload of every logon reply ("ok" unless set).
-  void LogonReplyData(SessionBytes data);
 
   // Sends a Request to every logged-on connection; returns the index it carries.
   int PushRequest(const std::string& opCode, const SessionBytes& message);
   // Sends `body` as one frame to every logged-on connection.
   void PushBody(const SessionBytes& body);
-  // Closes every connection cleanly.
-  void CloseAll();
+  // Connections stalled by StopReading read (and answer) again.
+  void ResumeReading();
 
   int connectionsAccepted() const;
   int logons() const;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "engine/format.h"
 
 namespace {
@@ -30,6 +32,19 @@ TEST(Format, ProducesDotNetCompositeTexts) {
       {"{2} missing", "{2} missing", engine::Format("{2} missing", 1)},
       {"{0,4}|{0,-4}|", "  ab|ab  |", engine::Format("{0,4}|{0,-4}|", "ab")},
       {"{0:P0}", "50 %", engine::Format("{0:P0}", 0.5)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected) << c.format;
+}
+
+TEST(Format, HexOfANegativeIntegerHasItsOwnTypesWidth) {
+  const FormatCase cases[] = {
+      {"{0:x2} int8 -1", "ff", engine::Format("{0:x2}", std::int8_t{-1})},
+      {"{0:X2} int8 -128", "80", engine::Format("{0:X2}", std::int8_t{-128})},
+      {"{0:x2} int16 -1", "ffff", engine::Format("{0:x2}", std::int16_t{-1})},
+      {"{0:x8} int32 -1", "ffffffff", engine::Format("{0:x8}", -1)},
+      {"{0:X} int32 -2", "FFFFFFFE", engine::Format("{0:X}", -2)},
+      {"{0:x} int64 -1", "ffffffffffffffff", engine::Format("{0:x}", std::int64_t{-1})},
+      {"{0:x8} int8 5", "00000005", engine::Format("{0:x8}", std::int8_t{5})},
   };
   for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected) << c.format;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "devserver/http/http_server.h"
+#include "devserver/http/refusing_port.h"
 #include "devserver/http/silent_server.h"
 #include "engine/error.h"
 #include "engine/main_thread.h"
@@ -111,7 +112,8 @@ TEST(WebRequest, EachKindOfFailureGivesAnErrorTextThatNamesIt) {
   server.Route("GET", "/cut", HttpReply{.closeWithoutAnswer = true});
   server.Route("GET", "/moved", HttpReply{.status = 302, .headers = {{"Location", "/hello"}}});
   server.Route("GET", "/to-file", HttpReply{.status = 302, .headers = {{"Location", "file:///etc/hostname"}}});
-  std::string refused = "http://127.0.0.1:" + std::to_string(devserver::UnusedLoopbackPort()) + "/x";
+  devserver::RefusingPort refusing;
+  std::string refused = "http://127.0.0.1:" + std::to_string(refusing.port()) + "/x";
 
   struct Case {
     std::string url;

@@ -27,7 +27,7 @@ TEST_F(ExportsTest, EveryLandedClassIsAtItsFullPath) {
        {"LuaManager", "LuaPluginUtil", "LuaMonoBehaviour", "LuaCoroutine", "MonoBehaviourDelegate",
         "MonoBehaviourAttacher", "TransformAttacher", "NTCPListener", "NetEngine.io.NetEngineWrapper",
         "UnityThreadRunner",
-        "NetEngine.BinUtils", "NetEngine.LogUtils", "NetEngine.LogOutput", "NetEngine.GUILogger",
+        "NetEngine.BinUtils", "NetEngine.LogUtils", "LogOutput", "GUILogger",
         "NetEngine.utils.AsynHttpRequest", "AssetBundleLoader", "AssetBundleGroup", "AssetBundleGroup.Request",
         "AssetBundleData", "VersionInfoData", "VersionInfoDetailData", "ServerInfoData", "ServerInfoSubData",
         "ServerStateData", "WebURLUtil", "Constants", "WebTextRequest", "ExcuteDelay", "DontDestroyObject",

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <map>
 #include <thread>
+#include <utility>
 
 #include "engine/error.h"
 #include "network/io/channel_main_worker.h"
@@ -118,8 +119,12 @@ void CallbackTimer::run() {
     {
       std::lock_guard lock(callbacks.lock);
       tick();
-      if (bStop) return;
     }
+    // Resends go to the writer after the lock is let go, and never wait for room, so a stalled
+    // connection holds up neither this thread nor anyone who needs the request table.
+    const auto due = std::exchange(resends_, {});
+    if (bStop) return;  // a request failed and stopped the channel
+    for (const auto& message : due) mainWorker.resend(message);
     if (pause) {
       logger().info("Need pause and waiting...");
       {
@@ -167,7 +172,8 @@ void CallbackTimer::handleTimeout(std::deque<std::int64_t>* bucket) {
       auto live = mainWorker.channelMessages.find(idx);
       if (live == mainWorker.channelMessages.end()) continue;
       add(idx);
-      mainWorker.resend(live->second);
+      ++live->second.reconnectedTimes;
+      resends_.push_back(live->second.message);
       continue;
     }
     auto callback = callbacks.callbacks.find(idx);

@@ -6,7 +6,8 @@
 //
 // Threads: the timer's own thread ticks; the worker and the callers of send add indices. Every
 // access to the buckets happens under the lock of the worker's RequestTable (re-entrant);
-// failure callbacks run with that lock held. MAX_WAIT_SECOND is process-wide: every construction
+// failure callbacks run with that lock held. The messages due for a resend are handed to the
+// writer's queue after the lock is let go, without waiting for room. MAX_WAIT_SECOND is process-wide: every construction
 // with a timeout sets it for all timers. Stopping is final.
 //
 // Test seam: setTickSourceForTests replaces the one-second sleep between ticks for timers started
@@ -20,10 +21,12 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "network/io/pending_callback.h"
 #include "network/io/request_table.h"
 #include "network/logger.h"
+#include "network/session/messages.h"
 
 namespace NetEngine::io {
 
@@ -82,6 +85,7 @@ class CallbackTimer {
   std::deque<std::int64_t> list;              // the current bucket; guarded by callbacks.lock
   std::deque<std::deque<std::int64_t>> lists; // closed buckets, oldest first; guarded by callbacks.lock
   std::list<PendingCallback> pendingList;     // guarded by callbacks.lock
+  std::vector<std::shared_ptr<session::TMessage>> resends_;  // due this tick; timer thread only
   std::shared_ptr<TickSource> ticks_;
 
   std::mutex wakeMutex_;  // leaf lock of the sleeps and of the manual-reset event wakeUp

@@ -1,10 +1,9 @@
 #include "network/io/channel_main_worker.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "engine/error.h"
 #include "network/bin_utils.h"
@@ -21,54 +20,24 @@ constexpr const char* kReportBroken = "Socket Read Data Exception: connection bo
 constexpr const char* kReportShort = "Socket Read Data Exception: can not read enougth data, When I am ";
 constexpr const char* kReportTooBig = "Socket Read Data Exception: message too big, When I am ";
 
+// One receive takes up to this much (often several frames).
+constexpr std::size_t kChunkSize = 64 * 1024;
+
 std::string Describe(const std::exception& e) { return engine::DescribeException(e); }
 
+// Messages the request timer watches: kept until answered, resent, failed.
+bool Kept(const session::TMessage& msg) {
+  return msg.msgType == session::MessageType::Request || msg.msgType == session::MessageType::RoomMsg;
+}
+
 }  // namespace
-
-// The read loop's input: one receive takes whatever the socket holds (often several frames),
-// and frames are copied out of it, so a frame costs less than one receive call on average.
-class ChannelMainWorker::FrameInput {
- public:
-  FrameInput(ChannelMainWorker& worker, TcpSocket& from) : worker_(worker), from_(from), buffer_(kSize) {}
-
-  // Copies `size` bytes into `into`; fewer when the peer closed or the socket failed.
-  int read(std::uint8_t* into, int size) {
-    int got = 0;
-    while (got < size) {
-      if (begin_ == end_) {
-        begin_ = end_ = 0;
-        if (size - got >= static_cast<int>(kSize)) {  // a big body goes straight to its buffer
-          int n = worker_.ReceiveOnce(from_, into + got, static_cast<std::size_t>(size - got));
-          if (n <= 0) break;
-          got += n;
-          continue;
-        }
-        int n = worker_.ReceiveOnce(from_, buffer_.data(), kSize);
-        if (n <= 0) break;
-        end_ = static_cast<std::size_t>(n);
-      }
-      const std::size_t take = std::min(end_ - begin_, static_cast<std::size_t>(size - got));
-      std::memcpy(into + got, buffer_.data() + begin_, take);
-      begin_ += take;
-      got += static_cast<int>(take);
-    }
-    return got;
-  }
-
- private:
-  static constexpr std::size_t kSize = 64 * 1024;
-  ChannelMainWorker& worker_;
-  TcpSocket& from_;
-  std::vector<std::uint8_t> buffer_;
-  std::size_t begin_ = 0, end_ = 0;
-};
 
 std::atomic<int> ChannelMainWorker::delayPeriod{3000};
 
 ILogger& ChannelMainWorker::logger() { return LoggerOf<ChannelMainWorker>(); }
 
 ChannelMainWorker::ChannelMainWorker(TcpChannelImpl& channel, int timeout)
-    : channel(channel), callbackTimer(requests, timeout, channel, *this) {}
+    : channel(channel), callbackTimer(requests, timeout, channel, *this), chunk_(kChunkSize) {}
 
 std::shared_ptr<TcpSocket> ChannelMainWorker::currentSocket() {
   std::lock_guard lock(handles_);
@@ -94,8 +63,10 @@ void ChannelMainWorker::run() {
     while (!bStop) {
       if (!connectLoop()) break;
       isConnected = true;
+      std::shared_ptr<TcpSocket> s = currentSocket();
+      session::FrameReader reader(RECV_BUFFER_SIZE);  // one per connection: logon, then frames
       std::shared_ptr<session::TMessage> reply;
-      if (!logonLoop(reply)) {
+      if (!s || !logonLoop(*s, reader, reply)) {
         isConnected = false;
         incErrCode();
         break;
@@ -105,7 +76,7 @@ void ChannelMainWorker::run() {
       startWriteLoop();
       handleLogonReply(*reply);
       channel.ping();
-      runReadLoop();
+      runReadLoop(*s, reader);
       isConnected = false;
       stopWriter();
       if (OnClosed onClosed = channel.slot(channel.onClosed)) {
@@ -233,9 +204,8 @@ void ChannelMainWorker::resetError() {
 
 // ---- logon ----
 
-bool ChannelMainWorker::logonLoop(std::shared_ptr<session::TMessage>& reply) {
-  std::shared_ptr<TcpSocket> s = currentSocket();
-  if (!s) return false;
+bool ChannelMainWorker::logonLoop(TcpSocket& s, session::FrameReader& reader,
+                                  std::shared_ptr<session::TMessage>& reply) {
   try {
     session::LogonRequest request;
     request.userId = 0;
@@ -243,26 +213,19 @@ bool ChannelMainWorker::logonLoop(std::shared_ptr<session::TMessage>& reply) {
     request.payload = channel.getLogonData();
     Bytes body = request.toBytes();
     Bytes length = BinUtils::toByteArray(static_cast<std::int32_t>(body.size()));
-    s->SendAll(length.data(), length.size());
-    s->SendAll(body.data(), body.size());
+    s.SendAll(length.data(), length.size());
+    s.SendAll(body.data(), body.size());
 
-    Bytes lengthBuffer(4);
-    int read = Receive(*s, lengthBuffer.data(), 0, 4, 0);
-    if (read != 4) {
-      logger().error("read package length failed for logon reply length. read:{0}", read);
-      return false;
-    }
-    const std::int32_t target = BinUtils::toIntValue(lengthBuffer);
-    if (target < 0 || target >= RECV_BUFFER_SIZE) {
-      // Nothing is allocated for a length no reply can have.
-      logger().error("read package length failed for logon reply. read:{0},tragetLen:{1}", 0, target);
-      return false;
-    }
-    Bytes replyBody(static_cast<std::size_t>(target));
-    read = Receive(*s, replyBody.data(), 0, target, 0);
-    if (read < target) {
-      logger().error("read package length failed for logon reply. read:{0},tragetLen:{1}", read, target);
-      return false;
+    Bytes replyBody;
+    for (;;) {
+      const session::FrameReader::Status status = reader.Next(replyBody);
+      if (status == session::FrameReader::Status::Frame) break;
+      const int n = status == session::FrameReader::Status::NeedMore ? ReceiveOnce(s) : 0;
+      if (n == 0) {
+        logonBroken(status, reader);
+        return false;
+      }
+      reader.Feed({chunk_.data(), static_cast<std::size_t>(n)});
     }
     reply = session::MessageFactory::fromBytes(replyBody);
     userId = reply->userId;  // stamped on everything sent from here on
@@ -271,6 +234,15 @@ bool ChannelMainWorker::logonLoop(std::shared_ptr<session::TMessage>& reply) {
     logger().error("exception {0}", Describe(e));
     return false;
   }
+}
+
+void ChannelMainWorker::logonBroken(session::FrameReader::Status status, const session::FrameReader& reader) {
+  // A length no reply can have (negative, or not below the limit) reads as 0 bytes of it.
+  if (status == session::FrameReader::Status::NeedMore && reader.prefixBytes() < 4)
+    logger().error("read package length failed for logon reply length. read:{0}", reader.prefixBytes());
+  else
+    logger().error("read package length failed for logon reply. read:{0},tragetLen:{1}", reader.bodyBytes(),
+                   reader.length());
 }
 
 void ChannelMainWorker::handleLogonReply(session::TMessage& reply) {
@@ -289,41 +261,19 @@ void ChannelMainWorker::handleLogonReply(session::TMessage& reply) {
   }
 }
 
-int ChannelMainWorker::ReceiveOnce(TcpSocket& from, std::uint8_t* buffer, std::size_t size) {
+int ChannelMainWorker::ReceiveOnce(TcpSocket& from) {
   for (;;) {
     try {
-      return from.Receive(buffer, size);
+      return from.Receive(chunk_.data(), chunk_.size());
     } catch (const SocketError& e) {
       if (e.code == EAGAIN || e.code == EWOULDBLOCK || e.code == ENOBUFS || e.code == EINPROGRESS) {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         continue;
       }
-      logger().error("exception {0}", Describe(e));
-      return -1;
+      if (!from.closed()) logger().error("exception {0}", Describe(e));
+      return 0;
     }
   }
-}
-
-int ChannelMainWorker::Receive(TcpSocket& from, std::uint8_t* buffer, int offset, int size, int timeout) {
-  const auto started = std::chrono::steady_clock::now();
-  int received = 0;
-  while (received < size) {
-    if (timeout != 0 && std::chrono::steady_clock::now() - started > std::chrono::milliseconds(timeout))
-      throw engine::HostError("Timeout.");
-    try {
-      int n = from.Receive(buffer + offset + received, static_cast<std::size_t>(size - received));
-      if (n == 0) break;  // the peer closed the connection
-      received += n;
-    } catch (const SocketError& e) {
-      if (e.code == EAGAIN || e.code == EWOULDBLOCK || e.code == ENOBUFS || e.code == EINPROGRESS) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        continue;
-      }
-      logger().error("exception {0}", Describe(e));
-      break;
-    }
-  }
-  return received;
 }
 
 // ---- writing ----
@@ -350,23 +300,31 @@ void ChannelMainWorker::stopWriter() {
 int ChannelMainWorker::send(std::shared_ptr<session::TMessage> msg, OnResponse onResponse) {
   std::lock_guard lock(writerLock);
   std::shared_ptr<ChannelWriter> target = currentWriter();
-  if (!target) {
+  if (!target || target->ended()) {
     logger().warn("connection is not ready, ignore.");
     return 0;
   }
+  const bool kept = Kept(*msg);
   int index;
   {
     std::lock_guard rl(requests.lock);
     index = initMessage(*msg, onResponse);
-    if (msg->msgType == session::MessageType::Request || msg->msgType == session::MessageType::RoomMsg) {
-      // Only messages the timer watches are kept: an acknowledgement carries the server's
-      // index, which must not replace a request of ours kept under the same number.
-      channelMessages[index] = ChannelMessage{index, std::move(onResponse), msg, 0};
-    }
+    // Only messages the timer watches are kept: an acknowledgement carries the server's
+    // index, which must not replace a request of ours kept under the same number.
+    if (kept) channelMessages[index] = ChannelMessage{index, std::move(onResponse), msg, 0};
   }
-  logger().debug("prepare to send: {0}", msg->ToString());
-  target->send(msg);
-  return index;
+  if (logger().isEnabled(LogLevel::Debug)) logger().debug("prepare to send: {0}", msg->ToString());
+  if (target->send(msg)) return index;
+  // The writer ended on the way: refused like any send while no connection is up.
+  if (kept) forget(index);
+  logger().warn("connection is not ready, ignore.");
+  return 0;
+}
+
+void ChannelMainWorker::forget(int index) {
+  std::lock_guard rl(requests.lock);
+  requests.callbacks.erase(index);
+  channelMessages.erase(index);  // the timer drops an index it no longer finds here
 }
 
 int ChannelMainWorker::initMessage(session::TMessage& msg, const OnResponse& onResponse) {
@@ -384,7 +342,7 @@ int ChannelMainWorker::initMessage(session::TMessage& msg, const OnResponse& onR
       static_cast<session::Publish&>(msg).senderID = userId;
       break;
     case session::MessageType::Response:
-      logger().debug("response:{0}", msg.ToString());
+      if (logger().isEnabled(LogLevel::Debug)) logger().debug("response:{0}", msg.ToString());
       break;
     default:
       msg.msgIdx = 0;
@@ -394,10 +352,11 @@ int ChannelMainWorker::initMessage(session::TMessage& msg, const OnResponse& onR
   return msg.msgIdx;
 }
 
-int ChannelMainWorker::resend(ChannelMessage& cMessage) {
-  if (std::shared_ptr<ChannelWriter> target = currentWriter()) target->send(cMessage.message);
-  ++cMessage.reconnectedTimes;
-  return cMessage.msgIndex;
+void ChannelMainWorker::resend(const std::shared_ptr<session::TMessage>& message) {
+  std::shared_ptr<ChannelWriter> target = currentWriter();
+  if (target && target->offer(message)) return;
+  logger().warn("resend of {0} skipped: {1}", message->ToString(),
+                target && !target->ended() ? "the writer's queue is full" : "no connection is up");
 }
 
 bool ChannelMainWorker::cancel(int msgIdx) {
@@ -417,10 +376,9 @@ bool ChannelMainWorker::isPending(int msgIdx) {
   return requests.callbacks.count(msgIdx) != 0;
 }
 
-bool ChannelMainWorker::isConneted() {
-  std::lock_guard lock(writerLock);
-  return isConnected;
-}
+// isConnected is atomic; writerLock is not taken, because a send may hold it while it waits for
+// room in the writer's queue, and this is asked from the main thread.
+bool ChannelMainWorker::isConneted() { return isConnected; }
 
 // ---- reading ----
 
@@ -428,36 +386,22 @@ void ChannelMainWorker::report(const std::string& prefix) {
   SendExceptionReport(prefix + std::to_string(userId.load()) + ".");
 }
 
-void ChannelMainWorker::runReadLoop() {
-  std::shared_ptr<TcpSocket> s = currentSocket();
-  FrameInput input(*this, *s);
-  Bytes lengthBuffer(4);  // reused for every frame
+void ChannelMainWorker::runReadLoop(TcpSocket& s, session::FrameReader& reader) {
+  Bytes body;
   try {
     while (!bStop) {
-      int read = input.read(lengthBuffer.data(), 4);
-      if (read != 4) {
-        logger().error("failed to read package length:{0}", read);
-        report(kReportLength);
+      const session::FrameReader::Status status = reader.Next(body);
+      if (status == session::FrameReader::Status::Frame) {
+        std::shared_ptr<session::TMessage> message = session::MessageFactory::fromBytes(body);
+        process(*message);
+        continue;
+      }
+      const int n = status == session::FrameReader::Status::NeedMore ? ReceiveOnce(s) : 0;
+      if (n == 0) {
+        readBroken(status, reader, s);
         break;
       }
-      const std::int32_t length = BinUtils::toIntValue(lengthBuffer);
-      if (length >= RECV_BUFFER_SIZE) {
-        logger().error("message too big, length:{0}", length);
-        logger().error("{0}", BinUtils::getHex(lengthBuffer));
-        report(kReportTooBig);
-        break;
-      }
-      if (length < 0) throw engine::HostError(engine::Format("frame length {0} is negative", length));
-      Bytes body(static_cast<std::size_t>(length));
-      if (input.read(body.data(), length) < length) {
-        logger().error("connection borken, break!");
-        report(kReportBroken);
-        logger().error("can not read enougth data, connection failed!");
-        report(kReportShort);
-        break;
-      }
-      std::shared_ptr<session::TMessage> message = session::MessageFactory::fromBytes(body);
-      process(*message);
+      reader.Feed({chunk_.data(), static_cast<std::size_t>(n)});
     }
   } catch (const std::exception& e) {
     logger().error("exception:{0}", Describe(e));
@@ -465,9 +409,37 @@ void ChannelMainWorker::runReadLoop() {
   logger().warn("Reading loop is broken!");
 }
 
+void ChannelMainWorker::readBroken(session::FrameReader::Status status, const session::FrameReader& reader,
+                                   const TcpSocket& from) {
+  using Status = session::FrameReader::Status;
+  if (status == Status::TooBig) {
+    logger().error("message too big, length:{0}", reader.length());
+    // The length bytes are dumped as toIntValue leaves them: reversed on a little-endian host.
+    Bytes dumped = reader.prefix();
+    BinUtils::toIntValue(dumped);
+    logger().error("{0}", BinUtils::getHex(dumped));
+    report(kReportTooBig);
+    return;
+  }
+  if (status == Status::Negative)
+    throw engine::HostError(engine::Format("frame length {0} is negative", reader.length()));
+  // The stream ended where the reader stands.
+  if (from.closed()) throw engine::HostError("the connection was closed on this side");
+  if (reader.prefixBytes() < 4) {
+    logger().error("failed to read package length:{0}", reader.prefixBytes());
+    report(kReportLength);
+    return;
+  }
+  logger().error("connection borken, break!");
+  report(kReportBroken);
+  logger().error("can not read enougth data, connection failed!");
+  report(kReportShort);
+}
+
 void ChannelMainWorker::process(session::TMessage& msg) {
   using session::MessageType;
-  logger().debug("process:{0}, length: {1}", msg.ToString(), msg.payload ? msg.payload->size() : 0);
+  if (logger().isEnabled(LogLevel::Debug))
+    logger().debug("process:{0}, length: {1}", msg.ToString(), msg.payload ? msg.payload->size() : 0);
   switch (msg.msgType) {
     case MessageType::LogoutRequest:
     case MessageType::LogoutReply:
@@ -523,7 +495,7 @@ void ChannelMainWorker::process(session::TMessage& msg) {
         break;
       }
       const Bytes message = room.message.value_or(Bytes{});
-      logger().debug("roomid:{0}, raw:{1}", room.roomID, BinUtils::getHex(message));
+      if (logger().isEnabled(LogLevel::Debug)) logger().debug("roomid:{0}, raw:{1}", room.roomID, BinUtils::getHex(message));
       try {
         onRoomMsg(room.roomID, room.senderID, room.receiverID, room.opCode, message);
       } catch (const std::exception& e) {
@@ -568,13 +540,13 @@ void ChannelMainWorker::disconnect() {
 
 void ChannelMainWorker::stop() {
   EngineThread::stop();
-  {
-    std::lock_guard lock(requests.lock);
-    channelMessages.clear();
-  }
   callbackTimer.stop();
-  stopWriter();
+  // The socket first: a read or a write blocked on it (a stalled server) fails now, so nothing
+  // below waits for it, and the lock of the request table is taken last.
   if (std::shared_ptr<TcpSocket> s = currentSocket()) closeSocket(s);
+  stopWriter();
+  std::lock_guard lock(requests.lock);
+  channelMessages.clear();
 }
 
 }  // namespace NetEngine::io

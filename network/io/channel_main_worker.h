@@ -7,25 +7,34 @@
 // Threads: the worker's own thread (lookup, connect, logon, read, dispatch; every channel
 // callback except a failed request's runs here); the writer thread; the timer thread; callers
 // of send/cancel/isPending/isConneted/disconnect/stop on any thread. Locks, in nesting order:
-// writerLock (send, startWriteLoop, isConneted), then requests.lock (callbacks, sent messages,
+// writerLock (send, startWriteLoop), then requests.lock (callbacks, sent messages,
 // timer buckets), then the channel's subscription lock or a wrapper's task list. `stop` and the
-// timer's resend take neither writerLock nor anything before requests.lock.
+// timer's resend never take writerLock, and neither hands anything to the writer while holding
+// requests.lock.
 //
 // Choices the protocol leaves open:
 // - While no connection is up (before the first one, and from the end of a read loop until the
 //   next writer starts) send refuses messages with "connection is not ready, ignore." and 0;
-//   nobody waits for a writer that is gone. Requests already sent stay kept: the timer resends
-//   them when a connection is up again (a resend finding none counts as one anyway).
+//   nobody waits for a writer that is gone. A send that reaches a writer just as it ends is
+//   refused the same way (a request is then forgotten, not kept). Requests already sent stay
+//   kept: the timer resends them when a connection is up again (a resend finding none counts
+//   as one anyway).
+// - Nothing but the writer thread waits for the socket: send waits only while the writer's
+//   queue is full, the timer's resends never wait (a resend finding the queue full is skipped
+//   and logged, and still counts), and stop closes the socket before anything else, so a write
+//   blocked on a stalled server fails at once.
+// - A read that ends because this side closed the socket (stop, disconnect, or a writer that
+//   ended) is logged on the "exception:{0}" path and sends no exception report.
 // - A logon reply length that is negative or not below RECV_BUFFER_SIZE fails the logon before
 //   anything is allocated; so does a logon reply that does not parse.
 // - A writer that ends while its connection is up ends that connection (ChannelWriter), so the
 //   read loop breaks and the worker reconnects.
 // - The writer of a connection starts before onLogon is called, so a request sent from onLogon
 //   (or from Lua right after it) goes out instead of being refused.
-// - The 4-byte length prefix is read patiently like the body (TCP may split it); a clean close
-//   still reads 0 bytes and is logged as "failed to read package length:0".
-// - The read loop receives into a buffer of its own and copies each frame out of it (every body
-//   still gets one buffer of exactly its length), so a frame costs less than one receive.
+// - Frames are cut by a session::FrameReader fed with whatever each receive returns (TCP may
+//   split the length prefix too); the logon and the read loop share one reader per connection,
+//   so bytes after the logon reply are not lost. A clean close still reads 0 length bytes and
+//   is logged as "failed to read package length:0".
 //
 // Test seam: delayPeriod (milliseconds) may be lowered by tests so connect retries are quick.
 #pragma once
@@ -45,6 +54,7 @@
 #include "network/io/host_lookup.h"
 #include "network/io/request_table.h"
 #include "network/io/tcp_socket.h"
+#include "network/session/frame_reader.h"
 
 namespace NetEngine::io {
 
@@ -68,9 +78,9 @@ class ChannelMainWorker : public core::EngineThread {
   void disconnect();
   // Ends the worker for good.
   void stop() override;
-  // The request timer's resend (called with requests.lock held): the kept message goes to the
-  // current writer again.
-  int resend(ChannelMessage& cMessage);
+  // The request timer's resend (called without requests.lock): the kept message goes to the
+  // current writer's queue again, without waiting.
+  void resend(const std::shared_ptr<session::TMessage>& message);
 
   static ILogger& logger();
 
@@ -98,23 +108,28 @@ class ChannelMainWorker : public core::EngineThread {
   bool incErrCode();
   void resetError();
   // Sends the logon and reads the reply (handled by handleLogonReply once the writer runs).
-  bool logonLoop(std::shared_ptr<session::TMessage>& reply);
+  bool logonLoop(TcpSocket& s, session::FrameReader& reader, std::shared_ptr<session::TMessage>& reply);
   void handleLogonReply(session::TMessage& reply);
   void startWriteLoop();
   void stopWriter();
-  void runReadLoop();
+  void runReadLoop(TcpSocket& s, session::FrameReader& reader);
+  // The log lines (and reports) of a stream that broke, or ended where `reader` stands: every way
+  // a logon or a read loop ends early, in one place. Throws for the "exception:{0}" path.
+  void logonBroken(session::FrameReader::Status status, const session::FrameReader& reader);
+  void readBroken(session::FrameReader::Status status, const session::FrameReader& reader, const TcpSocket& from);
   void process(session::TMessage& msg);
   int initMessage(session::TMessage& msg, const OnResponse& onResponse);
+  void forget(int index);
   void report(const std::string& prefix);
   void closeSocket(const std::shared_ptr<TcpSocket>& target);
-  // Receives until `size` bytes are in (or the peer closed, or the socket failed): the count.
-  int Receive(TcpSocket& from, std::uint8_t* buffer, int offset, int size, int timeout);
-  // One receive: the count, 0 when the peer closed, -1 on a failure (logged).
-  int ReceiveOnce(TcpSocket& from, std::uint8_t* buffer, std::size_t size);
-  class FrameInput;
+  // One receive into chunk_: the count, or 0 when the stream ended (the peer closed, the socket
+  // failed, which is logged, or this side closed it).
+  int ReceiveOnce(TcpSocket& from);
 
   std::shared_ptr<TcpSocket> currentSocket();
   std::shared_ptr<ChannelWriter> currentWriter();
+
+  Bytes chunk_;  // receive buffer; worker thread only
 
   // Leaf lock for the socket and writer handles, which stop and resend read without writerLock.
   std::mutex handles_;

@@ -25,61 +25,65 @@ Bytes ChannelWriter::Frame(session::TMessage& msg) {
   return frame;
 }
 
+void ChannelWriter::LogLost(const session::TMessage& msg) {
+  // A kept request is still sent again by the request timer while the channel runs.
+  logger().warn("{0} was not written: its connection ended first", msg.ToString());
+}
+
 bool ChannelWriter::send(std::shared_ptr<session::TMessage> msg) {
   if (ended_) return false;
   std::unique_lock write(writeMutex_, std::try_to_lock);
   if (write.owns_lock() && sendQueue.size() == 0) {
-    std::shared_ptr<TcpSocket> target = getSocket();
-    if (target) {
-      try {
-        Bytes frame = Frame(*msg);
-        std::size_t sent = target->TrySend(frame.data(), frame.size());
-        if (sent == frame.size()) return true;
-        if (sent > 0) {
-          target->SendAll(frame.data() + sent, frame.size() - sent);  // the rest of a started frame
-          return true;
-        }
-      } catch (const std::exception& e) {
-        write.unlock();
-        end(e);
-        return false;
-      }
+    auto frame = std::make_shared<Bytes>();
+    std::size_t written = 0;
+    try {
+      *frame = Frame(*msg);
+      if (std::shared_ptr<TcpSocket> target = getSocket()) written = target->TrySend(frame->data(), frame->size());
+    } catch (const std::exception& e) {
+      write.unlock();
+      end(&e, msg);
+      return false;
     }
-    // The socket takes nothing now: the writer thread waits for it. The queue was empty, so
-    // this never waits, and holding writeMutex_ keeps the frames in order.
-    sendQueue.Enqueue(std::move(msg));
-    return true;
+    if (written == frame->size()) return true;
+    // The socket is full: the writer thread writes the rest, ahead of what was queued meanwhile.
+    return sendQueue.PushFront(Outgoing{std::move(msg), std::move(frame), written});
   }
   if (write.owns_lock()) write.unlock();
-  sendQueue.Enqueue(std::move(msg));
-  return true;
+  return sendQueue.Enqueue(Outgoing{std::move(msg), nullptr, 0});
+}
+
+bool ChannelWriter::offer(std::shared_ptr<session::TMessage> msg) {
+  if (ended_) return false;
+  return sendQueue.TryEnqueue(Outgoing{std::move(msg), nullptr, 0});
 }
 
 void ChannelWriter::run() {
+  std::shared_ptr<session::TMessage> current;
   try {
     for (;;) {
       sendQueue.Peek();  // waits while the queue is empty
       std::lock_guard write(writeMutex_);
-      std::shared_ptr<session::TMessage> msg = sendQueue.Remove();
-      Bytes frame = Frame(*msg);
+      Outgoing next = sendQueue.Remove();
+      current = next.message;
+      std::shared_ptr<const Bytes> frame = next.started ? next.started : std::make_shared<Bytes>(Frame(*next.message));
       std::shared_ptr<TcpSocket> target = getSocket();
       if (!target) throw engine::HostError("the writer has no socket");
-      target->SendAll(frame.data(), frame.size());
+      target->SendAll(frame->data() + next.written, frame->size() - next.written);
+      current.reset();
       if (bStop) break;
     }
   } catch (const std::exception& e) {
-    end(e);
+    end(&e, current);
     return;
   }
-  ended_ = true;
-  sendQueue.clear();
-  if (std::shared_ptr<TcpSocket> target = getSocket()) target->Close();
+  end(nullptr, nullptr);
 }
 
-void ChannelWriter::end(const std::exception& why) {
+void ChannelWriter::end(const std::exception* why, const std::shared_ptr<session::TMessage>& current) {
   if (ended_.exchange(true)) return;
-  logger().error("exception {0}", engine::DescribeException(why));
-  sendQueue.clear();  // wakes a producer that waits for room; later sends are dropped
+  if (why) logger().error("exception {0}", engine::DescribeException(*why));
+  if (current) LogLost(*current);
+  for (const Outgoing& left : sendQueue.Shut()) LogLost(*left.message);
   if (std::shared_ptr<TcpSocket> target = getSocket()) target->Close();
   stop();
 }

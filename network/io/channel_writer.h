@@ -1,22 +1,30 @@
 // NetEngine::io::ChannelWriter: the writer of one connection. Each message becomes one frame
-// (the 4-byte big-endian length and the body) written in one send. Callers of `send` (any
-// thread) put messages on a queue of 30 that the writer thread drains; when nothing is queued
-// and no write is under way, the frame leaves at once from the caller's thread instead, without
-// waiting (whatever the socket does not take now goes through the queue, in order), which saves
-// a thread hop per request. Frames leave in the order `send` was called.
+// (the 4-byte big-endian length and the body). Callers of `send` (any thread) put messages on a
+// queue of 30 that the writer thread drains; only that thread ever waits for the socket.
+//
+// When nothing is queued and no write is under way, `send` offers the frame to the socket from
+// the caller's thread without waiting (it saves a thread hop per request); what the socket does
+// not take at once goes to the front of the queue and the writer thread writes it. So a caller
+// waits only while 30 messages wait, never for the socket itself, and frames leave in the order
+// `send` was called. The write lock is only ever tried, never waited for, by callers, and nobody
+// waits for queue room while holding it.
+//
 // When the writer ends for any reason (a failed write, a message that cannot be serialised, a
 // stop), it ends its connection too, so the channel worker notices and reconnects instead of the
-// session going silent, and it empties its queue: later sends are dropped, so no caller ever
-// waits on a writer that is gone.
+// session going silent, and it shuts its queue: a later `send` is refused (false), callers
+// waiting for room are released with false, and every message it still held is logged as lost
+// (a kept request is sent again by the request timer). Nothing handed over disappears unlogged.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 
+#include "network/core/blocking_queue.h"
 #include "network/core/engine_thread.h"
 #include "network/io/tcp_socket.h"
 #include "network/session/messages.h"
-#include "network/utils/blocking_queue.h"
 
 namespace NetEngine::io {
 
@@ -26,30 +34,44 @@ class ChannelWriter : public core::EngineThread {
  public:
   static constexpr int QUEUE_SIZE = 30;
 
+  // One queued message. `started` is a frame the socket took only in part, `written` how much
+  // of it; the writer thread writes the rest before anything else (null: serialise `message`).
+  struct Outgoing {
+    std::shared_ptr<session::TMessage> message;
+    std::shared_ptr<const Bytes> started;
+    std::size_t written = 0;
+  };
+
   explicit ChannelWriter(IChannel* channel) : channel(channel) {}
 
   void setSocket(std::shared_ptr<TcpSocket> value);
   std::shared_ptr<TcpSocket> getSocket();
-  // Queues a message, waiting while 30 wait; dropped (false) once the writer has ended.
+  // Hands a message over, waiting only while 30 wait; false when the writer has ended (refused).
   bool send(std::shared_ptr<session::TMessage> msg);
+  // Queues a message without ever waiting (the request timer's resends); false when the queue
+  // is full or the writer has ended.
+  bool offer(std::shared_ptr<session::TMessage> msg);
   bool ended() const { return ended_; }
 
   static ILogger& logger();
 
   IChannel* channel;
-  utils::BlockingQueue<std::shared_ptr<session::TMessage>> sendQueue{QUEUE_SIZE};
+  core::BlockingQueue<Outgoing> sendQueue{QUEUE_SIZE};
 
  protected:
   void run() override;
 
  private:
-  // The writer's end: logged, the queue emptied, the connection closed, the thread stopped.
-  void end(const std::exception& why);
+  // The writer's end: `why` logged (when given), the queue shut and what it held logged as
+  // lost with `current` (the message being written) first, the connection closed, the thread
+  // stopped.
+  void end(const std::exception* why, const std::shared_ptr<session::TMessage>& current);
   static Bytes Frame(session::TMessage& msg);
+  static void LogLost(const session::TMessage& msg);
 
   std::mutex socketMutex_;  // the writer object's own lock for `socket`
   std::shared_ptr<TcpSocket> socket;
-  std::mutex writeMutex_;   // held while a frame is written and while the queue is tested
+  std::mutex writeMutex_;   // held while bytes go to the socket; callers only try it
   std::atomic<bool> ended_{false};
 };
 

@@ -96,7 +96,7 @@ void TcpChannelImpl::publish(const Bytes& topic, const Bytes& message) {
   publication->topic = topic;
   publication->message = message;
   publication->topicLength = static_cast<std::int16_t>(topic.size());
-  Logger().debug("publish:{0}", BinUtils::getHex(publication->toBytes()));
+  if (Logger().isEnabled(LogLevel::Debug)) Logger().debug("publish:{0}", BinUtils::getHex(publication->toBytes()));
   mainWorker->send(publication, OnResponse());
 }
 

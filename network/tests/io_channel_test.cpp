@@ -3,8 +3,14 @@
 // that dies, responses for another user, subscriptions and room messages.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "boot/web_url_util.h"
 #include "devserver/http/http_server.h"
+#include "devserver/http/refusing_port.h"
 #include "network/io/host_lookup.h"
 #include "network/io/tcp_channel_impl.h"
 #include "network/tests/io_test_support.h"
@@ -176,7 +182,8 @@ TEST_F(ChannelTest, ABodyOneByteBelowTheLimitIsReadAndAcknowledged) {
 
 TEST_F(ChannelTest, ThreeFailedConnectsSpendABudgetOfThree) {
   Recorder events;
-  auto channel = open("127.0.0.1", devserver::UnusedLoopbackPort(), events);
+  devserver::RefusingPort refusing;  // held: no other test's server can take the port meanwhile
+  auto channel = open("127.0.0.1", refusing.port(), events);
   channel->setMaxErrCnt(3);
   channel->start(B("x"));
   ASSERT_TRUE(WaitFor([&] { return events.count("failed") == 1; }));
@@ -246,9 +253,66 @@ TEST_F(ChannelTest, DisconnectEndsTheConnectionAndTheChannelReconnectsByItself) 
   finish(channel, events);
 }
 
+TEST_F(ChannelTest, ClosingFromThisSideTakesTheExceptionPathAndSendsNoReport) {
+  Recorder events;
+  auto channel = open("127.0.0.1", server.port(), events);
+  channel->start(B("x"));
+  ASSERT_TRUE(WaitFor([&] { return !server.received(64).empty(); }));
+  channel->disconnect();
+  ASSERT_TRUE(WaitFor([&] { return server.received(64).size() == 2; }));
+  EXPECT_EQ(logged("exception:engine::HostError: the connection was closed on this side"), 1);
+  // Stopping ends the read loop the same way (or at its stop check, when a frame came first).
+  finish(channel, events);
+  // Reports travel through the pump in the order they were posted: once a later action ran,
+  // any report of those closes has run before it.
+  std::atomic<bool> flushed{false};
+  std::thread([&] { UnityThreadRunner::Run([&] { flushed = true; }); }).join();
+  ASSERT_TRUE(frameUntil([&] { return flushed.load(); }));
+  EXPECT_EQ(reports.count("Socket Read Data Exception: failed to read package length, When I am 1001."), 0);
+  EXPECT_EQ(logged("failed to read package length"), 0);
+  EXPECT_EQ(events.count("closed"), 2);
+}
+
+TEST_F(ChannelTest, APublishOrSubscribeBeforeTheReadLoopNoticesADisconnectIsLoggedAsRefused) {
+  server.ScriptFault(2, SessionFault::ShortLogonReply);  // no second connection carries anything
+  Recorder events;
+  auto channel = open("127.0.0.1", server.port(), events);
+  // The worker is held inside onRecv, so its read loop cannot notice the disconnect yet.
+  std::mutex mutex;
+  std::condition_variable cv;
+  bool inside = false, release = false;
+  channel->regist(NetEngine::io::OnRecv([&](const std::optional<Bytes>&, const Bytes&) {
+    std::unique_lock lock(mutex);
+    inside = true;
+    cv.notify_all();
+    cv.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
+  }));
+  channel->start(B("x"));
+  ASSERT_TRUE(WaitFor([&] { return !server.received(64).empty(); }));
+  server.PushRequest("hold", B("-"));
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return inside; }));
+  }
+  channel->disconnect();
+  channel->publish(B("news"), B("late"));
+  channel->subscribe(B("news"), [](const Bytes&, const Bytes&) {});
+  EXPECT_EQ(logged("connection is not ready, ignore."), 2);
+  EXPECT_EQ(logged("Type:Publish, userId:1001, index:0 was not written: its connection ended first"), 1);
+  {
+    std::lock_guard lock(mutex);
+    release = true;
+  }
+  cv.notify_all();
+  ASSERT_TRUE(WaitFor([&] { return events.count("failed") == 1; }));
+  EXPECT_TRUE(server.received(33).empty());
+  EXPECT_TRUE(server.received(32).empty());
+}
+
 TEST_F(ChannelTest, SendIsRefusedWhileNoConnectionIsUp) {
   Recorder events;
-  auto channel = open("127.0.0.1", devserver::UnusedLoopbackPort(), events);
+  devserver::RefusingPort refusing;
+  auto channel = open("127.0.0.1", refusing.port(), events);
   bool called = false;
   EXPECT_EQ(channel->send(B("op"), B("x"), [&](bool, const std::optional<Bytes>&, int) { called = true; }), 0);
   EXPECT_TRUE(hasLine("connection is not ready, ignore."));
@@ -300,6 +364,9 @@ TEST_F(ChannelTest, PublicationsReachSubscribersAndRoomMessagesReachTheOthers) {
   const auto room = server.received(48)[0];
   EXPECT_EQ(room.payload.size(), 12u + 1 + 1 + 2);
   EXPECT_EQ(room.payload[12], 1);
+  // An empty opcode travels as length 0 and reaches the receiver as none.
+  bob->sendRoomMsg(8, 2, 3, std::nullopt, B("hush"), OnResponse());
+  EXPECT_TRUE(WaitFor([&] { return got.count("room:8:2:3:none:hush") == 1; }));
 
   alice->subscribe(B("quiet"), NetEngine::io::OnSubscribe());
   EXPECT_TRUE(hasLine("Subscribe handle not found!"));

@@ -19,6 +19,7 @@
 #include "network/io/callback_timer.h"
 #include "network/io/channel_main_worker.h"
 #include "network/io/exception_report.h"
+#include "network/io/tcp_channel_impl.h"
 #include "network/io/unity_thread_runner.h"
 
 namespace orbtest {
@@ -138,6 +139,33 @@ class SessionTest : public engine::testing::WorldTest {
 
   devserver::SessionServer server;
   Recorder reports;
+};
+
+// A channel whose request timer the test steps by hand (ticks), with its onClosed and onFailed
+// recorded in `events`; stopped at the end of the test.
+class TickedChannelTest : public SessionTest {
+ protected:
+  void TearDown() override {
+    if (channel) {
+      channel->stop();
+      WaitFor([&] { return events.count("failed") == 1; });
+    }
+    NetEngine::io::CallbackTimer::setTickSourceForTests(nullptr);
+    SessionTest::TearDown();
+  }
+  // Starts the channel on `at` with the request timeout `timeout` and waits for its ping.
+  void openChannel(devserver::SessionServer& at, int timeout) {
+    NetEngine::io::CallbackTimer::setTickSourceForTests(ticks);
+    channel = std::make_shared<NetEngine::io::TcpChannelImpl>("127.0.0.1", at.port(), timeout);
+    channel->regist(NetEngine::io::OnClosed([this] { events.add("closed"); }));
+    channel->regist(NetEngine::io::OnFailed([this] { events.add("failed"); }));
+    channel->start(B("x"));
+    ASSERT_TRUE(WaitFor([&] { return at.received(64).size() == 1; }));
+  }
+
+  std::shared_ptr<ManualTicks> ticks = std::make_shared<ManualTicks>();
+  std::shared_ptr<NetEngine::io::TcpChannelImpl> channel;
+  Recorder events;
 };
 
 }  // namespace orbtest

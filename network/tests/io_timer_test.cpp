@@ -2,34 +2,20 @@
 // 4T+3 ticks with the channel stopped, cancelled requests, and failures sharing a bucket.
 #include <gtest/gtest.h>
 
-#include "network/io/tcp_channel_impl.h"
 #include "network/tests/io_test_support.h"
 
 namespace orbtest {
 namespace {
 
 using NetEngine::io::CallbackTimer;
-using NetEngine::io::OnClosed;
-using NetEngine::io::OnFailed;
 using NetEngine::io::TcpChannelImpl;
 
-class TimerTest : public SessionTest {
+class TimerTest : public TickedChannelTest {
  protected:
   void SetUp() override {
     SessionTest::SetUp();
-    CallbackTimer::setTickSourceForTests(ticks);
     server.Ignore("never");
-    channel = std::make_shared<TcpChannelImpl>("127.0.0.1", server.port(), 3);
-    channel->regist(OnClosed([this] { events.add("closed"); }));
-    channel->regist(OnFailed([this] { events.add("failed"); }));
-    channel->start(B("x"));
-    ASSERT_TRUE(WaitFor([&] { return !server.received(64).empty(); }));
-  }
-  void TearDown() override {
-    channel->stop();
-    WaitFor([&] { return events.count("failed") == 1; });
-    CallbackTimer::setTickSourceForTests(nullptr);
-    SessionTest::TearDown();
+    openChannel(server, 3);
   }
   NetEngine::io::OnResponse record() {
     return [this](bool done, const std::optional<Bytes>& data, int idx) {
@@ -41,10 +27,6 @@ class TimerTest : public SessionTest {
     for (const auto& f : server.received(16)) n += f.msgIdx == index;
     return n;
   }
-
-  std::shared_ptr<ManualTicks> ticks = std::make_shared<ManualTicks>();
-  std::shared_ptr<TcpChannelImpl> channel;
-  Recorder events;
 };
 
 TEST_F(TimerTest, ANeverAnsweredRequestIsResentThreeTimesThenFailsOnTheSixteenthTickAndStopsTheChannel) {

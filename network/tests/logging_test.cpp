@@ -4,10 +4,12 @@
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/application.h"
+#include "engine/debug.h"
 #include "engine/error.h"
 #include "engine/device.h"
 #include "engine/game_object.h"
@@ -84,6 +86,34 @@ TEST_F(Logging, EachLevelWritesToTheMatchingEngineLevel) {
                                  {LogLevel::Warning, "Errorstd::runtime_error: boom"},
                                  {LogLevel::Error, "Errorstd::runtime_error: boom"},
                              }));
+}
+
+// An argument that counts how often it is turned into text.
+struct Counted {
+  int* conversions;
+  operator std::string() const {
+    ++*conversions;
+    return "arg";
+  }
+};
+
+TEST_F(Logging, ALineBelowTheEnginesLevelIsNeitherFormattedNorWritten) {
+  SimpleLoggerImpl logger(std::type_index(typeid(Alpha)));
+  engine::Debug::SetMinimumLevel(LogLevel::Warning);
+  EXPECT_FALSE(logger.isEnabled(NetEngine::LogLevel::Debug));
+  EXPECT_FALSE(logger.isEnabled(NetEngine::LogLevel::Info));
+  EXPECT_TRUE(logger.isEnabled(NetEngine::LogLevel::Warn));
+  EXPECT_TRUE(logger.isEnabled(NetEngine::LogLevel::Error));
+  EXPECT_FALSE(EmptyLoggerImpl(std::type_index(typeid(Alpha))).isEnabled(NetEngine::LogLevel::Error));
+  int conversions = 0;
+  log().Clear();
+  logger.debug("dropped {0}", Counted{&conversions});
+  logger.info("dropped {0}", Counted{&conversions});
+  EXPECT_EQ(conversions, 0) << "the arguments of a filtered line were built";
+  logger.warn("kept {0}", Counted{&conversions});
+  EXPECT_EQ(conversions, 1);
+  EXPECT_EQ(log().entries(), (std::vector<Entry>{{LogLevel::Warning, "kept arg"}}));
+  engine::Debug::SetMinimumLevel(LogLevel::Log);
 }
 
 TEST_F(Logging, GuiLoggerShowsOnlyTheLastTextUntilCleared) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,7 +12,7 @@
 #include "engine/error.h"
 #include "network/core/engine_thread.h"
 #include "network/core/task_queue.h"
-#include "network/utils/blocking_queue.h"
+#include "network/core/blocking_queue.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ using namespace std::chrono_literals;
 using NetEngine::core::EngineThread;
 using NetEngine::core::TaskQueue;
 using NetEngine::core::ThreadInterruptedException;
-using NetEngine::utils::BlockingQueue;
+using NetEngine::core::BlockingQueue;
 using Item = std::shared_ptr<std::string>;
 
 // Waits on a real thread, bounded: true once `done()` holds, false after `limit`.
@@ -142,6 +143,8 @@ TEST_F(Threads, AnInterruptBeforeAnyWaitEndsTheNextWaitOnly) {
 
 TEST_F(Threads, StoppingAWorkerBlockedOnAQueueOrAJoinThrowsInterruptionIntoItsRun) {
   BlockingQueue<Item> queue(30);
+  BlockingQueue<Item> full(1);
+  full.Enqueue(std::make_shared<std::string>("taken"));
   auto sleeper = std::make_shared<Worker>(UntilStopped);
   sleeper->start(true);
   struct Case {
@@ -156,6 +159,7 @@ TEST_F(Threads, StoppingAWorkerBlockedOnAQueueOrAJoinThrowsInterruptionIntoItsRu
          queue.TryDequeue(value);
        }},
       {"jion", [&] { sleeper->jion(); }},
+      {"enqueue on a full queue", [&] { full.Enqueue(std::make_shared<std::string>("never")); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -173,6 +177,7 @@ TEST_F(Threads, StoppingAWorkerBlockedOnAQueueOrAJoinThrowsInterruptionIntoItsRu
     EXPECT_FALSE(worker->finished) << "the wait threw out of run";
   }
   EXPECT_EQ(queue.size(), 0);
+  EXPECT_EQ(full.size(), 1) << "an interrupted enqueue adds nothing";
   sleeper->stop();
   sleeper->jion();
 }
@@ -238,6 +243,27 @@ TEST(BlockingQueue, ClearReleasesProducersBlockedOnAFullQueue) {
   producer.join();
   EXPECT_EQ(*queue.Remove(), "c");
   EXPECT_THROW(queue.Remove(), engine::HostError);
+}
+
+TEST(BlockingQueue, AShutQueueRefusesItemsReleasesWaitingProducersAndHandsBackWhatItHeld) {
+  BlockingQueue<Item> queue(2);
+  EXPECT_TRUE(queue.Enqueue(std::make_shared<std::string>("a")));
+  EXPECT_TRUE(queue.PushFront(std::make_shared<std::string>("first")));
+  EXPECT_FALSE(queue.TryEnqueue(std::make_shared<std::string>("no room"))) << "TryEnqueue never waits";
+  EXPECT_TRUE(queue.PushFront(std::make_shared<std::string>("started"))) << "PushFront goes past the capacity";
+  std::atomic<int> waiting{-1};
+  std::thread producer([&] { waiting = queue.Enqueue(std::make_shared<std::string>("late")) ? 1 : 0; });
+  EXPECT_FALSE(Eventually([&] { return waiting >= 0; }, 50ms)) << "the queue is full";
+  std::deque<Item> left = queue.Shut();
+  producer.join();
+  EXPECT_EQ(waiting, 0) << "the waiting producer was released and refused";
+  ASSERT_EQ(left.size(), 3u);
+  EXPECT_EQ(*left[0], "started");
+  EXPECT_EQ(*left[1], "first");
+  EXPECT_EQ(*left[2], "a");
+  EXPECT_FALSE(queue.Enqueue(std::make_shared<std::string>("after")));
+  EXPECT_FALSE(queue.PushFront(std::make_shared<std::string>("after")));
+  EXPECT_EQ(queue.size(), 0);
 }
 
 TEST(BlockingQueue, ManyProducersAndConsumersLoseNothing) {

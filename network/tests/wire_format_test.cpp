@@ -160,6 +160,13 @@ TEST(WireFormat, ParsedFieldsFollowTheTables) {
   EXPECT_EQ(request->message, B({1, 2}));
   EXPECT_EQ(request->payload, B({0, 1, 2}));
 
+  auto room = std::dynamic_pointer_cast<RoomMsg>(MessageFactory::fromBytes(
+      Concat({B({0x30, 0, 0, 0, 0, 0, 0, 0x03, 0xE9, 0, 0, 0, 4}), B({0, 0, 0, 7, 0, 0, 0, 1, 0, 0, 0, 2, 0, 5})})));
+  ASSERT_TRUE(room);
+  EXPECT_EQ(room->opCodeLength, 0);
+  EXPECT_FALSE(room->opCode.has_value()) << "a room message's empty opcode parses as none too";
+  EXPECT_EQ(room->message, B({5}));
+
   auto publish = std::dynamic_pointer_cast<Publish>(MessageFactory::fromBytes(
       Concat({B({0x21, 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0, 0}), B({0, 0, 0, 0, 0, 0, 0, 9, 0, 2, 0x61, 0x62})})));
   ASSERT_TRUE(publish);

@@ -1,9 +1,14 @@
-// NetEngine::utils::BlockingQueue<T>: the bounded producer-consumer queue that feeds a writer
+// NetEngine::core::BlockingQueue<T>: the bounded producer-consumer queue that feeds a writer
 // thread. Any number of producers and consumers on any threads. One lock and one condition:
 // waiters are woken only on the two transitions that can release someone (empty to one item,
-// full to one free slot) and on Close and clear, and each re-tests its own condition.
+// full to one free slot) and on Close, clear and Shut, and each re-tests its own condition.
 // Waits made on an engine thread end with core::ThreadInterruptedException when that thread
 // is stopped (nothing is added or removed then).
+//
+// Beyond the plain queue, what a writer that can end needs: Shut refuses every later item and
+// releases producers waiting for room (their Enqueue returns false), so nothing is accepted into
+// a queue nobody drains; TryEnqueue never waits; PushFront puts a frame already started on the
+// wire ahead of the rest without waiting.
 #pragma once
 
 #include <condition_variable>
@@ -14,7 +19,7 @@
 #include "engine/error.h"
 #include "network/core/interrupt.h"
 
-namespace NetEngine::utils {
+namespace NetEngine::core {
 
 template <typename T>
 class BlockingQueue {
@@ -26,12 +31,29 @@ class BlockingQueue {
     return count();
   }
 
-  // Waits while the queue is full.
-  void Enqueue(T item) {
+  // Waits while the queue is full. False, with nothing added, once the queue is shut.
+  bool Enqueue(T item) {
     std::unique_lock lock(mutex_);
-    core::InterruptibleWait(cv_, lock, [&] { return count() < maxSize; });
-    queue.push_back(std::move(item));
-    if (count() == 1) cv_.notify_all();
+    core::InterruptibleWait(cv_, lock, [&] { return count() < maxSize || shut_; });
+    if (shut_) return false;
+    add(std::move(item), false);
+    return true;
+  }
+
+  // Never waits: false when the queue is full or shut.
+  bool TryEnqueue(T item) {
+    std::lock_guard lock(mutex_);
+    if (shut_ || count() >= maxSize) return false;
+    add(std::move(item), false);
+    return true;
+  }
+
+  // Puts the item first without waiting, even on a full queue. False once the queue is shut.
+  bool PushFront(T item) {
+    std::lock_guard lock(mutex_);
+    if (shut_) return false;
+    add(std::move(item), true);
+    return true;
   }
 
   // Waits while the queue is empty.
@@ -81,8 +103,24 @@ class BlockingQueue {
     cv_.notify_all();
   }
 
+  // Refuses every item from now on, releases the producers waiting for room, and returns the
+  // items that were left, in order.
+  std::deque<T> Shut() {
+    std::lock_guard lock(mutex_);
+    shut_ = true;
+    cv_.notify_all();
+    return std::exchange(queue, {});
+  }
+
  private:
   int count() const { return static_cast<int>(queue.size()); }
+  void add(T item, bool first) {
+    if (first)
+      queue.push_front(std::move(item));
+    else
+      queue.push_back(std::move(item));
+    if (count() == 1) cv_.notify_all();
+  }
   T take() {
     const bool wasFull = count() == maxSize;
     T item = std::move(queue.front());
@@ -96,6 +134,7 @@ class BlockingQueue {
   std::deque<T> queue;  // guarded by mutex_
   const int maxSize;
   bool closing = false;  // guarded by mutex_
+  bool shut_ = false;    // guarded by mutex_
 };
 
-}  // namespace NetEngine::utils
+}  // namespace NetEngine::core
