@@ -15,7 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/application.h"
-#include "engine/atomic_file.h"
+#include "engine/bundle/atomic_file.h"
 #include "engine/debug.h"
 #include "engine/error.h"
 

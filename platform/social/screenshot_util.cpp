@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "engine/application.h"
-#include "engine/atomic_file.h"
+#include "engine/bundle/atomic_file.h"
 #include "engine/debug.h"
 #include "engine/device.h"
 #include "engine/error.h"
