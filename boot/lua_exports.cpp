@@ -1,6 +1,6 @@
 // The boot's classes as Lua sees them: the server records (VersionInfoData, VersionInfoDetailData,
 // ServerInfoData, ServerInfoSubData, ServerStateData, AppVersionData, AssetBundleData,
-// AssetBundleSubData), WebURLUtil, Constants and WebTextRequest, public members only. Records
+// AssetBundleSubData), WebURLUtil, Constants, WebTextRequest and VersionUpdater, public members only. Records
 // travel by value (a copy each way); a web text request reaches its Lua callbacks as the live
 // (weak) object.
 #include "boot/constants.h"
