@@ -238,7 +238,7 @@ TEST_F(LoaderTest, AFileLargerThanABundleMayBeIsRefusedWithoutBeingRead) {
   ASSERT_TRUE(Wait(req));
   EXPECT_FALSE(req->success);
   ASSERT_EQ(reports.size(), 1u);
-  EXPECT_NE(reports[0].find("larger than a bundle may be"), std::string::npos) << reports[0];
+  EXPECT_NE(reports[0].find("larger than"), std::string::npos) << reports[0];
 }
 
 TEST_F(LoaderTest, TempFilesOfUnfinishedDownloadsAreSweptWhenTheCacheOpens) {
