@@ -1,10 +1,11 @@
 // The boot's classes as Lua sees them: the server records (VersionInfoData, VersionInfoDetailData,
 // ServerInfoData, ServerInfoSubData, ServerStateData, AppVersionData, AssetBundleData,
-// AssetBundleSubData), WebURLUtil, Constants and WebTextRequest, public members only. Records
+// AssetBundleSubData), WebURLUtil, Constants, WebTextRequest and VersionUpdater, public members only. Records
 // travel by value (a copy each way); a web text request reaches its Lua callbacks as the live
 // (weak) object.
 #include "boot/constants.h"
 #include "boot/server_records.h"
+#include "boot/version_updater.h"
 #include "boot/web_text_request.h"
 #include "boot/web_url_util.h"
 #include "luabridge/exports.h"
@@ -21,6 +22,13 @@ struct lua::Stack<WebTextRequest::Action> {
 };
 
 namespace {
+
+// VersionUpdater.versionInfo travels by value, as every record does; nil before the first answer.
+std::optional<VersionInfoData> VersionInfo() {
+  if (VersionUpdater::versionInfo) return *VersionUpdater::versionInfo;
+  return std::nullopt;
+}
+void SetVersionInfo(const VersionInfoData& value) { VersionUpdater::versionInfo = std::make_shared<VersionInfoData>(value); }
 
 std::optional<ServerInfoSubData> DefaultServer(const ServerInfoData& data) {
   if (const ServerInfoSubData* d = data.defaultServerData()) return *d;
@@ -145,4 +153,25 @@ void ExportBootClasses(lua::Exports& exports) {
       .Static<&WebTextRequest::Request>("Request")
       .Static<&WebTextRequest::RequestWithData>("RequestWithData")
       .Method<&WebTextRequest::StartRequest>("StartRequest");
+
+  exports.Class<VersionUpdater>("VersionUpdater")
+      .Base<engine::MonoBehaviour>()
+      .Field<&VersionUpdater::useBundles>("useBundles")
+      .Field<&VersionUpdater::progressWidget>("progressWidget")
+      .Field<&VersionUpdater::infoLabel>("infoLabel")
+      .Field<&VersionUpdater::versionLabel>("versionLabel")
+      .Field<&VersionUpdater::feedbackObj>("feedbackObj")
+      .Field<&VersionUpdater::dialog>("dialog")
+      .Field<&VersionUpdater::testChosenObj>("testChosenObj")
+      .StaticField<&VersionUpdater::bundleMode>("bundleMode")
+      .StaticProperty<&VersionInfo, &SetVersionInfo>("versionInfo")
+      .Method<&VersionUpdater::Load>("Load")
+      .Method<&VersionUpdater::SetFinished>("SetFinished")
+      .Method<&VersionUpdater::SetUpdateInfo>("SetUpdateInfo")
+      .Method<&VersionUpdater::SetInfoString>("SetInfoString")
+      .Method<&VersionUpdater::ClickDev>("ClickDev")
+      .Method<&VersionUpdater::ClickAlpha>("ClickAlpha")
+      .Method<&VersionUpdater::ClickDis>("ClickDis")
+      .Method<&VersionUpdater::ClickClearCache>("ClickClearCache")
+      .Method<&VersionUpdater::FeedbackClick>("FeedbackClick");
 }

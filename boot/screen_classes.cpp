@@ -3,6 +3,7 @@
 #include "boot/cn_loading.h"
 #include "boot/cn_loading_policy.h"
 #include "boot/load_login.h"
+#include "boot/version_updater.h"
 #include "boot/version_updater_dialog.h"
 #include "engine/registry.h"
 
@@ -33,4 +34,23 @@ void RegisterBootScreenClasses() {
       .Reference("yesBtnObj", &CNLoadingPolicy::yesBtnObj)
       .Reference("noBtnObj", &CNLoadingPolicy::noBtnObj);
   registry.Register<LoadLogin>("LoadLogin");
+  registry.Register<VersionUpdater>("VersionUpdater")
+      .Field("useBundles", &VersionUpdater::useBundles)
+      .Reference("progressWidget", &VersionUpdater::progressWidget)
+      .Reference("infoLabel", &VersionUpdater::infoLabel)
+      .Reference("versionLabel", &VersionUpdater::versionLabel)
+      .Reference("feedbackObj", &VersionUpdater::feedbackObj)
+      .Reference("dialog", &VersionUpdater::dialog)
+      .Reference("testChosenObj", &VersionUpdater::testChosenObj)
+      .Field("finishedEventToken", &VersionUpdater::finishedEventToken)
+      .Field("accountFailEventToken", &VersionUpdater::accountFailEventToken)
+      .Field("supportMailAddress", &VersionUpdater::supportMailAddress)
+      .Field("productTitle", &VersionUpdater::productTitle)
+      .Message("Load", &VersionUpdater::Load)
+      .Message("SetFinished", &VersionUpdater::SetFinished)
+      .Message("ClickDev", &VersionUpdater::ClickDev)
+      .Message("ClickAlpha", &VersionUpdater::ClickAlpha)
+      .Message("ClickDis", &VersionUpdater::ClickDis)
+      .Message("ClickClearCache", &VersionUpdater::ClickClearCache)
+      .Message("FeedbackClick", &VersionUpdater::FeedbackClick);
 }

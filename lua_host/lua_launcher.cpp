@@ -1,11 +1,13 @@
 #include "lua_host/lua_launcher.h"
 
+#include "boot/version_updater.h"
 #include "lua_host/lua_manager.h"
 
 void LuaLauncher::Start() { StartCoroutine(isLaunched ? RelaunchRoutine() : LaunchRoutine()); }
 
 // Steps shared by launch and relaunch: the state (once) and the plugin bundles (every time).
 engine::Routine LuaLauncher::Prepare() {
+  useBundles = VersionUpdater::bundleMode;
   if (!LuaManager::isInited()) {
     LuaManager::Instance()->mode = useBundles ? LuaRunMode::AssetBundle : LuaRunMode::Editor;
     co_await LuaManager::Setup();

@@ -14,7 +14,8 @@ class LuaLauncher : public engine::MonoBehaviour {
  public:
   // Set once the first launch has finished; outlives the scene.
   static inline bool isLaunched = false;
-  // Whether the client runs on downloaded bundles; sets LuaManager.mode on the first launch.
+  // Whether the client runs on downloaded bundles: VersionUpdater.bundleMode, read at each
+  // launch; sets LuaManager.mode on the first launch.
   bool useBundles = true;
   // The plugins to launch, in launch order.
   std::vector<std::string> pluginNames;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "boot/version_updater.h"
 #include "bundles/asset_bundle_group.h"
 #include "engine/game_object.h"
 #include "lua_host/lua_launcher.h"
@@ -117,6 +118,7 @@ TEST_F(LuaManagerTest, ExtractFullpathNamesTheScriptByItsDottedPathBelowThePlugi
 
 TEST_F(LuaManagerTest, TheLauncherLaunchesOnceAndRelaunchesInTheSameState) {
   PackPlugins();
+  VersionUpdater::bundleMode = true;  // the launcher takes the boot's mode
   EnterGameScene({"core", "ui"});
   lua_State* first = L();
   ASSERT_NE(first, nullptr);
