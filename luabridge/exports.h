@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/field_list.h"
 #include "luabridge/stack.h"
 
 namespace lua {
@@ -352,6 +353,12 @@ class ExportedClass {
     lua_CFunction set = nullptr;
     if constexpr (!std::is_const_v<V>) set = &detail::FieldSetThunk<M, T>;
     info_.properties.push_back({name, get, set});
+    return *this;
+  }
+  // Each field of a list the class registry shares (engine/field_list.h), as Field.
+  template <typename... F>
+  ExportedClass& Fields(const engine::FieldList<F...>& fields) {
+    fields.ForEach([this]<auto M>(const engine::NamedField<M>& field) { this->template Field<M>(field.name); });
     return *this;
   }
   // Property from a getter (nullptr for a write-only callback property) and an optional setter,
