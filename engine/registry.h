@@ -113,7 +113,7 @@ class ClassBuilder {
   // Each field of a list that other tables share (engine/field_list.h), as Field.
   template <typename... F>
   ClassBuilder& Fields(const FieldList<F...>& fields) {
-    fields.ForEach([this]<auto M>(const NamedField<M>& field) { Field(field.name, M); });
+    fields.ForEach([this]<auto M>(const NamedField<M>& field) { this->Field(field.name, M); });
     return *this;
   }
   // A property with a getter and a setter member function (`p()` and `p(value)`).
