@@ -7,6 +7,7 @@
 
 #include "engine/debug.h"
 #include "engine/error.h"
+#include "engine/texture.h"
 
 namespace fs = std::filesystem;
 
@@ -43,6 +44,9 @@ void AddBuiltInLoaders() {
     return std::static_pointer_cast<Asset>(ObjectTemplate::Parse(name, ReadFile(file)));
   });
   for (const char* ext : {".txt", ".json", ".csv", ".bytes"}) Resources::RegisterLoader(ext, text);
+  Resources::RegisterLoader(".png", [](const std::string& name, const std::string& file) {
+    return std::static_pointer_cast<Asset>(Texture2D::FromPNG(name, ReadFile(file)));
+  });
 }
 
 // The loader extension a file name ends in, or empty.

@@ -148,7 +148,7 @@ void World::ActivationChanged(GameObject* root) {
   root->CollectSubtree(subtree);
   for (GameObject* go : subtree) {
     Transform* parent = go->transform_->parent_;
-    bool active = go->activeSelf_ && (!parent || parent->gameObject()->activeInHierarchy_);
+    bool active = go->activeSelf_ && !go->isTemplate() && (!parent || parent->gameObject()->activeInHierarchy_);
     if (active == go->activeInHierarchy_) continue;
     go->activeInHierarchy_ = active;
     Ref<GameObject> alive(go);

@@ -67,6 +67,7 @@ class World {
   friend class MonoBehaviour;
   friend class SceneManager;
   friend class Application;
+  friend class ObjectTemplate;
   friend void Destroy(Object*, double);
   friend void DestroyImmediate(Object*);
   friend void DontDestroyOnLoad(GameObject*);
