@@ -21,6 +21,7 @@ std::vector<lua::ExportFunction> HostExportFunctions() {
           &ExportPlatformAnalytics,
           &ExportPlatformSocial,
           &ExportResourceClasses,
+          &ExportResourceLoaderClasses,
           &ExportBootClasses,
           &ExportBootScreenClasses,
           &ExportLuaHostClasses,

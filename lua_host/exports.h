@@ -13,6 +13,7 @@ void ExportNetworkClasses(lua::Exports& exports);  // network/lua_exports.cpp
 void ExportUiKitClasses(lua::Exports& exports);    // lua_host/uikit_exports.cpp
 void ExportUiClasses(lua::Exports& exports);       // ui/lua_exports.cpp
 void ExportResourceClasses(lua::Exports& exports);  // resources/lua_exports.cpp
+void ExportResourceLoaderClasses(lua::Exports& exports);  // resources/loader_lua_exports.cpp
 void ExportBootScreenClasses(lua::Exports& exports);  // boot/screen_lua_exports.cpp
 void ExportBundleClasses(lua::Exports& exports);   // bundles/lua_exports.cpp
 void ExportBootClasses(lua::Exports& exports);     // boot/lua_exports.cpp
