@@ -2,6 +2,7 @@
 
 #include "engine/registry.h"
 #include "engine/vector_json.h"
+#include "uikit/atlas.h"
 #include "uikit/button.h"
 #include "uikit/label.h"
 #include "uikit/sprite.h"
@@ -65,11 +66,15 @@ void RegisterUiKitClasses() {
       .Property("maxLineCount", &Label::maxLineCount, &Label::maxLineCount)
       .Property("supportEncoding", &Label::supportEncoding, &Label::supportEncoding);
   RegisterWidget<Sprite>("ui.Sprite")
-      .Property("atlas", &Sprite::atlas, &Sprite::atlas)
+      .Property("atlas", &Sprite::atlasName, &Sprite::atlasName)
       .Property("spriteName", &Sprite::spriteName, &Sprite::spriteName)
       .Property("fillAmount", &Sprite::fillAmount, &Sprite::fillAmount);
+  engine::ClassRegistry::Instance()
+      .Register<Atlas>("ui.Atlas")
+      .Property("pixelSize", &Atlas::pixelSize, &Atlas::pixelSize)
+      .Field("spriteList", &Atlas::spriteList);
   RegisterWidget<Texture>("ui.Texture")
-      .Property("mainTexture", &Texture::mainTexture, &Texture::mainTexture)
+      .Property("mainTexture", &Texture::textureName, &Texture::textureName)
       .Property("uvRect", &Texture::uvRect, &Texture::uvRect);
   engine::ClassRegistry::Instance()
       .Register<Button>("ui.Button")
