@@ -7,6 +7,10 @@
 #include "uikit/label.h"
 #include "uikit/sprite.h"
 #include "uikit/tween_alpha.h"
+#include "uikit/tween_color.h"
+#include "uikit/tween_position.h"
+#include "uikit/tween_rotation.h"
+#include "uikit/tween_transform.h"
 #include "uikit/tween_scale.h"
 #include "uikit/tween_volume.h"
 
@@ -35,11 +39,11 @@ engine::ClassBuilder<T> RegisterWidget(const char* name) {
   return c;
 }
 
+// The tween base's settings.
 template <typename T>
-void RegisterTween(const char* name) {
-  engine::ClassRegistry::Instance()
-      .Register<T>(name)
-      .Field("method", &Tweener::method)
+engine::ClassBuilder<T> RegisterTweenBase(const char* name) {
+  auto c = engine::ClassRegistry::Instance().Register<T>(name);
+  c.Field("method", &Tweener::method)
       .Field("style", &Tweener::style)
       .Field("animationCurve", &Tweener::animationCurve)
       .Field("ignoreTimeScale", &Tweener::ignoreTimeScale)
@@ -48,9 +52,15 @@ void RegisterTween(const char* name) {
       .Field("tweenGroup", &Tweener::tweenGroup)
       .Linked(
           "onFinished", [](T& t, const nlohmann::json& j, const engine::ReferenceReader& r) { LoadList(t.onFinished, j, r); },
-          [](const T& t, engine::ReferenceWriter& w) { return EventDelegate::Save(t.onFinished, w); })
-      .Field("from", &T::from)
-      .Field("to", &T::to);
+          [](const T& t, engine::ReferenceWriter& w) { return EventDelegate::Save(t.onFinished, w); });
+  return c;
+}
+
+template <typename T>
+engine::ClassBuilder<T> RegisterTween(const char* name) {
+  auto c = RegisterTweenBase<T>(name);
+  c.Field("from", &T::from).Field("to", &T::to);
+  return c;
 }
 
 }  // namespace
@@ -85,6 +95,12 @@ void RegisterUiKitClasses() {
   RegisterTween<TweenAlpha>("ui.TweenAlpha");
   RegisterTween<TweenScale>("ui.TweenScale");
   RegisterTween<TweenVolume>("ui.TweenVolume");
+  RegisterTween<TweenColor>("ui.TweenColor");
+  RegisterTween<TweenPosition>("ui.TweenPosition").Field("worldSpace", &TweenPosition::worldSpace);
+  RegisterTween<TweenRotation>("ui.TweenRotation");
+  RegisterTweenBase<TweenTransform>("ui.TweenTransform")
+      .Reference("from", &TweenTransform::from)
+      .Reference("to", &TweenTransform::to);
 }
 
 }  // namespace ui
