@@ -11,9 +11,12 @@ namespace luahost {
 
 std::vector<lua::ExportFunction> HostExportFunctions() {
   return {&ExportEngineClasses,
+          &ExportEngineContentClasses,
           &ExportUiKitClasses,
+          &ExportSkeletonClasses,
           &ExportNetworkClasses,
           &ExportUiClasses,
+          &ExportTweenClasses,
           &ExportBundleClasses,
           &ExportPlatformSettings,
           &ExportPlatformPurchases,

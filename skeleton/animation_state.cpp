@@ -34,8 +34,8 @@ bool AnimationState::StillCurrent(const std::shared_ptr<TrackEntry>& entry) cons
 
 bool AnimationState::Fire(const std::shared_ptr<TrackEntry>& entry, TrackEntry::Callback TrackEntry::*which,
                           const TrackEntry::Callback& stateWide) {
-  if (auto own = (*entry).*which) own(*entry);  // copies: a callback may replace itself
-  if (auto all = stateWide) all(*entry);
+  if (auto own = (*entry).*which) own(entry);  // copies: a callback may replace itself
+  if (auto all = stateWide) all(entry);
   return StillCurrent(entry);
 }
 
@@ -45,8 +45,8 @@ bool AnimationState::FireEvents(const std::shared_ptr<TrackEntry>& entry, double
     if (e.time > to) break;
     if (e.time < from || (e.time == from && !includeFrom)) continue;
     Event fired(e.time, e.data);
-    if (auto own = entry->onEvent) own(*entry, fired);
-    if (auto all = onEvent) all(*entry, fired);
+    if (auto own = entry->onEvent) own(entry, fired);
+    if (auto all = onEvent) all(entry, fired);
     if (!StillCurrent(entry)) return false;
   }
   return true;

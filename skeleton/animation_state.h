@@ -36,8 +36,8 @@ class Event {
 
 class TrackEntry {
  public:
-  using Callback = std::function<void(TrackEntry&)>;
-  using EventCallback = std::function<void(TrackEntry&, const Event&)>;
+  using Callback = std::function<void(const std::shared_ptr<TrackEntry>&)>;
+  using EventCallback = std::function<void(const std::shared_ptr<TrackEntry>&, const Event&)>;
 
   TrackEntry(int trackIndex, std::shared_ptr<Animation> animation, bool loop, double delay)
       : loop(loop), delay(delay), trackIndex_(trackIndex), animation_(std::move(animation)) {}
@@ -63,8 +63,8 @@ class TrackEntry {
 class AnimationState {
  public:
   static constexpr int kMaxTracks = 64;
-  explicit AnimationState(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {}
-  const std::shared_ptr<const SkeletonData>& data() const { return data_; }
+  explicit AnimationState(std::shared_ptr<SkeletonData> data) : data_(std::move(data)) {}
+  const std::shared_ptr<SkeletonData>& data() const { return data_; }
 
   double timeScale = 1;
   TrackEntry::Callback onStart, onComplete, onEnd;
@@ -96,7 +96,7 @@ class AnimationState {
   void Start(Track& track, std::shared_ptr<TrackEntry> entry);
   bool UpdateTrack(std::size_t index, double delta);
 
-  std::shared_ptr<const SkeletonData> data_;
+  std::shared_ptr<SkeletonData> data_;
   std::vector<Track> tracks_;
 };
 

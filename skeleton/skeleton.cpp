@@ -9,30 +9,29 @@ void Bone::SetToSetupPose() {
   x = data_.x, y = data_.y, rotation = data_.rotation, scaleX = data_.scaleX, scaleY = data_.scaleY;
 }
 
-Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {
-  for (const BoneData& bone : data_->bones()) {
-    Bone* parent = bone.parent >= 0 ? bones_[static_cast<std::size_t>(bone.parent)].get() : nullptr;
-    bones_.push_back(std::make_unique<Bone>(bone, parent));
-    if (parent) parent->children_.push_back(bones_.back().get());
-  }
+Skeleton::Skeleton(std::shared_ptr<SkeletonData> data) : data_(std::move(data)) {
+  for (const BoneData& bone : data_->bones())
+    bones_.push_back(
+        std::make_shared<Bone>(bone, bone.parent >= 0 ? bones_[static_cast<std::size_t>(bone.parent)] : nullptr));
   UpdateWorldTransform();
 }
 
-Bone* Skeleton::FindBone(std::string_view name) const {
+std::shared_ptr<Bone> Skeleton::FindBone(std::string_view name) const {
   for (const auto& b : bones_)
-    if (b->name() == name) return b.get();
+    if (b->name() == name) return b;
   return nullptr;
 }
 
 void Skeleton::UpdateWorldTransform() {
   for (const auto& bone : bones_) {
     Bone& b = *bone;
-    if (!b.parent_) {
+    std::shared_ptr<Bone> parent = b.parent_.lock();
+    if (!parent) {
       b.worldX_ = x + b.x, b.worldY_ = y + b.y;
       b.worldRotation_ = b.rotation, b.worldScaleX_ = b.scaleX, b.worldScaleY_ = b.scaleY;
       continue;
     }
-    const Bone& p = *b.parent_;
+    const Bone& p = *parent;
     double radians = p.worldRotation_ * std::numbers::pi / 180;
     double lx = b.x * p.worldScaleX_, ly = b.y * p.worldScaleY_;
     b.worldX_ = p.worldX_ + lx * std::cos(radians) - ly * std::sin(radians);

@@ -1,6 +1,7 @@
 // skel::Skeleton: one posed instance of skeleton data: its bones (local pose, world pose after
 // UpdateWorldTransform), its position, its overall r,g,b,a tint (1 each at first) and its own
-// clock. skel::Bone: one bone of it. Main thread only.
+// clock. skel::Bone: one bone of it, shared so Lua may hold one (a bone outliving its skeleton
+// keeps its own data; its parent then reads none). Main thread only.
 #pragma once
 
 #include <memory>
@@ -17,11 +18,10 @@ class Skeleton;
 
 class Bone {
  public:
-  Bone(const BoneData& data, Bone* parent) : data_(data), parent_(parent) { SetToSetupPose(); }
+  Bone(BoneData data, const std::shared_ptr<Bone>& parent) : data_(std::move(data)), parent_(parent) { SetToSetupPose(); }
   const BoneData& data() const { return data_; }
   const std::string& name() const { return data_.name; }
-  Bone* parent() const { return parent_; }
-  const std::vector<Bone*>& children() const { return children_; }
+  std::shared_ptr<Bone> parent() const { return parent_.lock(); }
 
   double x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1;
   // The pose in skeleton space, as UpdateWorldTransform last computed it.
@@ -33,20 +33,20 @@ class Bone {
 
  private:
   friend class Skeleton;
-  const BoneData& data_;
-  Bone* parent_;
-  std::vector<Bone*> children_;
+  BoneData data_;
+  std::weak_ptr<Bone> parent_;
   double worldX_ = 0, worldY_ = 0, worldRotation_ = 0, worldScaleX_ = 1, worldScaleY_ = 1;
 };
 
 class Skeleton {
  public:
-  explicit Skeleton(std::shared_ptr<const SkeletonData> data);
-  const std::shared_ptr<const SkeletonData>& data() const { return data_; }
+  explicit Skeleton(std::shared_ptr<SkeletonData> data);
+  const std::shared_ptr<SkeletonData>& data() const { return data_; }
 
-  const std::vector<std::unique_ptr<Bone>>& bones() const { return bones_; }
-  Bone* rootBone() const { return bones_.empty() ? nullptr : bones_.front().get(); }
-  Bone* FindBone(std::string_view name) const;
+  // Parents before children.
+  const std::vector<std::shared_ptr<Bone>>& bones() const { return bones_; }
+  std::shared_ptr<Bone> rootBone() const { return bones_.empty() ? nullptr : bones_.front(); }
+  std::shared_ptr<Bone> FindBone(std::string_view name) const;
 
   double r = 1, g = 1, b = 1, a = 1;
   double x = 0, y = 0;
@@ -60,8 +60,8 @@ class Skeleton {
   void SetToSetupPose();
 
  private:
-  std::shared_ptr<const SkeletonData> data_;
-  std::vector<std::unique_ptr<Bone>> bones_;
+  std::shared_ptr<SkeletonData> data_;
+  std::vector<std::shared_ptr<Bone>> bones_;
 };
 
 }  // namespace skel

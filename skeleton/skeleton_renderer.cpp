@@ -4,12 +4,12 @@
 
 namespace skel {
 
-void SkeletonRenderer::Initialize(std::shared_ptr<const SkeletonData> data) {
+void SkeletonRenderer::Initialize(std::shared_ptr<SkeletonData> data) {
   data_ = std::move(data);
   skeleton_ = data_ ? std::make_shared<Skeleton>(data_) : nullptr;
 }
 
-void SkeletonAnimation::Initialize(std::shared_ptr<const SkeletonData> data) {
+void SkeletonAnimation::Initialize(std::shared_ptr<SkeletonData> data) {
   SkeletonRenderer::Initialize(std::move(data));
   state_ = skeletonData() ? std::make_shared<AnimationState>(skeletonData()) : nullptr;
   if (state_ && !wanted_.empty()) AnimationName(wanted_);

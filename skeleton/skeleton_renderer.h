@@ -21,13 +21,13 @@ class SkeletonRenderer : public engine::MonoBehaviour {
   std::vector<std::shared_ptr<engine::Material>> sharedMaterials;
 
   // A new skeleton of `data` (none: the renderer shows nothing).
-  virtual void Initialize(std::shared_ptr<const SkeletonData> data);
-  const std::shared_ptr<const SkeletonData>& skeletonData() const { return data_; }
+  virtual void Initialize(std::shared_ptr<SkeletonData> data);
+  const std::shared_ptr<SkeletonData>& skeletonData() const { return data_; }
   // None until Initialize is given data.
   const std::shared_ptr<Skeleton>& skeleton() const { return skeleton_; }
 
  private:
-  std::shared_ptr<const SkeletonData> data_;
+  std::shared_ptr<SkeletonData> data_;
   std::shared_ptr<Skeleton> skeleton_;
 };
 
@@ -36,7 +36,7 @@ class SkeletonAnimation : public SkeletonRenderer {
   bool loop = true;
   double timeScale = 1;
 
-  void Initialize(std::shared_ptr<const SkeletonData> data) override;
+  void Initialize(std::shared_ptr<SkeletonData> data) override;
   // None until Initialize is given data.
   const std::shared_ptr<AnimationState>& state() const { return state_; }
   // The animation on track 0, or empty.

@@ -17,6 +17,8 @@
 #include "platform/social/classes.h"
 #include "network/io/exception_report.h"
 #include "resources/classes.h"
+#include "skeleton/classes.h"
+#include "ui/tween_classes.h"
 #include "uikit/classes.h"
 
 namespace orbhost {
@@ -52,6 +54,8 @@ void SetUpClient(const ClientOptions& o) {
   AssetBundleLoader::errorReport = &NetEngine::io::PostExceptionReport;
   AssetBundleGroup::manifestPublicKey = GameBuildSettings::manifestPublicKey();
   ui::RegisterUiKitClasses();
+  skel::RegisterSkeletonClasses();
+  RegisterTweenClasses();
   RegisterResourceClasses();
   RegisterBootScreenClasses();
   RegisterLuaHostClasses();

@@ -49,7 +49,7 @@ TEST(SkeletonData, BadDataFailsWithWhatIsWrong) {
 
 TEST(Skeleton, BonesArePosedParentFirst) {
   skel::Skeleton skeleton(SkeletonData::Parse(kData));
-  skel::Bone* hand = skeleton.FindBone("hand");
+  auto hand = skeleton.FindBone("hand");
   ASSERT_NE(hand, nullptr);
   EXPECT_EQ(hand->parent()->name(), "arm");
   EXPECT_DOUBLE_EQ(hand->worldX(), 12);  // the arm turns its child a quarter round
@@ -64,10 +64,10 @@ TEST(Skeleton, BonesArePosedParentFirst) {
 TEST(AnimationState, LoopsFireEventsAndCompleteThenQueuedEntriesFollow) {
   AnimationState state(SkeletonData::Parse(kData));
   std::vector<std::string> seen;
-  state.onStart = [&](skel::TrackEntry& e) { seen.push_back("start " + e.animation()->name()); };
-  state.onComplete = [&](skel::TrackEntry& e) { seen.push_back("complete " + e.animation()->name()); };
-  state.onEnd = [&](skel::TrackEntry& e) { seen.push_back("end " + e.animation()->name()); };
-  state.onEvent = [&](skel::TrackEntry&, const skel::Event& ev) {
+  state.onStart = [&](const std::shared_ptr<skel::TrackEntry>& e) { seen.push_back("start " + e->animation()->name()); };
+  state.onComplete = [&](const std::shared_ptr<skel::TrackEntry>& e) { seen.push_back("complete " + e->animation()->name()); };
+  state.onEnd = [&](const std::shared_ptr<skel::TrackEntry>& e) { seen.push_back("end " + e->animation()->name()); };
+  state.onEvent = [&](const std::shared_ptr<skel::TrackEntry>&, const skel::Event& ev) {
     seen.push_back("event " + ev.name() + " " + std::to_string(ev.intValue()));
   };
   state.SetAnimation(0, "walk", true);
@@ -91,12 +91,12 @@ TEST(AnimationState, ACallbackThatClearsItsTrackStopsThatTracksUpdate) {
   AnimationState state(SkeletonData::Parse(kData));
   auto entry = state.SetAnimation(0, "walk", false);
   int events = 0;
-  entry->onEvent = [&](skel::TrackEntry&, const skel::Event&) {
+  entry->onEvent = [&](const std::shared_ptr<skel::TrackEntry>&, const skel::Event&) {
     ++events;
     state.ClearTracks();
   };
   bool completed = false;
-  entry->onComplete = [&](skel::TrackEntry&) { completed = true; };
+  entry->onComplete = [&](const std::shared_ptr<skel::TrackEntry>&) { completed = true; };
   state.Update(2);
   EXPECT_EQ(events, 1);
   EXPECT_FALSE(completed);
