@@ -36,6 +36,9 @@ std::shared_ptr<Texture2D> Texture2D::FromPNG(std::string name, std::string_view
     throw HostError("cannot read texture '" + name + "': not a PNG file (" + image.message + ")");
   try {
     CheckSize(image.width, image.height);
+    if (static_cast<long long>(image.width) * image.height > kMaxDecodedPixels)
+      throw HostError(std::to_string(image.width) + " x " + std::to_string(image.height) + " pixels is more than the " +
+                      std::to_string(kMaxDecodedPixels) + " a texture file may hold");
   } catch (const HostError& e) {
     png_image_free(&image);
     throw HostError("cannot read texture '" + name + "': " + e.what());

@@ -32,8 +32,10 @@ class Texture2D final : public Texture {
   // Sides from 1 to kMaxSide pixels; fails with a HostError naming the size otherwise.
   static constexpr int kMaxSide = 16384;
   Texture2D(int width, int height);
-  // Reads a PNG file; fails with a HostError naming `name` when it is not one or a side is
-  // outside 1..kMaxSide (checked from the header, before the pixels are allocated).
+  // Reads a PNG file; fails with a HostError naming `name` when it is not one, a side is outside
+  // 1..kMaxSide or it has more than kMaxDecodedPixels (checked from the header, before the
+  // pixels are allocated: a small file must not make us allocate gigabytes).
+  static constexpr long long kMaxDecodedPixels = 4096LL * 4096;
   static std::shared_ptr<Texture2D> FromPNG(std::string name, std::string_view bytes);
 
   std::string_view typeName() const override { return "Texture2D"; }

@@ -58,12 +58,20 @@ TEST_F(TextureTest, PngFilesLoadAsTexturesAndBadOnesFailBeforeAllocating) {
   EXPECT_EQ(loaded->name(), "icon");
   EXPECT_EQ(loaded->pixels(), texture.pixels());
 
-  // The header's width (bytes 16..19 of IHDR) raised past the limit, with its checksum mended.
-  std::string huge = bytes;
-  huge[16] = 0, huge[17] = 1, huge[18] = 0, huge[19] = 0;
-  uLong crc = crc32(0, reinterpret_cast<const Bytef*>(huge.data() + 12), 17);
-  for (int i = 0; i < 4; ++i) huge[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
-  for (const std::string& bad : {std::string("not a png"), bytes.substr(0, bytes.size() / 2), huge})
+  // The header's width and height (IHDR bytes 16..23) raised past the limits, checksum mended:
+  // refused from the header, before a pixel is allocated.
+  auto declaring = [&](std::uint32_t width, std::uint32_t height) {
+    std::string out = bytes;
+    for (int i = 0; i < 4; ++i) {
+      out[16 + i] = static_cast<char>(width >> (24 - 8 * i));
+      out[20 + i] = static_cast<char>(height >> (24 - 8 * i));
+    }
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(out.data() + 12), 17);
+    for (int i = 0; i < 4; ++i) out[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+    return out;
+  };
+  for (const std::string& bad : {std::string("not a png"), bytes.substr(0, bytes.size() / 2), declaring(65536, 1),
+                                 declaring(4097, 4097)})
     EXPECT_THROW(engine::Texture2D::FromPNG("icon", bad), engine::HostError);
 
   loaded->Resize(5, 1);
