@@ -59,23 +59,27 @@ struct PendingLink {
 // Builds the tree inactive, sets every plain property and collects the linked ones, so the
 // caller links them once the whole tree exists and then activates it (Awake sees the links).
 GameObject* BuildInto(GameObject* go, const nlohmann::json& node, const std::string& templateName,
-                      std::vector<PendingLink>& links);
+                      std::vector<PendingLink>& links, bool asTemplate);
 
+// Scene objects are built inactive and activated by the caller once linked; template objects
+// are never active in the hierarchy, so they keep their data's own active flags at once.
 GameObject* Build(const nlohmann::json& node, Transform* parent, const std::string& templateName,
-                  std::vector<PendingLink>& links) {
-  GameObject* go = GameObject::Create(node.value("name", templateName));
+                  std::vector<PendingLink>& links, bool asTemplate) {
+  GameObject* go = asTemplate ? GameObject::CreateTemplate(node.value("name", templateName))
+                              : GameObject::Create(node.value("name", templateName));
   go->SetActive(false);
   if (parent) go->transform()->SetParent(parent);
   try {
-    return BuildInto(go, node, templateName, links);
+    return BuildInto(go, node, templateName, links, asTemplate);
   } catch (...) {
-    DestroyImmediate(go);  // no half-built copy is left behind
+    // No half-built copy is left behind (a template's root takes its half-built children along).
+    if (!asTemplate) DestroyImmediate(go);
     throw;
   }
 }
 
 GameObject* BuildInto(GameObject* go, const nlohmann::json& node, const std::string& templateName,
-                      std::vector<PendingLink>& links) {
+                      std::vector<PendingLink>& links, bool asTemplate) {
   go->layer = node.value("layer", 0);
   if (auto t = node.find("transform"); t != node.end()) {
     Transform* tr = go->transform();
@@ -110,7 +114,7 @@ GameObject* BuildInto(GameObject* go, const nlohmann::json& node, const std::str
   }
   if (auto kids = node.find("children"); kids != node.end())
     for (const auto& child : *kids) {
-      GameObject* built = Build(child, go->transform(), templateName, links);
+      GameObject* built = Build(child, go->transform(), templateName, links, asTemplate);
       built->SetActive(child.value("active", true));
     }
   return go;
@@ -250,9 +254,38 @@ std::shared_ptr<ObjectTemplate> ObjectTemplate::Parse(std::string name, std::str
   return std::make_shared<ObjectTemplate>(std::move(name), std::move(data));
 }
 
-GameObject* Instantiate(const ObjectTemplate& original, Transform* parent) {
+ObjectTemplate::~ObjectTemplate() { DestroyTree(); }
+
+GameObject* ObjectTemplate::root() const {
+  if (Object* built = root_.get()) return static_cast<GameObject*>(built);
   std::vector<PendingLink> links;
-  GameObject* go = Build(original.data(), parent, original.name(), links);
+  GameObject* go = GameObject::CreateTemplate(data_.value("name", name()));
+  go->SetActive(false);
+  try {
+    BuildInto(go, data_, name(), links, true);
+    LinkAll(links, PathReader(*go), name());
+  } catch (...) {
+    World::Get().DestroyGameObjectNow(go);
+    throw;
+  }
+  go->SetActive(data_.value("active", true));
+  root_ = go;
+  return go;
+}
+
+void ObjectTemplate::DestroyTree() {
+  if (Object* built = root_.get()) World::Get().DestroyGameObjectNow(static_cast<GameObject*>(built));
+  root_.reset();
+}
+
+GameObject* Instantiate(const ObjectTemplate& original, Transform* parent) {
+  if (original.hasRoot()) {  // the tree may have been changed since it was built: copy it
+    GameObject* go = Instantiate(*original.root(), parent);
+    go->name(original.root()->name());
+    return go;
+  }
+  std::vector<PendingLink> links;
+  GameObject* go = Build(original.data(), parent, original.name(), links, false);
   try {
     LinkAll(links, PathReader(*go), original.name());
   } catch (...) {
@@ -268,7 +301,7 @@ GameObject* Instantiate(const GameObject& original, Transform* parent) {
   nlohmann::json data = TemplateData(original, writer);
   data["name"] = original.name() + "(Clone)";
   std::vector<PendingLink> links;
-  GameObject* go = Build(data, parent, original.name(), links);
+  GameObject* go = Build(data, parent, original.name(), links, false);
   std::unordered_map<const Object*, Object*> map;
   MapClone(original, *go, map);
   try {

@@ -1,7 +1,10 @@
 // engine::Asset and the asset kinds every loader shares (built-in resources and bundles):
 // TextAsset (text or bytes, unchanged) and ObjectTemplate (an object tree as data: name,
 // active, layer, transform, components with their properties, children). A template is never
-// in a scene; Instantiate builds a live copy of it. Other folders add kinds (audio, textures).
+// in a scene; Instantiate builds a live copy of it. Its root() is the tree itself, built on
+// first use from template objects (game_object.h): callers may look inside it and change it, and
+// later copies follow the changes. The tree lives as long as the asset, or until its bundle is
+// unloaded with its objects. Other folders add kinds (audio, textures).
 #pragma once
 
 #include <memory>
@@ -46,9 +49,19 @@ class ObjectTemplate final : public Asset {
   const nlohmann::json& data() const { return data_; }
   // Parses template text; fails with a HostError naming `name` on bad JSON.
   static std::shared_ptr<ObjectTemplate> Parse(std::string name, std::string_view text);
+  ~ObjectTemplate() override;
+
+  // The template's object tree (built now if it is not yet); fails with a HostError naming the
+  // bad reference when the data's references do not resolve.
+  GameObject* root() const;
+  // Whether the tree has been built and is still there.
+  bool hasRoot() const { return root_.get() != nullptr; }
+  // Destroys the tree (a later root() builds it again).
+  void DestroyTree();
 
  private:
   nlohmann::json data_;
+  mutable Ref<Object> root_;  // the tree's root GameObject (declared here only as an Object)
 };
 
 }  // namespace engine

@@ -25,6 +25,16 @@ GameObject* GameObject::Create(std::string name) {
   return go;
 }
 
+GameObject* GameObject::CreateTemplate(std::string name) {
+  World& world = World::Get();
+  auto* go = new GameObject();
+  go->name(std::move(name));
+  go->sceneId_ = kTemplateScene;
+  go->activeInHierarchy_ = false;
+  world.Adopt(go);
+  return go;
+}
+
 Component* GameObject::AddComponent(std::string_view typeName) {
   const ClassInfo* info = ClassRegistry::Instance().Find(typeName);
   if (!info || !info->factory) {
@@ -93,12 +103,26 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
 std::vector<GameObject*> GameObject::All() {
   std::vector<GameObject*> out;
   for (auto& go : World::Get().objects_)
-    if (go) out.push_back(go.get());
+    if (go && !go->isTemplate()) out.push_back(go.get());
   return out;
 }
 
+namespace {
+
+// Templates belong to their asset: destroying a part of one would damage every later copy.
+bool RefuseTemplate(Object* obj, const char* what) {
+  GameObject* go = dynamic_cast<GameObject*>(obj);
+  if (!go)
+    if (auto* c = dynamic_cast<Component*>(obj)) go = c->gameObject();
+  if (!go || !go->isTemplate()) return false;
+  Debug::LogError(Format("cannot {0} '{1}': it belongs to an object template; unload its bundle instead", what, obj->name()));
+  return true;
+}
+
+}  // namespace
+
 void Destroy(Object* obj, double delaySeconds) {
-  if (!obj) return;
+  if (!obj || RefuseTemplate(obj, "destroy")) return;
   World& world = World::Get();
   if (auto* go = dynamic_cast<GameObject*>(obj)) go->destroyRequested_ = true;
   std::int64_t delay = delaySeconds > 0 ? SecondsToNanoseconds(delaySeconds) : 0;
@@ -106,14 +130,14 @@ void Destroy(Object* obj, double delaySeconds) {
 }
 
 void DestroyImmediate(Object* obj) {
-  if (!obj) return;
+  if (!obj || RefuseTemplate(obj, "destroy")) return;
   World& world = World::Get();
   if (auto* go = dynamic_cast<GameObject*>(obj)) world.DestroyGameObjectNow(go);
   else if (auto* c = dynamic_cast<Component*>(obj)) world.DestroyComponentNow(c);
 }
 
 void DontDestroyOnLoad(GameObject* obj) {
-  if (!obj) return;
+  if (!obj || RefuseTemplate(obj, "keep across scene loads")) return;
   if (obj->transform()->parent()) {
     Debug::LogWarning(Format("DontDestroyOnLoad only works for root objects: '{0}' has a parent", obj->name()));
     return;

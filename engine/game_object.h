@@ -1,7 +1,11 @@
 // engine::GameObject: a named scene object with a Transform and components. Created active in
 // the active scene; components added to an active object awake at once. Destroy is deferred
 // to the end of the frame (or after a delay of game time); DestroyImmediate is not. Anything
-// outside the tree keeps a Ref, which reads null once the object is gone. Main thread only.
+// outside the tree keeps a Ref, which reads null once the object is gone.
+// Template objects (the trees of ObjectTemplate::root) belong to no scene: never active in the
+// hierarchy (so never awoken, ticked or found), not in All(), left alone by scene loads; they
+// cannot be destroyed, moved into a scene or mixed with scene objects — their asset owns them.
+// Main thread only.
 #pragma once
 
 #include <memory>
@@ -21,6 +25,11 @@ class GameObject final : public Object {
  public:
   // A new active root object in the active scene.
   static GameObject* Create(std::string name = "GameObject");
+  // The scene id of template objects.
+  static constexpr int kTemplateScene = -1;
+  // A new root template object, outside every scene (for asset templates).
+  static GameObject* CreateTemplate(std::string name);
+  bool isTemplate() const { return sceneId_ == kTemplateScene; }
 
   Transform* transform() const { return transform_; }
 
@@ -77,7 +86,7 @@ class GameObject final : public Object {
   static T* FindObjectOfType(bool includeInactive = false);
   template <typename T>
   static std::vector<T*> FindObjectsOfType(bool includeInactive = false);
-  // Every live object, roots and children, in creation order.
+  // Every live scene object (templates left out), roots and children, in creation order.
   static std::vector<GameObject*> All();
 
  private:

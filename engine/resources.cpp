@@ -8,6 +8,7 @@
 #include "engine/audio_clip.h"
 #include "engine/debug.h"
 #include "engine/error.h"
+#include "engine/texture.h"
 
 namespace fs = std::filesystem;
 
@@ -47,6 +48,9 @@ void AddBuiltInLoaders() {
   // A clip is named after its file alone ("Sounds/click" is "click"), as in bundles.
   Resources::RegisterLoader(".wav", [](const std::string& name, const std::string& file) {
     return std::static_pointer_cast<Asset>(AudioClip::FromWav(name.substr(name.rfind('/') + 1), ReadFile(file)));
+  });
+  Resources::RegisterLoader(".png", [](const std::string& name, const std::string& file) {
+    return std::static_pointer_cast<Asset>(Texture2D::FromPNG(name, ReadFile(file)));
   });
 }
 

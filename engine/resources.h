@@ -1,8 +1,8 @@
 // engine::Resources: the built-in resources, a folder set at start-up. A resource is named by
 // its path under the folder without its extension ("Build/settings" is Build/settings.prefab.json,
 // "LuaEnv/plugin" is LuaEnv/plugin.txt, "core/main.lua" is core/main.lua.txt). Text kinds
-// (.txt .json .csv .bytes) load as TextAsset, .prefab.json as ObjectTemplate, .wav as AudioClip;
-// other folders register loaders for more kinds (.png). Loaded assets are kept until UnloadAll.
+// (.txt .json .csv .bytes) load as TextAsset, .prefab.json as ObjectTemplate, .wav as AudioClip,
+// .png as Texture2D; other folders may register loaders for more kinds. Loaded assets are kept until UnloadAll.
 // Main thread only.
 #pragma once
 

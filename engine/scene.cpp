@@ -45,7 +45,7 @@ const std::string& SceneManager::activeSceneName() { return World::Get().activeS
 void SceneManager::LoadSceneNow(std::string_view name) {
   Builder builder = BuilderOf(name);
   World& world = World::Get();
-  world.DestroyRootsWhere([](int sceneId) { return sceneId != 0; });
+  world.DestroyRootsWhere([](int sceneId) { return sceneId != 0 && sceneId != GameObject::kTemplateScene; });
   world.activeScene_++;
   world.activeSceneName_ = std::string(name);
   builder();

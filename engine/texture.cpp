@@ -14,10 +14,54 @@ namespace engine {
 
 static_assert(sizeof(Color32) == 4, "pixels are handed to libpng as packed RGBA bytes");
 
-Texture2D::Texture2D(int width, int height) : width_(width), height_(height) {
-  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
+namespace {
+
+void CheckSize(long long width, long long height) {
+  if (width < 1 || height < 1 || width > Texture2D::kMaxSide || height > Texture2D::kMaxSide)
     throw HostError("cannot make a texture of " + std::to_string(width) + " x " + std::to_string(height) +
-                    " pixels: each side must be 1 to " + std::to_string(kMaxSide));
+                    " pixels: each side must be 1 to " + std::to_string(Texture2D::kMaxSide));
+}
+
+}  // namespace
+
+Texture2D::Texture2D(int width, int height) : width_(width), height_(height) {
+  CheckSize(width, height);
+  pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), Color32{});
+}
+
+std::shared_ptr<Texture2D> Texture2D::FromPNG(std::string name, std::string_view bytes) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
+    throw HostError("cannot read texture '" + name + "': not a PNG file (" + image.message + ")");
+  try {
+    CheckSize(image.width, image.height);
+    if (static_cast<long long>(image.width) * image.height > kMaxDecodedPixels)
+      throw HostError(std::to_string(image.width) + " x " + std::to_string(image.height) + " pixels is more than the " +
+                      std::to_string(kMaxDecodedPixels) + " a texture file may hold");
+  } catch (const HostError& e) {
+    png_image_free(&image);
+    throw HostError("cannot read texture '" + name + "': " + e.what());
+  }
+  auto texture = std::make_shared<Texture2D>(static_cast<int>(image.width), static_cast<int>(image.height));
+  image.format = PNG_FORMAT_RGBA;
+  if (!png_image_finish_read(&image, nullptr, texture->pixels_.data(), 0, nullptr))
+    throw HostError("cannot read texture '" + name + "': damaged PNG data (" + image.message + ")");
+  texture->name(std::move(name));
+  return texture;
+}
+
+void Texture2D::SetPixels32(const std::vector<Color32>& pixels) {
+  if (pixels.size() != pixels_.size())
+    throw HostError("cannot set " + std::to_string(pixels.size()) + " pixels on a texture of " + std::to_string(width_) +
+                    " x " + std::to_string(height_) + ": give exactly " + std::to_string(pixels_.size()));
+  pixels_ = pixels;
+}
+
+void Texture2D::Resize(int width, int height) {
+  CheckSize(width, height);
+  width_ = width;
+  height_ = height;
   pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), Color32{});
 }
 

@@ -14,6 +14,17 @@ void Transform::SetParent(Transform* parent) {
                            parent->gameObject()->name()));
     return;
   }
+  if (gameObject()->isTemplate() && !parent) {
+    Debug::LogError(Format("cannot take '{0}' out of its object template; instantiate the template instead",
+                           gameObject()->name()));
+    return;
+  }
+  if (parent && parent->gameObject()->isTemplate() != gameObject()->isTemplate()) {
+    Debug::LogError(Format("cannot parent '{0}' under '{1}': a template and a scene object cannot share a tree; "
+                           "instantiate the template first",
+                           gameObject()->name(), parent->gameObject()->name()));
+    return;
+  }
   if (parent_) {
     auto& kids = parent_->children_;
     kids.erase(std::remove(kids.begin(), kids.end(), this), kids.end());

@@ -154,7 +154,7 @@ void World::ActivationChanged(GameObject* root) {
     GameObject* go = handle.get();
     if (!go) continue;
     Transform* parent = go->transform_->parent_;
-    bool active = go->activeSelf_ && (!parent || parent->gameObject()->activeInHierarchy_);
+    bool active = go->activeSelf_ && !go->isTemplate() && (!parent || parent->gameObject()->activeInHierarchy_);
     if (active == go->activeInHierarchy_) continue;
     go->activeInHierarchy_ = active;
     Ref<GameObject> alive(go);

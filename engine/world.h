@@ -69,6 +69,7 @@ class World {
   friend class MonoBehaviour;
   friend class SceneManager;
   friend class Application;
+  friend class ObjectTemplate;
   friend void Destroy(Object*, double);
   friend void DestroyImmediate(Object*);
 

@@ -11,9 +11,12 @@ namespace luahost {
 
 std::vector<lua::ExportFunction> HostExportFunctions() {
   return {&ExportEngineClasses,
+          &ExportEngineContentClasses,
           &ExportUiKitClasses,
+          &ExportSkeletonClasses,
           &ExportNetworkClasses,
           &ExportUiClasses,
+          &ExportTweenClasses,
           &ExportBundleClasses,
           &ExportPlatformSettings,
           &ExportPlatformPurchases,
@@ -22,6 +25,7 @@ std::vector<lua::ExportFunction> HostExportFunctions() {
           &ExportPlatformSocial,
           &ExportResourceClasses,
           &ExportAudioClasses,
+          &ExportResourceLoaderClasses,
           &ExportBootClasses,
           &ExportBootScreenClasses,
           &ExportLuaHostClasses,

@@ -12,8 +12,12 @@ void ExportEngineClasses(lua::Exports& exports);   // lua_host/engine_exports.cp
 void ExportNetworkClasses(lua::Exports& exports);  // network/lua_exports.cpp
 void ExportUiKitClasses(lua::Exports& exports);    // lua_host/uikit_exports.cpp
 void ExportUiClasses(lua::Exports& exports);       // ui/lua_exports.cpp
+void ExportTweenClasses(lua::Exports& exports);    // ui/tween_lua_exports.cpp
+void ExportEngineContentClasses(lua::Exports& exports);  // lua_host/content_exports.cpp
+void ExportSkeletonClasses(lua::Exports& exports);  // lua_host/skeleton_exports.cpp
 void ExportResourceClasses(lua::Exports& exports);  // resources/lua_exports.cpp
 void ExportAudioClasses(lua::Exports& exports);     // resources/audio_lua_exports.cpp
+void ExportResourceLoaderClasses(lua::Exports& exports);  // resources/loader_lua_exports.cpp
 void ExportBootScreenClasses(lua::Exports& exports);  // boot/screen_lua_exports.cpp
 void ExportBundleClasses(lua::Exports& exports);   // bundles/lua_exports.cpp
 void ExportBootClasses(lua::Exports& exports);     // boot/lua_exports.cpp

@@ -1,7 +1,7 @@
 // The UI kit's classes as Lua sees them, under "ui." and their C++ names: the widget base,
-// label, sprite and texture widgets, the button, callback entries and lists with their list
-// operations, the tween base with its method and style enumerations, and the alpha, scale and
-// volume tweens. Enumerations are tables of numbers; a callback list is shared, so
+// label, sprite and texture widgets, atlases and their sprite data (copies), the button, callback
+// entries and lists with their list operations, the tween base with its method and style
+// enumerations, and the alpha, colour, position, rotation, scale, transform and volume tweens. Enumerations are tables of numbers; a callback list is shared, so
 // ui.EventDelegate.Add(button.onClick, f) adds to the button's own list.
 #include <memory>
 #include <optional>
@@ -14,7 +14,12 @@
 #include "uikit/event_delegate.h"
 #include "uikit/label.h"
 #include "uikit/sprite.h"
+#include "uikit/atlas.h"
 #include "uikit/tween_alpha.h"
+#include "uikit/tween_color.h"
+#include "uikit/tween_position.h"
+#include "uikit/tween_rotation.h"
+#include "uikit/tween_transform.h"
 #include "uikit/tween_scale.h"
 #include "uikit/tween_volume.h"
 
@@ -33,6 +38,16 @@ std::shared_ptr<EventDelegate> SetCallback(EventList& list, EventDelegate::Callb
   return EventDelegate::Set(list, std::move(callback));
 }
 void SetEntry(EventList& list, std::shared_ptr<EventDelegate> entry) { EventDelegate::Set(list, std::move(entry)); }
+
+// Sprite data travel to Lua as copies.
+std::optional<SpriteData> AtlasSprite(const Atlas& atlas, const std::string& name) {
+  const SpriteData* s = atlas.GetSprite(name);
+  return s ? std::optional<SpriteData>(*s) : std::nullopt;
+}
+std::optional<SpriteData> SpriteOfAtlas(const Sprite& sprite) {
+  const SpriteData* s = sprite.GetAtlasSprite();
+  return s ? std::optional<SpriteData>(*s) : std::nullopt;
+}
 
 void ExportWidgets(lua::Exports& exports) {
   auto pivots = exports.Class<Pivot>("ui.Pivot");
@@ -78,20 +93,54 @@ void ExportWidgets(lua::Exports& exports) {
       .Property<&Label::printedSize>("printedSize")
       .Property<&Label::printedLines>("printedLines");
 
+  exports.Class<SpriteData>("ui.SpriteData")
+      .Constructor<>()
+      .Field<&SpriteData::name>("name")
+      .Field<&SpriteData::x>("x")
+      .Field<&SpriteData::y>("y")
+      .Field<&SpriteData::width>("width")
+      .Field<&SpriteData::height>("height")
+      .Field<&SpriteData::borderLeft>("borderLeft")
+      .Field<&SpriteData::borderRight>("borderRight")
+      .Field<&SpriteData::borderTop>("borderTop")
+      .Field<&SpriteData::borderBottom>("borderBottom")
+      .Field<&SpriteData::paddingLeft>("paddingLeft")
+      .Field<&SpriteData::paddingRight>("paddingRight")
+      .Field<&SpriteData::paddingTop>("paddingTop")
+      .Field<&SpriteData::paddingBottom>("paddingBottom")
+      .Property<&SpriteData::hasBorder>("hasBorder")
+      .Property<&SpriteData::hasPadding>("hasPadding");
+  exports.Class<Atlas>("ui.Atlas")
+      .Base<engine::MonoBehaviour>()
+      .Field<&Atlas::spriteMaterial>("spriteMaterial")
+      .Field<&Atlas::spriteList>("spriteList")
+      .Property<static_cast<double (Atlas::*)() const>(&Atlas::pixelSize),
+                static_cast<void (Atlas::*)(double)>(&Atlas::pixelSize)>("pixelSize")
+      .Property<&Atlas::texture>("texture")
+      .Method<&AtlasSprite>("GetSprite")
+      .Method<&Atlas::GetListOfSprites>("GetListOfSprites");
   exports.Class<Sprite>("ui.Sprite")
       .Base<Widget>()
-      .Property<static_cast<const S& (Sprite::*)() const>(&Sprite::atlas), static_cast<void (Sprite::*)(S)>(&Sprite::atlas)>(
+      .Property<static_cast<Atlas* (Sprite::*)() const>(&Sprite::atlas), static_cast<void (Sprite::*)(Atlas*)>(&Sprite::atlas)>(
           "atlas")
+      .Property<static_cast<const S& (Sprite::*)() const>(&Sprite::atlasName),
+                static_cast<void (Sprite::*)(S)>(&Sprite::atlasName)>("atlasName")
       .Property<static_cast<const S& (Sprite::*)() const>(&Sprite::spriteName),
                 static_cast<void (Sprite::*)(S)>(&Sprite::spriteName)>("spriteName")
       .Property<static_cast<double (Sprite::*)() const>(&Sprite::fillAmount),
-                static_cast<void (Sprite::*)(double)>(&Sprite::fillAmount)>("fillAmount");
+                static_cast<void (Sprite::*)(double)>(&Sprite::fillAmount)>("fillAmount")
+      .Method<&SpriteOfAtlas>("GetAtlasSprite")
+      .Method<&Sprite::MakePixelPerfect>("MakePixelPerfect");
+  using TexturePtr = std::shared_ptr<engine::Texture>;
   exports.Class<Texture>("ui.Texture")
       .Base<Widget>()
-      .Property<static_cast<const S& (Texture::*)() const>(&Texture::mainTexture),
-                static_cast<void (Texture::*)(S)>(&Texture::mainTexture)>("mainTexture")
+      .Property<static_cast<const TexturePtr& (Texture::*)() const>(&Texture::mainTexture),
+                static_cast<void (Texture::*)(TexturePtr)>(&Texture::mainTexture)>("mainTexture")
+      .Property<static_cast<const S& (Texture::*)() const>(&Texture::textureName),
+                static_cast<void (Texture::*)(S)>(&Texture::textureName)>("textureName")
       .Property<static_cast<engine::Rect (Texture::*)() const>(&Texture::uvRect),
-                static_cast<void (Texture::*)(const engine::Rect&)>(&Texture::uvRect)>("uvRect");
+                static_cast<void (Texture::*)(const engine::Rect&)>(&Texture::uvRect)>("uvRect")
+      .Method<&Texture::MakePixelPerfect>("MakePixelPerfect");
 }
 
 void ExportCallbacks(lua::Exports& exports) {
@@ -119,9 +168,9 @@ void ExportCallbacks(lua::Exports& exports) {
 
 // A tween of values V: from, to, the tweened value, and Begin.
 template <typename T, typename V>
-void ExportTween(lua::Exports& exports, const char* path) {
+lua::ClassBuilder<T> ExportTween(lua::Exports& exports, const char* path) {
   using Plain = std::remove_cvref_t<V>;
-  exports.Class<T>(path)
+  return exports.Class<T>(path)
       .template Base<Tweener>()
       .template Field<&T::from>("from")
       .template Field<&T::to>("to")
@@ -171,6 +220,17 @@ void ExportTweens(lua::Exports& exports) {
   ExportTween<TweenAlpha, double>(exports, "ui.TweenAlpha");
   ExportTween<TweenScale, const engine::Vector3&>(exports, "ui.TweenScale");
   ExportTween<TweenVolume, double>(exports, "ui.TweenVolume");
+  ExportTween<TweenColor, const engine::Color&>(exports, "ui.TweenColor");
+  ExportTween<TweenPosition, const engine::Vector3&>(exports, "ui.TweenPosition")
+      .Field<&TweenPosition::worldSpace>("worldSpace");
+  ExportTween<TweenRotation, const engine::Vector3&>(exports, "ui.TweenRotation");
+  exports.Class<TweenTransform>("ui.TweenTransform")
+      .Base<Tweener>()
+      .Field<&TweenTransform::from>("from")
+      .Field<&TweenTransform::to>("to")
+      .StaticOverloads<static_cast<TweenTransform* (*)(engine::GameObject*, double, engine::Transform*)>(&TweenTransform::Begin),
+                       static_cast<TweenTransform* (*)(engine::GameObject*, double, engine::Transform*, engine::Transform*)>(
+                           &TweenTransform::Begin)>("Begin");
 }
 
 }  // namespace

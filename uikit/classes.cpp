@@ -2,10 +2,15 @@
 
 #include "engine/registry.h"
 #include "engine/vector_json.h"
+#include "uikit/atlas.h"
 #include "uikit/button.h"
 #include "uikit/label.h"
 #include "uikit/sprite.h"
 #include "uikit/tween_alpha.h"
+#include "uikit/tween_color.h"
+#include "uikit/tween_position.h"
+#include "uikit/tween_rotation.h"
+#include "uikit/tween_transform.h"
 #include "uikit/tween_scale.h"
 #include "uikit/tween_volume.h"
 
@@ -34,11 +39,11 @@ engine::ClassBuilder<T> RegisterWidget(const char* name) {
   return c;
 }
 
+// The tween base's settings.
 template <typename T>
-void RegisterTween(const char* name) {
-  engine::ClassRegistry::Instance()
-      .Register<T>(name)
-      .Field("method", &Tweener::method)
+engine::ClassBuilder<T> RegisterTweenBase(const char* name) {
+  auto c = engine::ClassRegistry::Instance().Register<T>(name);
+  c.Field("method", &Tweener::method)
       .Field("style", &Tweener::style)
       .Field("animationCurve", &Tweener::animationCurve)
       .Field("ignoreTimeScale", &Tweener::ignoreTimeScale)
@@ -47,9 +52,15 @@ void RegisterTween(const char* name) {
       .Field("tweenGroup", &Tweener::tweenGroup)
       .Linked(
           "onFinished", [](T& t, const nlohmann::json& j, const engine::ReferenceReader& r) { LoadList(t.onFinished, j, r); },
-          [](const T& t, engine::ReferenceWriter& w) { return EventDelegate::Save(t.onFinished, w); })
-      .Field("from", &T::from)
-      .Field("to", &T::to);
+          [](const T& t, engine::ReferenceWriter& w) { return EventDelegate::Save(t.onFinished, w); });
+  return c;
+}
+
+template <typename T>
+engine::ClassBuilder<T> RegisterTween(const char* name) {
+  auto c = RegisterTweenBase<T>(name);
+  c.Field("from", &T::from).Field("to", &T::to);
+  return c;
 }
 
 }  // namespace
@@ -65,11 +76,15 @@ void RegisterUiKitClasses() {
       .Property("maxLineCount", &Label::maxLineCount, &Label::maxLineCount)
       .Property("supportEncoding", &Label::supportEncoding, &Label::supportEncoding);
   RegisterWidget<Sprite>("ui.Sprite")
-      .Property("atlas", &Sprite::atlas, &Sprite::atlas)
+      .Property("atlas", &Sprite::atlasName, &Sprite::atlasName)
       .Property("spriteName", &Sprite::spriteName, &Sprite::spriteName)
       .Property("fillAmount", &Sprite::fillAmount, &Sprite::fillAmount);
+  engine::ClassRegistry::Instance()
+      .Register<Atlas>("ui.Atlas")
+      .Property("pixelSize", &Atlas::pixelSize, &Atlas::pixelSize)
+      .Field("spriteList", &Atlas::spriteList);
   RegisterWidget<Texture>("ui.Texture")
-      .Property("mainTexture", &Texture::mainTexture, &Texture::mainTexture)
+      .Property("mainTexture", &Texture::textureName, &Texture::textureName)
       .Property("uvRect", &Texture::uvRect, &Texture::uvRect);
   engine::ClassRegistry::Instance()
       .Register<Button>("ui.Button")
@@ -80,6 +95,12 @@ void RegisterUiKitClasses() {
   RegisterTween<TweenAlpha>("ui.TweenAlpha");
   RegisterTween<TweenScale>("ui.TweenScale");
   RegisterTween<TweenVolume>("ui.TweenVolume");
+  RegisterTween<TweenColor>("ui.TweenColor");
+  RegisterTween<TweenPosition>("ui.TweenPosition").Field("worldSpace", &TweenPosition::worldSpace);
+  RegisterTween<TweenRotation>("ui.TweenRotation");
+  RegisterTweenBase<TweenTransform>("ui.TweenTransform")
+      .Reference("from", &TweenTransform::from)
+      .Reference("to", &TweenTransform::to);
 }
 
 }  // namespace ui

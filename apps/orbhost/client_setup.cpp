@@ -17,6 +17,8 @@
 #include "platform/social/classes.h"
 #include "network/io/exception_report.h"
 #include "resources/classes.h"
+#include "skeleton/classes.h"
+#include "ui/tween_classes.h"
 #include "uikit/classes.h"
 
 namespace orbhost {
@@ -56,6 +58,8 @@ void SetUpClient(const ClientOptions& o) {
     throw engine::HostError(std::string("built-in resource '") + GameBuildSettings::kResource + "': " + e.what());
   }
   ui::RegisterUiKitClasses();
+  skel::RegisterSkeletonClasses();
+  RegisterTweenClasses();
   RegisterResourceClasses();
   RegisterBootScreenClasses();
   RegisterLuaHostClasses();

@@ -9,6 +9,7 @@
 #include "engine/bundle/manifest.h"
 #include "engine/debug.h"
 #include "engine/main_thread.h"
+#include "engine/texture.h"
 
 namespace engine {
 namespace {
@@ -21,6 +22,9 @@ std::map<std::string, AssetBundle::Factory, std::less<>>& Factories() {
     };
     f["GameObject"] = [](const std::string& name, std::string bytes) -> std::shared_ptr<Asset> {
       return ObjectTemplate::Parse(name, bytes);
+    };
+    f["Texture2D"] = [](const std::string& name, std::string bytes) -> std::shared_ptr<Asset> {
+      return Texture2D::FromPNG(name, bytes);
     };
     f[AssetBundleManifest::kTypeName] = [](const std::string& name, std::string bytes) -> std::shared_ptr<Asset> {
       return AssetBundleManifest::Parse(name, std::move(bytes));
@@ -129,7 +133,10 @@ bool AssetBundle::Contains(std::string_view path) const {
 
 void AssetBundle::Unload(bool unloadAllLoadedObjects) {
   if (unloadAllLoadedObjects)
-    for (auto& [path, asset] : made_) asset->liveness()->object = nullptr;  // handles now read destroyed
+    for (auto& [path, asset] : made_) {
+      if (auto* tpl = dynamic_cast<ObjectTemplate*>(asset.get())) tpl->DestroyTree();
+      asset->liveness()->object = nullptr;  // handles now read destroyed
+    }
   made_.clear();
   unloaded_ = true;
 }

@@ -1,9 +1,9 @@
 // engine::AssetBundle: a loaded bundle container and the assets made from its entries. Assets
 // are made on first load (decompressed then) and kept until Unload. Unload(true) also destroys
-// the assets already handed out: their handles (Ref) read null from then on; Unload(false)
-// leaves them usable. After Unload no asset can be loaded from the bundle.
+// the assets already handed out, object templates' trees included: their handles (Ref) read
+// null from then on; Unload(false) leaves them usable. After Unload no asset can be loaded from the bundle.
 // Asset kinds are made by type name: "TextAsset" (text and bytes), "GameObject" (object
-// templates), "AudioClip" (WAV files) and "AssetBundleManifest" are built in; other folders register theirs
+// templates), "AudioClip" (WAV files), "Texture2D" (PNG) and "AssetBundleManifest" are built in; other folders register theirs
 // (RegisterType). Main thread only, except LoadFromFileAsync's background read.
 #pragma once
 

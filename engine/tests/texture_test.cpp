@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <zlib.h>
 
 #include <optional>
 #include <string>
@@ -46,6 +47,38 @@ TEST_F(TextureTest, PngEncodingKeepsSizeAndPixels) {
   EXPECT_EQ(std::vector<unsigned char>(rgba.end() - 4, rgba.end()), (std::vector<unsigned char>{1, 2, 3, 4}));
   for (auto [w, h] : {std::pair{0, 1}, std::pair{1, -1}, std::pair{engine::Texture2D::kMaxSide + 1, 1}})
     EXPECT_THROW(engine::Texture2D(w, h), engine::HostError);
+}
+
+TEST_F(TextureTest, PngFilesLoadAsTexturesAndBadOnesFailBeforeAllocating) {
+  engine::Texture2D texture(3, 2);
+  texture.SetPixel(0, 1, {9, 8, 7, 6});
+  auto png = texture.EncodeToPNG();
+  std::string bytes(png.begin(), png.end());
+  auto loaded = engine::Texture2D::FromPNG("icon", bytes);
+  EXPECT_EQ(loaded->name(), "icon");
+  EXPECT_EQ(loaded->pixels(), texture.pixels());
+
+  // The header's width and height (IHDR bytes 16..23) raised past the limits, checksum mended:
+  // refused from the header, before a pixel is allocated.
+  auto declaring = [&](std::uint32_t width, std::uint32_t height) {
+    std::string out = bytes;
+    for (int i = 0; i < 4; ++i) {
+      out[16 + i] = static_cast<char>(width >> (24 - 8 * i));
+      out[20 + i] = static_cast<char>(height >> (24 - 8 * i));
+    }
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(out.data() + 12), 17);
+    for (int i = 0; i < 4; ++i) out[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+    return out;
+  };
+  for (const std::string& bad : {std::string("not a png"), bytes.substr(0, bytes.size() / 2), declaring(65536, 1),
+                                 declaring(4097, 4097)})
+    EXPECT_THROW(engine::Texture2D::FromPNG("icon", bad), engine::HostError);
+
+  loaded->Resize(5, 1);
+  EXPECT_EQ(loaded->pixels().size(), 5u);
+  EXPECT_THROW(loaded->SetPixels32(std::vector<engine::Color32>(4)), engine::HostError);
+  loaded->SetPixels32(std::vector<engine::Color32>(5, {1, 1, 1, 1}));
+  EXPECT_EQ(loaded->GetPixel(4, 0), (engine::Color32{1, 1, 1, 1}));
 }
 
 TEST_F(TextureTest, Utf8AndUtf16ConvertExactlyAndRefuseWhatTheyCannotCarry) {

@@ -1,0 +1,30 @@
+// engine::Renderer: the component that draws its object with a list of shared materials.
+// `material` is this renderer's own copy of the first shared one, made on first use (as a GPU
+// engine instantiates it), so changing it leaves the other users of the shared one alone.
+// Main thread only.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/material.h"
+
+namespace engine {
+
+class Renderer : public MonoBehaviour {
+ public:
+  std::vector<std::shared_ptr<Material>> sharedMaterials;
+  int sortingOrder = 0;
+
+  // The first shared material, or none; setting it replaces the first (or only) entry.
+  std::shared_ptr<Material> sharedMaterial() const;
+  void sharedMaterial(std::shared_ptr<Material> value);
+  // None when there is no shared material.
+  std::shared_ptr<Material> material();
+
+ private:
+  std::shared_ptr<Material> own_;  // the copy material() made
+};
+
+}  // namespace engine
