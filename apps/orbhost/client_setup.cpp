@@ -35,7 +35,7 @@ void AddClientOptions(CLI::App& command, ClientOptions& o, const std::string& da
   command.add_option("--device", o.deviceFacts, "A device fact as name=value (repeatable): " + facts);
 }
 
-void SetUpClient(const ClientOptions& o) {
+engine::android::FakePhone SetUpClient(const ClientOptions& o) {
   engine::Debug::ClearSinks();
   if (o.verbose) engine::Debug::AddSink(std::make_shared<engine::StderrSink>());
   if (!o.logFile.empty()) engine::Debug::AddSink(std::make_shared<engine::FileSink>(o.logFile));
@@ -47,7 +47,7 @@ void SetUpClient(const ClientOptions& o) {
   engine::Resources::SetRoot(o.resources.empty() ? ORB_BUILTIN_RESOURCES : o.resources);
   for (const auto& fact : o.deviceFacts) engine::SetDeviceFact(fact);
 
-  engine::android::FakePhone::Install();
+  engine::android::FakePhone phone = engine::android::FakePhone::Install();
 
   AssetBundleLoader::errorReport = &NetEngine::io::PostExceptionReport;
   try {
@@ -63,6 +63,7 @@ void SetUpClient(const ClientOptions& o) {
   RegisterIdentityClasses();
   RegisterAnalyticsClasses();
   RegisterSocialClasses();
+  return phone;
 }
 
 }  // namespace orbhost
