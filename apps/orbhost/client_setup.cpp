@@ -16,6 +16,7 @@
 #include "platform/purchases/classes.h"
 #include "platform/social/classes.h"
 #include "network/io/exception_report.h"
+#include "network/io/net_engine_wrapper.h"
 #include "resources/classes.h"
 #include "uikit/classes.h"
 
@@ -64,6 +65,15 @@ engine::android::FakePhone SetUpClient(const ClientOptions& o) {
   RegisterAnalyticsClasses();
   RegisterSocialClasses();
   return phone;
+}
+
+
+void ShutDownClient(const ClientOptions& options) {
+  if (!options.verbose) {
+    engine::Debug::ClearSinks();
+    engine::Debug::AddSink(std::make_shared<engine::CaptureSink>());
+  }
+  NetEngine::io::NetEngineWrapper::shutdown();
 }
 
 }  // namespace orbhost

@@ -8,9 +8,7 @@
 #include "apps/orbhost/demo_content.h"
 #include "bundles/asset_bundle_group.h"
 #include "devserver/dev_servers.h"
-#include "engine/debug.h"
 #include "engine/game_object.h"
-#include "network/io/net_engine_wrapper.h"
 
 namespace orbhost {
 namespace {
@@ -72,12 +70,7 @@ BootOutcome RunDemo(const DemoRun& run, ProgressBar& bar) {
   BootOutcome outcome = RunBoot(boot, phone, bar);
   // A loading screen left on a dialog goes with its routines before the servers do.
   while (auto* screen = engine::GameObject::Find("LoadingScreen")) engine::DestroyImmediate(screen);
-  if (!run.client.verbose) {
-    // The session channel's own reports of its stop are expected now.
-    engine::Debug::ClearSinks();
-    engine::Debug::AddSink(std::make_shared<engine::CaptureSink>());
-  }
-  NetEngine::io::NetEngineWrapper::shutdown();
+  ShutDownClient(run.client);
   return outcome;
 }
 

@@ -92,7 +92,7 @@ class BootWatch {
     Show(*updater);
     PressTerms(*screen);
     if (engine::Application::quitRequested())
-      return EndOnDialog(shownDialog_.empty() ? "the player quit (the terms were declined)" : shownDialog_);
+      return shownDialog_.empty() ? End("the player quit (the terms were declined)") : EndOnDialog(shownDialog_);
     return WatchDialog(updater->dialog.get());
   }
 

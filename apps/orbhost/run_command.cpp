@@ -7,7 +7,6 @@
 #include "apps/orbhost/commands.h"
 #include "apps/orbhost/headless_boot.h"
 #include "engine/error.h"
-#include "network/io/net_engine_wrapper.h"
 
 namespace orbhost {
 namespace {
@@ -27,7 +26,7 @@ int RunClient(const RunOptions& options) {
   }
   ProgressBar bar;
   BootOutcome outcome = RunBoot(options.boot, phone, bar);
-  NetEngine::io::NetEngineWrapper::shutdown();
+  ShutDownClient(options.client);
   return ReportOutcome("run", outcome);
 }
 
