@@ -10,6 +10,7 @@
 #include "engine/debug.h"
 #include "engine/resources.h"
 #include "engine/world.h"
+#include "lua_host/lua_manager.h"
 #include "lua_host/register_components.h"
 #include "platform/analytics/classes.h"
 #include "platform/identity/classes.h"
@@ -74,6 +75,7 @@ void ShutDownClient(const ClientOptions& options) {
     engine::Debug::AddSink(std::make_shared<engine::CaptureSink>());
   }
   NetEngine::io::NetEngineWrapper::shutdown();
+  LuaManager::EndOfProcess();  // the scripts' objects go with the state, as at a process end
 }
 
 }  // namespace orbhost

@@ -27,7 +27,8 @@ struct ClientOptions {
 void AddClientOptions(CLI::App& command, ClientOptions& options, const std::string& dataRootDefault);
 // Fails with a HostError naming the bad option. The phone's fakes, for the headless choices.
 engine::android::FakePhone SetUpClient(const ClientOptions& options);
-// Stops the session engines; unless verbose, their own reports of the stop are not shown.
+// Stops the session engines (unless verbose, their own reports of the stop are not shown) and
+// closes the Lua state.
 void ShutDownClient(const ClientOptions& options);
 
 }  // namespace orbhost
