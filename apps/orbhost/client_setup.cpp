@@ -10,12 +10,14 @@
 #include "engine/debug.h"
 #include "engine/resources.h"
 #include "engine/world.h"
+#include "lua_host/lua_manager.h"
 #include "lua_host/register_components.h"
 #include "platform/analytics/classes.h"
 #include "platform/identity/classes.h"
 #include "platform/purchases/classes.h"
 #include "platform/social/classes.h"
 #include "network/io/exception_report.h"
+#include "network/io/net_engine_wrapper.h"
 #include "resources/classes.h"
 #include "skeleton/classes.h"
 #include "ui/tween_classes.h"
@@ -37,7 +39,7 @@ void AddClientOptions(CLI::App& command, ClientOptions& o, const std::string& da
   command.add_option("--device", o.deviceFacts, "A device fact as name=value (repeatable): " + facts);
 }
 
-void SetUpClient(const ClientOptions& o) {
+engine::android::FakePhone SetUpClient(const ClientOptions& o) {
   engine::Debug::ClearSinks();
   if (o.verbose) engine::Debug::AddSink(std::make_shared<engine::StderrSink>());
   if (!o.logFile.empty()) engine::Debug::AddSink(std::make_shared<engine::FileSink>(o.logFile));
@@ -49,7 +51,7 @@ void SetUpClient(const ClientOptions& o) {
   engine::Resources::SetRoot(o.resources.empty() ? ORB_BUILTIN_RESOURCES : o.resources);
   for (const auto& fact : o.deviceFacts) engine::SetDeviceFact(fact);
 
-  engine::android::FakePhone::Install();
+  engine::android::FakePhone phone = engine::android::FakePhone::Install();
 
   AssetBundleLoader::errorReport = &NetEngine::io::PostExceptionReport;
   try {
@@ -67,6 +69,17 @@ void SetUpClient(const ClientOptions& o) {
   RegisterIdentityClasses();
   RegisterAnalyticsClasses();
   RegisterSocialClasses();
+  return phone;
+}
+
+
+void ShutDownClient(const ClientOptions& options) {
+  if (!options.verbose) {
+    engine::Debug::ClearSinks();
+    engine::Debug::AddSink(std::make_shared<engine::CaptureSink>());
+  }
+  NetEngine::io::NetEngineWrapper::shutdown();
+  LuaManager::EndOfProcess();  // the scripts' objects go with the state, as at a process end
 }
 
 }  // namespace orbhost

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/android/fake_phone.h"
+
 namespace orbhost {
 
 struct ClientOptions {
@@ -23,7 +25,10 @@ struct ClientOptions {
 
 // `dataRootDefault` describes where data goes when --data-root is not given.
 void AddClientOptions(CLI::App& command, ClientOptions& options, const std::string& dataRootDefault);
-// Fails with a HostError naming the bad option.
-void SetUpClient(const ClientOptions& options);
+// Fails with a HostError naming the bad option. The phone's fakes, for the headless choices.
+engine::android::FakePhone SetUpClient(const ClientOptions& options);
+// Stops the session engines (unless verbose, their own reports of the stop are not shown) and
+// closes the Lua state.
+void ShutDownClient(const ClientOptions& options);
 
 }  // namespace orbhost

@@ -1,17 +1,48 @@
-#include <cstdio>
+// orbhost run: the client's whole boot headless, against the account server of the build
+// settings (Build/serverURLs) or --server: consent, channel login, the account check, both
+// bundle groups, the game scene and the Lua plugins, until the game calls SetFinished.
+#include <memory>
 
+#include "apps/orbhost/client_setup.h"
 #include "apps/orbhost/commands.h"
+#include "apps/orbhost/headless_boot.h"
+#include "engine/error.h"
 
 namespace orbhost {
+namespace {
+
+struct RunOptions {
+  ClientOptions client;
+  BootChoices boot;
+};
+
+int RunClient(const RunOptions& options) {
+  engine::android::FakePhone phone;
+  try {
+    phone = SetUpClient(options.client);
+  } catch (const engine::HostError& e) {
+    std::fprintf(stderr, "orbhost run: %s\n", e.what());
+    return 2;
+  }
+  ProgressBar bar;
+  BootOutcome outcome = RunBoot(options.boot, phone, bar);
+  ShutDownClient(options.client);
+  return ReportOutcome("run", outcome);
+}
+
+}  // namespace
 
 void AddRunCommand(CLI::App& app, const Choose& choose) {
-  app.add_subcommand("run", "Run the client against the servers named in settings")
-      ->callback(choose([] {
-        std::fprintf(stderr,
-                     "orbhost run: running the boot chain headless is not built yet;\n"
-                     "`orbhost demo` runs the client from the plugin download on.\n");
-        return 2;
-      }));
+  auto options = std::make_shared<RunOptions>();
+  CLI::App* cmd = app.add_subcommand("run", "Run the client's whole boot against the servers named in the build settings");
+  cmd->footer(
+      "Exit 0 once the game has called SetFinished and the loading screen is gone; 1 when the run\n"
+      "ends on a dialog (its text is printed) or the player quits.\n"
+      "Example:\n"
+      "  orbhost run --server http://127.0.0.1:9375/ --on-dialog ask");
+  AddClientOptions(*cmd, options->client, "the user's data folder");
+  AddBootChoices(*cmd, options->boot);
+  cmd->callback(choose([options] { return RunClient(*options); }));
 }
 
 }  // namespace orbhost

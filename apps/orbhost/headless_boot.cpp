@@ -1,0 +1,224 @@
+#include "apps/orbhost/headless_boot.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+
+#include "boot/builtin_scenes.h"
+#include "boot/cn_loading.h"
+#include "boot/version_updater.h"
+#include "boot/version_updater_dialog.h"
+#include "boot/web_url_util.h"
+#include "engine/application.h"
+#include "engine/error.h"
+#include "engine/game_object.h"
+#include "engine/prefs.h"
+#include "engine/scene.h"
+#include "engine/world.h"
+
+namespace orbhost {
+namespace {
+
+constexpr const char* kAgreePolicy = "AgreePolicy";
+
+struct DialogChoice {
+  enum Kind { Retry, Quit, Ask } kind = Retry;
+  int retries = 3;
+};
+
+DialogChoice ParseDialogChoice(const std::string& text) {
+  if (text == "quit") return {DialogChoice::Quit, 0};
+  if (text == "ask") return {DialogChoice::Ask, 0};
+  if (text == "retry") return {DialogChoice::Retry, 3};
+  if (text.rfind("retry:", 0) == 0) {
+    std::string count = text.substr(6);
+    if (!count.empty() && count.size() <= 6 && count.find_first_not_of("0123456789") == std::string::npos)
+      return {DialogChoice::Retry, std::stoi(count)};
+  }
+  throw engine::HostError("--on-dialog '" + text + "': use retry, retry:N (N a count of presses), quit or ask");
+}
+
+void UseServer(const std::string& url) {
+  for (auto* field : {&WebURLUtil::serverURLAndroidDev, &WebURLUtil::serverURLAndroidAlpha, &WebURLUtil::serverURLAndroidDis,
+                      &WebURLUtil::serverURLIOSDev, &WebURLUtil::serverURLIOSAlpha, &WebURLUtil::serverURLIOSDis})
+    *field = url;
+}
+
+// A dialog is up from its Show until a button hides it (it may still be fading in or out).
+bool DialogUp(VersionUpdaterDialog* dialog) {
+  return dialog && dialog->gameObject()->activeInHierarchy() && (!dialog->alphaTweener || dialog->alphaTweener->to == 1);
+}
+
+std::string ButtonText(VersionUpdaterDialog& dialog) {
+  if (!dialog.btn1) return "";
+  engine::Transform* t = dialog.btn1->transform()->Find("Text");
+  auto* label = t ? t->gameObject()->GetComponent<ui::Label>() : nullptr;
+  return label ? label->text() : "";
+}
+
+// Waits for Enter (press) or "q" (quit) on a terminal.
+bool AskToPress(const std::string& button) {
+  std::fprintf(stdout, "press Enter to press \"%s\", or q and Enter to quit: ", button.c_str());
+  std::fflush(stdout);
+  std::string line;
+  if (!std::getline(std::cin, line)) return false;
+  return line != "q" && line != "Q";
+}
+
+// Follows one boot, frame by frame.
+class BootWatch {
+ public:
+  BootWatch(const BootChoices& choices, ProgressBar& bar, double limit)
+      : consent_(choices.consent), dialog_(ParseDialogChoice(choices.onDialog)), bar_(bar), limit_(limit) {}
+
+  // True once the run has an outcome.
+  bool Frame() {
+    if (TimedOut()) return End("the boot did not finish in " + std::to_string(static_cast<int>(limit_)) + " s");
+    engine::GameObject* screen = engine::GameObject::Find("LoadingScreen");
+    VersionUpdater* updater = screen ? screen->GetComponent<VersionUpdater>() : nullptr;
+    if (!updater) {
+      if (finishedSeen_) {
+        bar_.Finish(lastInfo_.empty() ? "finished" : lastInfo_);
+        outcome_.finished = true;
+        return true;
+      }
+      return seen_ ? End("the loading screen went away before the game finished loading") : false;
+    }
+    seen_ = true;
+    finishedSeen_ = updater->finished();
+    Show(*updater);
+    PressTerms(*screen);
+    if (engine::Application::quitRequested())
+      return shownDialog_.empty() ? End("the player quit (the terms were declined)") : EndOnDialog(shownDialog_);
+    return WatchDialog(updater->dialog.get());
+  }
+
+  BootOutcome outcome() const { return outcome_; }
+
+ private:
+  bool End(const std::string& why) {
+    bar_.Finish("stopped");
+    outcome_.failure = why;
+    return true;
+  }
+  bool EndOnDialog(const std::string& text) {
+    outcome_.dialog = text;
+    return true;
+  }
+  bool TimedOut() const {
+    return std::chrono::steady_clock::now() - started_ > std::chrono::duration<double>(limit_);
+  }
+
+  void Show(VersionUpdater& updater) {
+    std::string text = updater.infoLabel ? updater.infoLabel->text() : updater.infoString();
+    std::optional<double> progress;
+    if (updater.progressWidget && updater.progressWidget->alpha() > 0)
+      progress = static_cast<double>(updater.progressWidget->width() - VersionUpdater::kBarStart) /
+                 (VersionUpdater::kBarEnd - VersionUpdater::kBarStart);
+    if (!text.empty()) lastInfo_ = text;
+    bar_.Show(progress, text, updater.infoString());
+  }
+
+  void PressTerms(engine::GameObject& screen) {
+    auto* consent = screen.GetComponent<CNLoading>();
+    if (consent_ == "stored" || !consent || !consent->termsObj) return;
+    if (!consent->termsObj->gameObject()->activeInHierarchy()) return;
+    bar_.Line(std::string("terms panel: ") + (consent_ == "accept" ? "accepted" : "declined"));
+    if (consent_ == "accept") consent->termsObj->YesClick();
+    else consent->termsObj->NoClick();
+  }
+
+  bool WatchDialog(VersionUpdaterDialog* dialog) {
+    if (!DialogUp(dialog)) return false;
+    std::string text = dialog->textLabel ? dialog->textLabel->text() : "";
+    std::string button = ButtonText(*dialog);
+    shownDialog_ = text;
+    bar_.Line("dialog: " + text + "  [" + button + "]");
+    bool press = false;
+    switch (dialog_.kind) {
+      case DialogChoice::Quit: break;
+      case DialogChoice::Retry: press = presses_ < dialog_.retries; break;
+      case DialogChoice::Ask:
+        if (isatty(STDIN_FILENO)) {
+          press = AskToPress(button);
+          started_ = std::chrono::steady_clock::now();  // waiting for the player is not the boot's time
+        } else {
+          bar_.Line("(standard input is not a terminal: not asking)");
+        }
+        break;
+    }
+    if (!press) return EndOnDialog(text);
+    ++presses_;
+    bar_.Line("pressed \"" + button + "\"");
+    // The press hides the dialog: one up after it was shown again (by the button's action or a
+    // later step), so it is met as a new one on the next frame.
+    dialog->btn1->OnClick();
+    return false;
+  }
+
+  std::string consent_;
+  DialogChoice dialog_;
+  ProgressBar& bar_;
+  double limit_;
+  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+  bool seen_ = false;
+  bool finishedSeen_ = false;
+  std::string lastInfo_;
+  std::string shownDialog_;
+  int presses_ = 0;
+  BootOutcome outcome_;
+};
+
+}  // namespace
+
+void AddBootChoices(CLI::App& command, BootChoices& c) {
+  command.add_option("--server", c.server,
+                     "Account server URL for every build mode (default: Build/serverURLs); the retry buttons keep it");
+  command.add_option("--consent", c.consent,
+                     "The terms panel: stored (accepted beforehand), accept or decline (a stored acceptance is "
+                     "removed first, then the panel's yes or no is pressed)")
+      ->check(CLI::IsMember({"stored", "accept", "decline"}))
+      ->capture_default_str();
+  command.add_option("--sdk", c.sdk, "How the channel SDK answers init and login: ok, never, fail or switch")
+      ->check(CLI::IsMember({"ok", "never", "fail", "switch"}))
+      ->capture_default_str();
+  command.add_option("--on-dialog", c.onDialog,
+                     "What to do on a dialog (its text is printed): retry[:N] presses its button up to N times "
+                     "(3), quit ends the run, ask waits for Enter when standard input is a terminal")
+      ->check([](const std::string& text) {
+        try {
+          ParseDialogChoice(text);
+          return std::string();
+        } catch (const engine::HostError& e) {
+          return std::string(e.what());
+        }
+      })
+      ->capture_default_str();
+}
+
+BootOutcome RunBoot(const BootChoices& choices, engine::android::FakePhone& phone, ProgressBar& bar, double limit) {
+  BootWatch watch(choices, bar, limit);
+  phone.channelSdk->answerAll(engine::android::ParseSdkAnswer(choices.sdk));
+  if (choices.consent == "stored") engine::PlayerPrefs::SetInt(kAgreePolicy, 1);
+  else engine::PlayerPrefs::DeleteKey(kAgreePolicy);
+  if (!choices.server.empty()) UseServer(choices.server);
+  RegisterBuiltinScenes();
+  engine::SceneManager::LoadSceneNow("Boot");
+  engine::World::Get().Run([&] { return watch.Frame(); });
+  return watch.outcome();
+}
+
+int ReportOutcome(const char* command, const BootOutcome& outcome) {
+  if (outcome.finished) {
+    std::printf("orbhost %s: the game finished loading\n", command);
+    return 0;
+  }
+  if (!outcome.dialog.empty()) std::fprintf(stderr, "orbhost %s: ended on the dialog: %s\n", command, outcome.dialog.c_str());
+  else std::fprintf(stderr, "orbhost %s: %s\n", command, outcome.failure.c_str());
+  return 1;
+}
+
+}  // namespace orbhost

@@ -1,0 +1,40 @@
+// The client's whole boot run headless, from the built-in scene "Boot" to the game scene with the
+// loading screen gone: the choices a player would make (the terms panel, the channel SDK's
+// answers, the dialog's button) come from options, and the terminal shows the loading screen's
+// own bar and info text. Shared by `orbhost run` and `orbhost demo`. Main thread only.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <string>
+
+#include "apps/orbhost/progress_bar.h"
+#include "engine/android/fake_phone.h"
+
+namespace orbhost {
+
+struct BootChoices {
+  std::string consent = "stored";   // stored | accept | decline
+  std::string sdk = "ok";           // ok | never | fail | switch (every SDK step)
+  std::string onDialog = "retry:3"; // retry[:N] | quit | ask
+  std::string server;               // empty: the URLs of the build settings
+};
+
+struct BootOutcome {
+  bool finished = false;  // SetFinished ran and the loading screen is gone
+  std::string dialog;     // the text of the dialog the run ended on, if it did
+  std::string failure;    // why the run ended otherwise
+};
+
+void AddBootChoices(CLI::App& command, BootChoices& choices);
+
+// Loads "Boot" and runs frames until the boot is finished or has ended on a dialog, the player
+// quits, or `timeLimitSeconds` of real time pass without a dialog asking the terminal. Fails
+// with a HostError for a bad choice.
+BootOutcome RunBoot(const BootChoices& choices, engine::android::FakePhone& phone, ProgressBar& bar,
+                    double timeLimitSeconds = 120);
+
+// Prints how the run ended on standard error; the exit code (0 finished, 1 otherwise).
+int ReportOutcome(const char* command, const BootOutcome& outcome);
+
+}  // namespace orbhost
