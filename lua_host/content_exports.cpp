@@ -10,7 +10,7 @@
 #include "engine/renderer.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
-#include "lua_host/exports.h"
+#include "lua_host/export_list.h"
 #include "luabridge/math_types.h"
 
 using namespace engine;

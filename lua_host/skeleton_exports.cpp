@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "lua_host/exports.h"
+#include "lua_host/export_list.h"
 #include "luabridge/math_types.h"
 #include "skeleton/skeleton_renderer.h"
 

@@ -168,7 +168,7 @@ void ExportCallbacks(lua::Exports& exports) {
 
 // A tween of values V: from, to, the tweened value, and Begin.
 template <typename T, typename V>
-lua::ClassBuilder<T> ExportTween(lua::Exports& exports, const char* path) {
+lua::ExportedClass<T> ExportTween(lua::Exports& exports, const char* path) {
   using Plain = std::remove_cvref_t<V>;
   return exports.Class<T>(path)
       .template Base<Tweener>()
