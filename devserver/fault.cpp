@@ -20,8 +20,8 @@ constexpr Plain kPlain[] = {
     {"bad-json", FaultKind::BadJson},         {"no-rstinfo", FaultKind::NoRstInfo}, {"no-manifests", FaultKind::NoManifests},
 };
 
-[[noreturn]] void Fail(std::string_view spec, const std::string& why) {
-  throw engine::HostError("bad fault '" + std::string(spec) + "': " + why + "\nfaults:\n" + FaultHelp());
+[[noreturn]] void Fail(std::string_view faultText, const std::string& why) {
+  throw engine::HostError("bad fault '" + std::string(faultText) + "': " + why + "\nfaults:\n" + FaultHelp());
 }
 
 bool ParseInt(std::string_view text, int& out) {
@@ -39,14 +39,14 @@ Fault Maintenance() { return {FaultKind::ServerCode, 2, "The servers are down fo
 
 Fault DeletedAccount() { return {FaultKind::ServerCode, -2, "This account has been deleted."}; }
 
-Fault ParseFault(std::string_view spec) {
-  std::string_view body = spec;
+Fault ParseFault(std::string_view faultText) {
+  std::string_view body = faultText;
   int times = Fault::kEveryRequest;
   if (auto at = body.rfind('@'); at != std::string_view::npos && at + 1 < body.size()) {
     std::string_view count = body.substr(at + 1);
     if (count.find_first_not_of("0123456789") == std::string_view::npos) {
       if (!ParseInt(count, times) || times < 1 || times > kMaxTimes)
-        Fail(spec, "the count after '@' must be 1 to " + std::to_string(kMaxTimes));
+        Fail(faultText, "the count after '@' must be 1 to " + std::to_string(kMaxTimes));
       body = body.substr(0, at);
     }
   }
@@ -56,38 +56,38 @@ Fault ParseFault(std::string_view spec) {
 
   Fault fault;
   if (name == "maintenance" || name == "deleted") {
-    if (hasArg) Fail(spec, std::string(name) + " takes no argument (use code:N:MESSAGE for another message)");
+    if (hasArg) Fail(faultText, std::string(name) + " takes no argument (use code:N:MESSAGE for another message)");
     fault = name == "maintenance" ? Maintenance() : DeletedAccount();
   } else if (name == "code") {
     std::string_view number = arg.substr(0, arg.find(':'));
     fault.kind = FaultKind::ServerCode;
-    if (!ParseInt(number, fault.number)) Fail(spec, "code takes an integer: code:-2, code:0, code:2:MESSAGE");
-    if (fault.number == kServerUp) Fail(spec, "code 1 is the normal answer; give another code");
+    if (!ParseInt(number, fault.number)) Fail(faultText, "code takes an integer: code:-2, code:0, code:2:MESSAGE");
+    if (fault.number == kServerUp) Fail(faultText, "code 1 is the normal answer; give another code");
     fault.text = number.size() < arg.size() ? std::string(arg.substr(number.size() + 1))
                                             : "Server code " + std::to_string(fault.number) + " from the dev server.";
   } else if (name == "guid") {
     fault.kind = FaultKind::Guid;
-    if (!ParseInt(arg, fault.number)) Fail(spec, "guid takes an integer: guid:0, guid:-1");
+    if (!ParseInt(arg, fault.number)) Fail(faultText, "guid takes an integer: guid:0, guid:-1");
   } else if (name == "redirect") {
     fault.kind = FaultKind::Redirect;
     if (!ParseInt(arg, fault.number) || (fault.number != 7 && fault.number != 8))
-      Fail(spec, "redirect takes the length of the serverUrl: redirect:7 (not followed) or redirect:8 (followed)");
+      Fail(faultText, "redirect takes the length of the serverUrl: redirect:7 (not followed) or redirect:8 (followed)");
   } else if (name == "404") {
     fault.kind = FaultKind::Missing;
     fault.text = std::string(arg);
-    if (fault.text.empty()) Fail(spec, "404 takes a manifest or bundle name: 404:LuaPlugins, 404:demo");
+    if (fault.text.empty()) Fail(faultText, "404 takes a manifest or bundle name: 404:LuaPlugins, 404:demo");
   } else {
     bool known = false;
     for (const auto& p : kPlain) {
       if (name != p.name) continue;
-      if (hasArg) Fail(spec, std::string(name) + " takes no argument");
+      if (hasArg) Fail(faultText, std::string(name) + " takes no argument");
       fault.kind = p.kind;
       known = true;
     }
-    if (!known) Fail(spec, "unknown fault name '" + std::string(name) + "'");
+    if (!known) Fail(faultText, "unknown fault name '" + std::string(name) + "'");
   }
   if (fault.kind == FaultKind::Refused && times != Fault::kEveryRequest)
-    Fail(spec, "refused cannot be counted: a refused connection never reaches the server; it lasts until released");
+    Fail(faultText, "refused cannot be counted: a refused connection never reaches the server; it lasts until released");
   fault.times = times;
   return fault;
 }

@@ -46,7 +46,7 @@ Fault DeletedAccount();
 
 // Parses NAME[:ARG][@N] (FaultHelp). Fails with an engine::HostError saying what is wrong and
 // listing the names.
-Fault ParseFault(std::string_view spec);
+Fault ParseFault(std::string_view faultText);
 // The command-line form of `fault` ("code:2:down@3").
 std::string FaultName(const Fault& fault);
 // One line per fault name, for --help.

@@ -30,7 +30,7 @@ struct DemoOptions {
 
 int RunDemoCommand(DemoOptions options) {
   try {
-    for (const auto& spec : options.faults) options.run.faults.push_back(devserver::ParseFault(spec));
+    for (const auto& faultText : options.faults) options.run.faults.push_back(devserver::ParseFault(faultText));
   } catch (const engine::HostError& e) {
     std::fprintf(stderr, "orbhost demo: %s\n", e.what());
     return 2;

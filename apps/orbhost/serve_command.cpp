@@ -98,7 +98,7 @@ void WaitForStop(const sigset_t& stopSignals, devserver::DevServers& servers, bo
 int RunServe(const ServeOptions& options) {
   std::vector<devserver::Fault> faults;
   try {
-    for (const auto& spec : options.faults) faults.push_back(devserver::ParseFault(spec));
+    for (const auto& faultText : options.faults) faults.push_back(devserver::ParseFault(faultText));
   } catch (const engine::HostError& e) {
     std::fprintf(stderr, "orbhost serve: %s", e.what());
     return 2;

@@ -11,7 +11,7 @@ namespace {
 
 TEST(Fault, EachNameParsesToItsFaultAndPrintsBackTheSame) {
   struct Row {
-    const char* spec;
+    const char* faultText;
     FaultKind kind;
     int number;
     const char* text;
@@ -38,13 +38,13 @@ TEST(Fault, EachNameParsesToItsFaultAndPrintsBackTheSame) {
       {"404:ui/main.hd@2", FaultKind::Missing, 0, "ui/main.hd", 2},
   };
   for (const auto& row : rows) {
-    SCOPED_TRACE(row.spec);
-    Fault fault = ParseFault(row.spec);
+    SCOPED_TRACE(row.faultText);
+    Fault fault = ParseFault(row.faultText);
     EXPECT_EQ(fault.kind, row.kind);
     EXPECT_EQ(fault.number, row.number);
     EXPECT_EQ(fault.text, row.text);
     EXPECT_EQ(fault.times, row.times);
-    EXPECT_EQ(FaultName(fault), row.spec);
+    EXPECT_EQ(FaultName(fault), row.faultText);
   }
   EXPECT_EQ(FaultName(ParseFault("code:2")), "code:2:Server code 2 from the dev server.");
   EXPECT_EQ(FaultName(ParseFault("code:2:The servers are down for maintenance.")), "maintenance");
@@ -64,10 +64,10 @@ TEST(Fault, ABadNameFailsSayingWhatIsWrong) {
       {"close@0", "the count after '@' must be 1 to 1000000"},
       {"close@99999999999", "the count after '@' must be 1 to 1000000"},
   };
-  for (const auto& [spec, why] : rows) {
-    SCOPED_TRACE(spec);
+  for (const auto& [faultText, why] : rows) {
+    SCOPED_TRACE(faultText);
     try {
-      ParseFault(spec);
+      ParseFault(faultText);
       ADD_FAILURE() << "parsed";
     } catch (const engine::HostError& e) {
       std::string message = e.what();

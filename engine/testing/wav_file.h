@@ -7,7 +7,7 @@
 
 namespace engine::testing {
 
-struct WavSpec {
+struct WavShape {
   std::uint16_t format = 1;  // 1 PCM, 3 IEEE float, 0xFFFE extensible (PCM inside)
   std::uint16_t channels = 1;
   std::uint32_t frequency = 44100;
@@ -15,8 +15,8 @@ struct WavSpec {
   std::uint32_t frames = 44100;
 };
 
-std::string WavBytes(const WavSpec& spec);
-// Writes WavBytes(spec) to `path`, making its folder.
-void WriteWav(const std::string& path, const WavSpec& spec);
+std::string WavBytes(const WavShape& shape);
+// Writes WavBytes(shape) to `path`, making its folder.
+void WriteWav(const std::string& path, const WavShape& shape);
 
 }  // namespace engine::testing

@@ -24,7 +24,7 @@ namespace engine {
 namespace {
 
 using testing::WavBytes;
-using testing::WavSpec;
+using testing::WavShape;
 
 void Put32(std::string& s, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>((v >> (8 * i)) & 0xff);
@@ -37,7 +37,7 @@ void Put16(std::string& s, std::size_t at, std::uint16_t v) {
 TEST(Wav, EveryPlayedEncodingGivesItsFormat) {
   struct Row {
     const char* name;
-    WavSpec spec;
+    WavShape shape;
     bool isFloat;
   };
   const Row rows[] = {
@@ -48,12 +48,12 @@ TEST(Wav, EveryPlayedEncodingGivesItsFormat) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    WavFormat f = ParseWav(WavBytes(row.spec));
+    WavFormat f = ParseWav(WavBytes(row.shape));
     EXPECT_EQ(f.isFloat, row.isFloat);
-    EXPECT_EQ(f.channels, row.spec.channels);
-    EXPECT_EQ(f.frequency, static_cast<int>(row.spec.frequency));
-    EXPECT_EQ(f.bitsPerSample, row.spec.bits);
-    EXPECT_EQ(f.samples, row.spec.frames);
+    EXPECT_EQ(f.channels, row.shape.channels);
+    EXPECT_EQ(f.frequency, static_cast<int>(row.shape.frequency));
+    EXPECT_EQ(f.bitsPerSample, row.shape.bits);
+    EXPECT_EQ(f.samples, row.shape.frames);
   }
 }
 
@@ -110,8 +110,8 @@ TEST(Wav, AnythingElseIsRefusedSayingWhatWasFound) {
 class Audio : public testing::WorldTest {
  protected:
   std::shared_ptr<AudioClip> Clip(double seconds, std::uint32_t frequency = 44100) {
-    WavSpec spec{1, 1, frequency, 16, static_cast<std::uint32_t>(std::lround(seconds * frequency))};
-    return AudioClip::FromWav("clip", WavBytes(spec));
+    WavShape shape{1, 1, frequency, 16, static_cast<std::uint32_t>(std::lround(seconds * frequency))};
+    return AudioClip::FromWav("clip", WavBytes(shape));
   }
   AudioSource* Source() { return GameObject::Create("Audio")->AddComponent<AudioSource>(); }
 };

@@ -35,9 +35,9 @@ namespace {
 using engine::AudioSource;
 using engine::GameObject;
 using engine::testing::WavBytes;
-using engine::testing::WavSpec;
+using engine::testing::WavShape;
 
-WavSpec Seconds(double seconds, std::uint32_t frequency = 44100) {
+WavShape Seconds(double seconds, std::uint32_t frequency = 44100) {
   return {1, 1, frequency, 16, static_cast<std::uint32_t>(seconds * frequency)};
 }
 
