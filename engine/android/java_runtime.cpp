@@ -13,9 +13,11 @@ struct Installed {
   std::shared_ptr<JavaRuntime> runtime;
 };
 
+// Never destroyed, as the Java VM of an app is never torn down: a runtime released at exit would
+// run its UI thread's queue while the statics its tasks use are being destroyed.
 Installed& Slot() {
-  static Installed slot;
-  return slot;
+  static Installed* slot = new Installed;
+  return *slot;
 }
 
 }  // namespace

@@ -11,6 +11,8 @@ void PhoneTest::SetUp() {
 }
 
 void PhoneTest::TearDown() {
+  // What the test left queued on the UI thread runs now, while the world it calls into exists.
+  if (phone.runtime) phone.runtime->uiThread().RunAndWait([] {});
   PlayerPrefs::Close();
   SecureStore::Close();
   WorldTest::TearDown();
