@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 
+#include "bench/cpu_clock.h"
 #include "bench/goal.h"
 #include "network/bin_utils.h"
 #include "network/session/message_factory.h"
@@ -26,7 +27,7 @@ namespace {
 using NetEngine::Bytes;
 using NetEngine::session::MessageFactory;
 using NetEngine::session::Request;
-using Clock = std::chrono::steady_clock;
+using Clock = bench::ThreadCpuClock;  // single-threaded: CPU time
 
 constexpr std::size_t kOpCodeSize = 4;
 constexpr std::size_t kHeaderAndOpCode = 13 + 1 + kOpCodeSize;
