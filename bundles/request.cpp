@@ -9,8 +9,3 @@ void AssetBundleGroupRequest::NotifyDone(Value result, bool succeeded) {
   progress = 1;
   handlers(value);
 }
-
-engine::Routine AssetBundleGroupRequest::WaitUntilDone() {
-  auto keep = shared_from_this();
-  while (!isDone) co_await engine::NextFrame{};
-}

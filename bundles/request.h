@@ -47,5 +47,4 @@ class AssetBundleGroupRequest : public std::enable_shared_from_this<AssetBundleG
 
   // Internal to the bundle subsystem.
   void NotifyDone(Value result, bool succeeded);
-  engine::Routine WaitUntilDone();
 };

@@ -22,7 +22,7 @@ void Behaviour::enabled(bool value) {
   if (enabled_ == value) return;
   enabled_ = value;
   auto* b = dynamic_cast<MonoBehaviour*>(this);
-  if (!b || b->destroyed_ || !gameObject() || !gameObject()->activeInHierarchy()) return;
+  if (!b || b->lifecycle_.destroyed() || !gameObject() || !gameObject()->activeInHierarchy()) return;
   if (value) World::Get().ComponentBecameActive(b);
   else World::Get().ComponentBecameInactive(b);
 }
@@ -31,7 +31,7 @@ bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject() && 
 
 Coroutine MonoBehaviour::StartCoroutine(Routine routine) {
   if (!routine) return {};
-  if (destroyed_ || !gameObject() || !gameObject()->activeInHierarchy()) {
+  if (lifecycle_.destroyed() || !gameObject() || !gameObject()->activeInHierarchy()) {
     Debug::LogError(Format("Coroutine couldn't be started because the game object '{0}' is inactive!",
                            gameObject() ? gameObject()->name() : std::string()));
     return {};

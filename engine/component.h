@@ -10,6 +10,9 @@
 // Main thread only.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -51,9 +54,48 @@ class Behaviour : public Component {
   bool enabled_ = true;
 };
 
-// Which per-frame callbacks a MonoBehaviour class overrides, found at compile time so the
-// frame loop only visits components that have something to do.
+// The frame phases that visit components, in frame order; the world keeps one list per phase.
+enum class FramePhase : unsigned { Update, LateUpdate, OnGUI };
+inline constexpr FramePhase kFramePhases[] = {FramePhase::Update, FramePhase::LateUpdate, FramePhase::OnGUI};
+inline constexpr std::size_t kFramePhaseCount = std::size(kFramePhases);
+constexpr std::size_t IndexOf(FramePhase phase) { return static_cast<std::size_t>(phase); }
+
+// Which per-frame callbacks a MonoBehaviour class overrides (one bit per phase), found at
+// compile time so the frame loop only visits components that have something to do.
 enum FrameCallback : unsigned { kUpdate = 1, kLateUpdate = 2, kOnGUI = 4 };
+constexpr bool HasCallback(unsigned callbacks, FramePhase phase) { return callbacks & (1u << IndexOf(phase)); }
+
+// Where a MonoBehaviour stands in its lifecycle. Anyone may read it; only the world moves it
+// on, and each step says whether its callback is due: Awake once, OnEnable and OnDisable in
+// turn, Start once while enabled, destroyed once.
+class LifecycleState {
+ public:
+  bool awoken() const { return awoken_; }
+  bool started() const { return started_; }
+  bool active() const { return active_; }  // OnEnable ran and OnDisable has not yet
+  bool destroyed() const { return destroyed_; }
+  // Visited in the frame phases: started and still active.
+  bool running() const { return started_ && active_; }
+
+ private:
+  friend class World;
+  bool TryAwake() { return Step(awoken_, true); }
+  bool TryEnable() { return Step(active_, true); }
+  bool TryDisable() { return Step(active_, false); }
+  bool TryStart() { return active_ && Step(started_, true); }
+  bool TryDestroy() { return Step(destroyed_, true); }
+  // Sets `flag` to `to`; true when that changed it.
+  static bool Step(bool& flag, bool to) {
+    if (flag == to) return false;
+    flag = to;
+    return true;
+  }
+
+  bool awoken_ = false;
+  bool started_ = false;
+  bool active_ = false;
+  bool destroyed_ = false;
+};
 
 class MonoBehaviour : public Behaviour {
  public:
@@ -85,12 +127,9 @@ class MonoBehaviour : public Behaviour {
   friend class World;
   friend class GameObject;
   friend class Behaviour;
-  unsigned callbacks_ = 0;
-  bool awoken_ = false;
-  bool started_ = false;
-  bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
-  bool destroyed_ = false;
-  int slots_[3] = {-1, -1, -1};  // index in the world's Update, LateUpdate and OnGUI lists
+  unsigned callbacks_ = 0;  // FrameCallback bits
+  LifecycleState lifecycle_;
+  std::array<int, kFramePhaseCount> phaseSlots_{-1, -1, -1};  // index in the world's phase lists
 };
 
 }  // namespace engine

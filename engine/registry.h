@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/field_list.h"
 
 namespace engine {
 
@@ -107,6 +108,12 @@ class ClassBuilder {
     info_.properties.push_back({std::move(name),
                                 [member](Object& o, const nlohmann::json& j) { static_cast<T&>(o).*member = j.get<V>(); },
                                 [member](const Object& o) { return nlohmann::json(static_cast<const T&>(o).*member); }});
+    return *this;
+  }
+  // Each field of a list that other tables share (engine/field_list.h), as Field.
+  template <typename... F>
+  ClassBuilder& Fields(const FieldList<F...>& fields) {
+    fields.ForEach([this]<auto M>(const NamedField<M>& field) { this->Field(field.name, M); });
     return *this;
   }
   // A property with a getter and a setter member function (`p()` and `p(value)`).

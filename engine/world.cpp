@@ -77,11 +77,11 @@ void World::Tick() {
   Input::BeginFrame();
   MainThread::RunPosted();
   RunStarts();
-  RunList(0);
+  RunPhase(FramePhase::Update);
   RunRoutines(false);
-  RunList(1);
+  RunPhase(FramePhase::LateUpdate);
   GUI::BeginFrame();
-  RunList(2);
+  RunPhase(FramePhase::OnGUI);
   RunRoutines(true);
   RunDestroys();
   RunSceneLoad();
@@ -106,20 +106,21 @@ void World::Adopt(GameObject* go) {
 }
 
 void World::Register(MonoBehaviour* b) {
-  for (int list = 0; list < 3; ++list) {
-    if (!(b->callbacks_ & (1u << list))) continue;
-    b->slots_[list] = static_cast<int>(lists_[list].size());
-    lists_[list].push_back(b);
+  for (FramePhase phase : kFramePhases) {
+    if (!HasCallback(b->callbacks_, phase)) continue;
+    auto& list = phaseLists_[IndexOf(phase)];
+    b->phaseSlots_[IndexOf(phase)] = static_cast<int>(list.size());
+    list.push_back(b);
   }
 }
 
 void World::Unregister(MonoBehaviour* b) {
-  for (int list = 0; list < 3; ++list) {
-    if (b->slots_[list] >= 0) {
-      lists_[list][static_cast<std::size_t>(b->slots_[list])] = nullptr;
-      b->slots_[list] = -1;
-      listHoles_ = true;
-    }
+  for (FramePhase phase : kFramePhases) {
+    int& slot = b->phaseSlots_[IndexOf(phase)];
+    if (slot < 0) continue;
+    phaseLists_[IndexOf(phase)][static_cast<std::size_t>(slot)] = nullptr;
+    slot = -1;
+    listHoles_ = true;
   }
   std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<MonoBehaviour*>(nullptr));
   std::replace(starting_.begin(), starting_.end(), b, static_cast<MonoBehaviour*>(nullptr));
@@ -128,23 +129,20 @@ void World::Unregister(MonoBehaviour* b) {
 // Awake and OnEnable may destroy the component (and its object): checked after each.
 void World::ComponentBecameActive(MonoBehaviour* b) {
   Ref<MonoBehaviour> alive(b);
-  if (!b->awoken_) {
-    b->awoken_ = true;
+  LifecycleState& state = b->lifecycle_;
+  if (state.TryAwake()) {
     Register(b);
     Guarded([b] { b->Awake(); });
-    if (!alive || b->destroyed_ || !b->gameObject()->activeInHierarchy_) return;
+    if (!alive || state.destroyed() || !b->gameObject()->activeInHierarchy_) return;
   }
-  if (!b->enabledCalled_ && b->enabled()) {
-    b->enabledCalled_ = true;
+  if (b->enabled() && state.TryEnable()) {
     Guarded([b] { b->OnEnable(); });
-    if (alive && !b->started_ && !b->destroyed_) pendingStart_.push_back(b);
+    if (alive && !state.started() && !state.destroyed()) pendingStart_.push_back(b);
   }
 }
 
 void World::ComponentBecameInactive(MonoBehaviour* b) {
-  if (!b->enabledCalled_) return;
-  b->enabledCalled_ = false;
-  Guarded([b] { b->OnDisable(); });
+  if (b->lifecycle_.TryDisable()) Guarded([b] { b->OnDisable(); });
 }
 
 void World::ActivationChanged(GameObject* root) {
@@ -162,7 +160,7 @@ void World::ActivationChanged(GameObject* root) {
     Ref<GameObject> alive(go);
     for (std::size_t i = 0; alive && i < go->components_.size(); ++i) {
       auto* b = dynamic_cast<MonoBehaviour*>(go->components_[i].get());
-      if (!b || b->destroyed_) continue;
+      if (!b || b->lifecycle_.destroyed()) continue;
       if (active) {
         if (go->activeInHierarchy_) ComponentBecameActive(b);
       } else {
@@ -178,19 +176,29 @@ void World::StopRoutinesOf(MonoBehaviour* b) {
     if (r->owner == b && !r->done()) r->Stop();
 }
 
+void World::DestroyBehaviour(MonoBehaviour* b) {
+  LifecycleState& state = b->lifecycle_;
+  if (!state.TryDestroy()) return;
+  const bool awoken = state.awoken();
+  // Out of the lists first: if a callback below frees it, nothing the world holds points at it.
+  Unregister(b);
+  Ref<MonoBehaviour> alive(b);
+  ComponentBecameInactive(b);
+  StopRoutinesOf(b);  // compares owners only, so safe when OnDisable freed it
+  if (alive && awoken) Guarded([b] { b->OnDestroy(); });
+}
+
 void World::DestroyComponentNow(Component* c) {
   GameObject* go = c->gameObject();
   if (!go || dynamic_cast<Transform*>(c)) {
     Debug::LogError("cannot destroy a Transform: destroy its GameObject instead");
     return;
   }
+  Ref<GameObject> objectAlive(go);
   if (auto* b = dynamic_cast<MonoBehaviour*>(c)) {
-    if (b->destroyed_) return;
-    b->destroyed_ = true;
-    ComponentBecameInactive(b);
-    StopRoutinesOf(b);
-    if (b->awoken_) Guarded([b] { b->OnDestroy(); });
-    Unregister(b);
+    if (b->lifecycle_.destroyed()) return;
+    DestroyBehaviour(b);
+    if (!objectAlive) return;  // its OnDisable or OnDestroy destroyed the whole object
   }
   auto& comps = go->components_;
   auto it = std::find_if(comps.begin(), comps.end(), [c](const auto& p) { return p.get() == c; });
@@ -199,32 +207,31 @@ void World::DestroyComponentNow(Component* c) {
 
 void World::DestroyGameObjectNow(GameObject* root) {
   if (root->beingDestroyed_) return;
-  std::vector<GameObject*> subtree;
-  root->CollectSubtree(subtree);
-  for (GameObject* go : subtree) go->beingDestroyed_ = true;
+  std::vector<GameObject*> objects;
+  root->CollectSubtree(objects);
+  for (GameObject* go : objects) go->beingDestroyed_ = true;
+  // Handles: a callback may destroy an ancestor of the tree immediately, and so the tree with it.
+  std::vector<Ref<GameObject>> subtree(objects.begin(), objects.end());
   // OnDisable for everything active first, then OnDestroy, as when a whole tree goes away.
-  for (GameObject* go : subtree)
-    for (std::size_t i = 0; i < go->components_.size(); ++i)
+  for (const Ref<GameObject>& go : subtree)
+    for (std::size_t i = 0; go && i < go->components_.size(); ++i)
       if (auto* b = dynamic_cast<MonoBehaviour*>(go->components_[i].get())) ComponentBecameInactive(b);
-  for (GameObject* go : subtree) {
-    for (std::size_t i = 0; i < go->components_.size(); ++i) {
-      auto* b = dynamic_cast<MonoBehaviour*>(go->components_[i].get());
-      if (!b || b->destroyed_) continue;
-      b->destroyed_ = true;
-      StopRoutinesOf(b);
-      if (b->awoken_) Guarded([b] { b->OnDestroy(); });
-      Unregister(b);
-    }
-  }
+  // One at a time from the front: a callback may add or remove components of the object.
+  auto nextToDestroy = [](const GameObject& go) -> MonoBehaviour* {
+    for (const auto& c : go.components_)
+      if (auto* b = dynamic_cast<MonoBehaviour*>(c.get()); b && !b->lifecycle_.destroyed()) return b;
+    return nullptr;
+  };
+  for (const Ref<GameObject>& go : subtree)
+    while (MonoBehaviour* b = go ? nextToDestroy(*go) : nullptr) DestroyBehaviour(b);
+  if (!subtree.front()) return;  // already gone with an ancestor
   if (Transform* parent = root->transform_->parent_) {
     auto& kids = parent->children_;
     kids.erase(std::remove(kids.begin(), kids.end(), root->transform_), kids.end());
     root->transform_->parent_ = nullptr;
   }
-  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-    int slot = (*it)->slot_;
-    objects_[static_cast<std::size_t>(slot)].reset();
-  }
+  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it)
+    if (*it) objects_[static_cast<std::size_t>((*it)->slot_)].reset();
   listHoles_ = true;
 }
 
@@ -243,7 +250,7 @@ void World::DeliverPause(bool paused) {
     if (!go || !go->activeInHierarchy_) continue;
     Ref<GameObject> alive(go);  // a pause callback may destroy its own object
     for (std::size_t c = 0; alive && c < go->components_.size(); ++c)
-      if (auto* b = dynamic_cast<MonoBehaviour*>(go->components_[c].get()); b && b->enabledCalled_)
+      if (auto* b = dynamic_cast<MonoBehaviour*>(go->components_[c].get()); b && b->lifecycle_.active())
         Guarded([b, paused] { b->OnApplicationPause(paused); });
   }
 }
@@ -255,27 +262,25 @@ void World::RunStarts() {
     starting_.swap(pendingStart_);
     for (std::size_t i = 0; i < starting_.size(); ++i) {
       MonoBehaviour* b = starting_[i];
-      if (!b || b->started_ || !b->enabledCalled_) continue;
-      b->started_ = true;
-      Guarded([b] { b->Start(); });
+      if (b && b->lifecycle_.TryStart()) Guarded([b] { b->Start(); });
     }
   }
   starting_.clear();
 }
 
-void World::RunList(int list) {
-  auto& v = lists_[list];
-  const std::size_t n = v.size();
+void World::RunPhase(FramePhase phase) {
+  auto& list = phaseLists_[IndexOf(phase)];
+  const std::size_t n = list.size();  // components added during the phase wait for the next frame
   for (std::size_t i = 0; i < n; ++i) {
-    MonoBehaviour* b = v[i];
-    if (!b || !b->started_ || !b->enabledCalled_) continue;
-    try {
-      if (list == 0) b->Update();
-      else if (list == 1) b->LateUpdate();
-      else b->OnGUI();
-    } catch (const std::exception& e) {
-      Debug::LogException(e);
-    }
+    MonoBehaviour* b = list[i];
+    if (!b || !b->lifecycle_.running()) continue;
+    Guarded([b, phase] {
+      switch (phase) {
+        case FramePhase::Update: b->Update(); break;
+        case FramePhase::LateUpdate: b->LateUpdate(); break;
+        case FramePhase::OnGUI: b->OnGUI(); break;
+      }
+    });
   }
 }
 
@@ -338,10 +343,10 @@ void World::RunSceneLoad() {
 
 void World::Compact() {
   if (listHoles_) {
-    for (int list = 0; list < 3; ++list) {
-      auto& v = lists_[list];
-      v.erase(std::remove(v.begin(), v.end(), nullptr), v.end());
-      for (std::size_t i = 0; i < v.size(); ++i) v[i]->slots_[list] = static_cast<int>(i);
+    for (FramePhase phase : kFramePhases) {
+      auto& list = phaseLists_[IndexOf(phase)];
+      list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+      for (std::size_t i = 0; i < list.size(); ++i) list[i]->phaseSlots_[IndexOf(phase)] = static_cast<int>(i);
     }
     auto& o = objects_;
     o.erase(std::remove(o.begin(), o.end(), nullptr), o.end());

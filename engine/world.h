@@ -12,6 +12,7 @@
 // Main thread only; Get() creates a world on a real clock the first time it is called.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/component.h"
 #include "engine/object.h"
 #include "engine/routine.h"
 #include "engine/time.h"
@@ -69,7 +71,6 @@ class World {
   friend class Application;
   friend void Destroy(Object*, double);
   friend void DestroyImmediate(Object*);
-  friend void DontDestroyOnLoad(GameObject*);
 
   explicit World(std::unique_ptr<Clock> clock);
 
@@ -79,18 +80,20 @@ class World {
   // Destroys every root object (and so its tree) whose scene `doomed` picks.
   void DestroyRootsWhere(const std::function<bool(int sceneId)>& doomed);
   void DestroyComponentNow(class Component* c);
+  // The one end of a behaviour: out of the frame lists, OnDisable, its routines stopped,
+  // OnDestroy if it awoke. Callbacks may destroy it (and its object): nothing touches it after.
+  void DestroyBehaviour(MonoBehaviour* b);
   void ActivationChanged(GameObject* root);
   void ComponentBecameActive(MonoBehaviour* b);
   void ComponentBecameInactive(MonoBehaviour* b);
   void Register(MonoBehaviour* b);
   void Unregister(MonoBehaviour* b);
   void StopRoutinesOf(MonoBehaviour* b);
-  void CallDestroyCallbacks(GameObject* go);
   void DeliverPause(bool paused);
 
   // Frame phases.
   void RunStarts();
-  void RunList(int list);
+  void RunPhase(FramePhase phase);
   void RunRoutines(bool endOfFrame);
   void RunDestroys();
   void RunSceneLoad();
@@ -102,7 +105,8 @@ class World {
   FrameTimes times_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<MonoBehaviour*> lists_[3];  // Update, LateUpdate, OnGUI; null entries are gone
+  // The components each frame phase visits; null entries are gone.
+  std::array<std::vector<MonoBehaviour*>, kFramePhaseCount> phaseLists_;
   bool listHoles_ = false;
   std::vector<MonoBehaviour*> pendingStart_;
   std::vector<MonoBehaviour*> starting_;  // the batch RunStarts is calling; null entries are gone

@@ -6,6 +6,7 @@
 
 #include "bundles/asset_bundle_group.h"
 #include "lua_host/attachers.h"
+#include "lua_host/component_fields.h"
 #include "lua_host/export_list.h"
 #include "lua_host/lua_coroutine.h"
 #include "lua_host/lua_manager.h"
@@ -59,9 +60,7 @@ void ExportLuaHostClasses(lua::Exports& exports) {
   exports.Class<LuaManager>("LuaManager")
       .Base<engine::MonoBehaviour>()
       .Field<&LuaManager::mode>("mode")
-      .Field<&LuaManager::pluginSearchPathInEditor>("pluginSearchPathInEditor")
-      .Field<&LuaManager::autoBoot>("autoBoot")
-      .Field<&LuaManager::autoBootPlugin>("autoBootPlugin")
+      .Fields(kLuaManagerFields)
       .StaticProperty<&LuaManager::Instance>("Instance")
       .StaticProperty<&LuaManager::bundleManager>("bundleManager")
       .StaticProperty<&LuaManager::isInited>("isInited")

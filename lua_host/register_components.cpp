@@ -2,6 +2,7 @@
 
 #include "engine/registry.h"
 #include "lua_host/attachers.h"
+#include "lua_host/component_fields.h"
 #include "lua_host/lua_coroutine.h"
 #include "lua_host/lua_launcher.h"
 #include "lua_host/lua_manager.h"
@@ -10,10 +11,7 @@
 
 void RegisterLuaHostClasses() {
   auto& registry = engine::ClassRegistry::Instance();
-  registry.Register<LuaManager>("LuaManager")
-      .Field("pluginSearchPathInEditor", &LuaManager::pluginSearchPathInEditor)
-      .Field("autoBoot", &LuaManager::autoBoot)
-      .Field("autoBootPlugin", &LuaManager::autoBootPlugin);
+  registry.Register<LuaManager>("LuaManager").Fields(kLuaManagerFields);
   registry.Register<LuaLauncher>("LuaLauncher")
       .Field("useBundles", &LuaLauncher::useBundles)
       .Field("pluginNames", &LuaLauncher::pluginNames);

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/field_list.h"
 #include "luabridge/stack.h"
 
 namespace lua {
@@ -298,15 +299,15 @@ int ConstantThunk(lua_State* L) {
 class Exports;
 
 template <typename T>
-class ClassBuilder {
+class ExportedClass {
  public:
-  ClassBuilder(ClassInfo& info) : info_(info) {}
+  ExportedClass(ClassInfo& info) : info_(info) {}
 
   // Instance method: a member function of T (or of a base of T), or a free function whose first
   // parameter is the object (T&, T* or std::shared_ptr<T> when it must share the object), for
   // members the C++ class does not have as such. A std::tuple result gives several Lua results.
   template <auto F>
-  ClassBuilder& Method(const char* name) {
+  ExportedClass& Method(const char* name) {
     if constexpr (std::is_member_function_pointer_v<decltype(F)>) {
       static_assert(std::is_base_of_v<typename detail::Sig<decltype(F)>::Class, T>);
       info_.methods.push_back({name, &detail::MethodThunk<T, F>});
@@ -320,35 +321,35 @@ class ClassBuilder {
   }
   // A hand-written lua_CFunction as a method or static (several results, variable arguments).
   // It must raise Lua errors only from frames that hold no C++ objects.
-  ClassBuilder& RawMethod(const char* name, lua_CFunction fn) {
+  ExportedClass& RawMethod(const char* name, lua_CFunction fn) {
     info_.methods.push_back({name, fn});
     return *this;
   }
-  ClassBuilder& RawStatic(const char* name, lua_CFunction fn) {
+  ExportedClass& RawStatic(const char* name, lua_CFunction fn) {
     info_.statics.push_back({name, fn});
     return *this;
   }
   // Overloaded instance methods under one name, chosen by argument count and types.
   template <auto... Fs>
-  ClassBuilder& Overloads(const char* name) {
+  ExportedClass& Overloads(const char* name) {
     info_.methods.push_back({name, &detail::OverloadThunk<T, 1, Fs...>});
     return *this;
   }
   // Static function on the class table.
   template <auto F>
-  ClassBuilder& Static(const char* name) {
+  ExportedClass& Static(const char* name) {
     static_assert(!std::is_member_function_pointer_v<decltype(F)>, "Static takes a plain function");
     info_.statics.push_back({name, &detail::FreeThunk<F, 1>});
     return *this;
   }
   template <auto... Fs>
-  ClassBuilder& StaticOverloads(const char* name) {
+  ExportedClass& StaticOverloads(const char* name) {
     info_.statics.push_back({name, &detail::OverloadThunk<T, 0, Fs...>});
     return *this;
   }
   // Data member: read and written as a field; a callback member is write-only.
   template <auto M>
-  ClassBuilder& Field(const char* name) {
+  ExportedClass& Field(const char* name) {
     using V = typename detail::FieldOf<decltype(M)>::Value;
     lua_CFunction get = nullptr;
     if constexpr (!detail::kIsCallback<std::remove_cv_t<V>>) get = &detail::FieldGetThunk<M, T>;
@@ -357,16 +358,22 @@ class ClassBuilder {
     info_.properties.push_back({name, get, set});
     return *this;
   }
+  // Each field of a list the class registry shares (engine/field_list.h), as Field.
+  template <typename... F>
+  ExportedClass& Fields(const engine::FieldList<F...>& fields) {
+    fields.ForEach([this]<auto M>(const engine::NamedField<M>& field) { this->template Field<M>(field.name); });
+    return *this;
+  }
   // Property from a getter (nullptr for a write-only callback property) and an optional setter,
   // each a member function or a free function taking the object first.
   template <auto Get, auto Set = nullptr>
-  ClassBuilder& Property(const char* name) {
+  ExportedClass& Property(const char* name) {
     info_.properties.push_back({name, Accessor<Get>(), Mutator<Set>()});
     return *this;
   }
   // Static data (a pointer to it) on the class table.
   template <auto P>
-  ClassBuilder& StaticField(const char* name) {
+  ExportedClass& StaticField(const char* name) {
     using V = std::remove_pointer_t<decltype(P)>;
     lua_CFunction get = nullptr;
     if constexpr (!detail::kIsCallback<std::remove_cv_t<V>>) get = &detail::FieldGetThunk<P, T>;
@@ -376,31 +383,31 @@ class ClassBuilder {
     return *this;
   }
   template <auto Get, auto Set = nullptr>
-  ClassBuilder& StaticProperty(const char* name) {
+  ExportedClass& StaticProperty(const char* name) {
     info_.staticProperties.push_back({name, Accessor<Get>(), Mutator<Set>()});
     return *this;
   }
   // A read-only value on the class table (enumeration members, constants).
   template <auto V>
-  ClassBuilder& Constant(const char* name) {
+  ExportedClass& Constant(const char* name) {
     info_.staticProperties.push_back({name, &detail::ConstantThunk<V>, nullptr});
     return *this;
   }
   // Calling the class table creates a T owned by Lua (std::make_shared<T>(args...)).
   template <typename... A>
-  ClassBuilder& Constructor() {
+  ExportedClass& Constructor() {
     info_.constructor = &detail::FreeThunk<&detail::Make<T, A...>, 2>;
     return *this;
   }
   // Calling the class table calls F (returning a T* engine object or a std::shared_ptr<T>).
   template <auto F>
-  ClassBuilder& Factory() {
+  ExportedClass& Factory() {
     info_.constructor = &detail::FreeThunk<F, 2>;
     return *this;
   }
   // T derives from B: B's members are reachable on T's objects, T's objects pass where B is expected.
   template <typename B>
-  ClassBuilder& Base() {
+  ExportedClass& Base() {
     static_assert(std::is_base_of_v<B, T>);
     info_.bases.push_back({&InfoOf<B>(), [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); }});
     return *this;
@@ -424,14 +431,14 @@ class Exports {
  public:
   // Declares (or re-declares, starting empty) the class T under its full Lua path.
   template <typename T>
-  ClassBuilder<T> Class(std::string path) {
+  ExportedClass<T> Class(std::string path) {
     ClassInfo& info = InfoOf<T>();
     info = ClassInfo{.type = &typeid(T)};
     info.path = std::move(path);
     info.declared = true;
     if constexpr (std::is_polymorphic_v<T>) RegisterType(typeid(T), &info);
     classes_.push_back(&info);
-    return ClassBuilder<T>(info);
+    return ExportedClass<T>(info);
   }
 
   // A host class whose static functions carry Lua module names (native module openers). They

@@ -252,4 +252,42 @@ TEST_F(Lifecycle, CallbacksThatDestroyObjectsTheWorldStillHoldsAreSafe) {
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "sibling.Awake"), 0);
 }
 
+// Destroy callbacks that destroy more: OnDisable destroys the object of the component being
+// destroyed; OnDestroy removes a sibling the same tree destruction would visit next and adds a
+// component to its doomed object. Each ends once, and nothing freed stays in a frame list.
+TEST_F(Lifecycle, DestroyCallbacksThatDestroyOrAddMoreAreSafe) {
+  struct DisableKillsObject : Recorder {
+    void OnDisable() override {
+      Recorder::OnDisable();
+      engine::DestroyImmediate(gameObject());
+    }
+  };
+  GameObject* doomed = GameObject::Create("doomed");
+  auto* killer = doomed->AddComponent<DisableKillsObject>();
+  doomed->AddComponent<Recorder>();
+  runFrames(1);
+  calls.clear();
+  engine::DestroyImmediate(killer);
+  EXPECT_EQ(GameObject::Find("doomed"), nullptr);
+  EXPECT_EQ(calls, (std::vector<std::string>{"doomed.OnDisable", "doomed.OnDisable", "doomed.OnDestroy"}));
+
+  struct DestroyReshapes : Recorder {
+    void OnDestroy() override {
+      Recorder::OnDestroy();
+      engine::DestroyImmediate(gameObject()->GetComponents<Recorder>().back());
+      gameObject()->AddComponent<Recorder>();
+    }
+  };
+  GameObject* tree = GameObject::Create("tree");
+  tree->AddComponent<DestroyReshapes>();
+  tree->AddComponent<Recorder>();
+  runFrames(1);
+  calls.clear();
+  engine::DestroyImmediate(tree);
+  runFrames(2);
+  EXPECT_EQ(GameObject::Find("tree"), nullptr);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "tree.Update"), 0);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "tree.OnDestroy"), std::count(calls.begin(), calls.end(), "tree.Awake") + 2);
+}
+
 }  // namespace
