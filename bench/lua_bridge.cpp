@@ -1,18 +1,24 @@
 // Calls through the Lua bridge against the same operations hand-written with the plain Lua C API
 // (the limit), timed alternately in the same run: a bound instance method, a static function, a
-// property read and write (all called from a Lua loop), and a C++ -> Lua callback. Reports ns per
-// call for both and their ratio. Goals: <= 1.2 for methods and statics, <= 1.5 for properties,
-// <= 1.3 for callbacks. The hand-written side uses the idioms such code uses: luaL_checkudata,
-// a metatable that is its own __index for methods, an __index / __newindex function comparing
-// the key for the property, a registry reference called with lua_pcall and a traceback handler.
+// property read and write (all called from a Lua loop), and a C++ -> Lua callback. Goals: <= 1.1
+// for methods and statics, <= 1.5 for properties, <= 1.3 for callbacks, on LuaJIT and Lua 5.1.
+// The limit is a best-effort plain side of the same class shape (one metatable whose __index
+// finds methods in a table and the property by comparing the key, with a Lua front on LuaJIT):
+// self checked by a tag in the userdata, the callback's error handler kept in the registry.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstring>
+#include <string>
 
+#include "bench/cpu_clock.h"
+#include "bench/goal.h"
 #include "luabridge/bridge.h"
 
 namespace {
+
+constexpr const char* kLua = lua::kLuaJit ? "LuaJIT" : "Lua 5.1";
 
 struct Counter {
   double total = 0;
@@ -32,10 +38,20 @@ void ExportCounter(lua::Exports& e) {
 }
 
 // ---- the hand-written side ----
-Counter* CheckRaw(lua_State* L, const char* type) { return *static_cast<Counter**>(luaL_checkudata(L, 1, type)); }
+constexpr std::uint32_t kRawTag = 0x52617743;
+struct RawBox {
+  std::uint32_t tag;
+  Counter* counter;
+};
+
+Counter* CheckRaw(lua_State* L) {
+  auto* box = static_cast<RawBox*>(lua_touserdata(L, 1));
+  if (box == nullptr || lua_objlen(L, 1) != sizeof(RawBox) || box->tag != kRawTag) luaL_typerror(L, 1, "RawCounter");
+  return box->counter;
+}
 
 int RawAdd(lua_State* L) {
-  Counter* c = CheckRaw(L, "RawCounter");
+  Counter* c = CheckRaw(L);
   lua_pushnumber(L, c->Add(luaL_checknumber(L, 2)));
   return 1;
 }
@@ -43,8 +59,9 @@ int RawTwice(lua_State* L) {
   lua_pushnumber(L, Counter::Twice(luaL_checknumber(L, 1)));
   return 1;
 }
-int RawIndex(lua_State* L) {
-  Counter* c = CheckRaw(L, "RawProp");
+// The property, by comparing the key.
+int RawProperty(lua_State* L) {
+  Counter* c = CheckRaw(L);
   const char* key = luaL_checkstring(L, 2);
   if (std::strcmp(key, "value") == 0) {
     lua_pushnumber(L, c->value());
@@ -52,8 +69,16 @@ int RawIndex(lua_State* L) {
   }
   return luaL_error(L, "no member '%s'", key);
 }
+// __index: the methods table (upvalue 1), then the property.
+int RawIndex(lua_State* L) {
+  lua_pushvalue(L, 2);
+  lua_rawget(L, lua_upvalueindex(1));
+  if (!lua_isnil(L, -1)) return 1;
+  lua_pop(L, 1);
+  return RawProperty(L);
+}
 int RawNewIndex(lua_State* L) {
-  Counter* c = CheckRaw(L, "RawProp");
+  Counter* c = CheckRaw(L);
   const char* key = luaL_checkstring(L, 2);
   if (std::strcmp(key, "value") == 0) {
     c->value(luaL_checknumber(L, 3));
@@ -70,28 +95,45 @@ int RawTraceback(lua_State* L) {
   return 1;
 }
 
+void PushRawObject(lua_State* L, Counter* counter) {
+  *static_cast<RawBox*>(lua_newuserdata(L, sizeof(RawBox))) = {kRawTag, counter};
+  luaL_getmetatable(L, "RawCounter");
+  lua_setmetatable(L, -2);
+}
+
+// On LuaJIT, __index is a Lua function in front of the C one, which the JIT compiles into the
+// calling trace (a C __index stops it); on Lua 5.1 the C function is the faster.
+const char* const kIndexFront = R"(
+  local methods, index = ...
+  return function(o, k)
+    local m = methods[k]
+    if m ~= nil then return m end
+    return index(o, k)
+  end)";
+
 lua_State* MakeRawState(Counter* methodsObj, Counter* propObj) {
   lua_State* L = luaL_newstate();
   luaL_openlibs(L);
-  // A methods-only class: the metatable is its own __index.
   luaL_newmetatable(L, "RawCounter");
-  lua_pushvalue(L, -1);
-  lua_setfield(L, -2, "__index");
+  lua_newtable(L);
   lua_pushcfunction(L, RawAdd);
   lua_setfield(L, -2, "Add");
-  lua_pop(L, 1);
-  *static_cast<Counter**>(lua_newuserdata(L, sizeof(Counter*))) = methodsObj;
-  luaL_getmetatable(L, "RawCounter");
-  lua_setmetatable(L, -2);
-  lua_setglobal(L, "obj");
-  // The property object: __index / __newindex functions.
-  *static_cast<Counter**>(lua_newuserdata(L, sizeof(Counter*))) = propObj;
-  luaL_newmetatable(L, "RawProp");
-  lua_pushcfunction(L, RawIndex);
+  if (lua::kLuaJit) {
+    if (luaL_loadstring(L, kIndexFront) != 0) throw engine::HostError(lua_tostring(L, -1));
+    lua_pushvalue(L, -2);
+    lua_pushcfunction(L, RawProperty);
+    lua_call(L, 2, 1);
+    lua_remove(L, -2);  // the methods table, now held by the front
+  } else {
+    lua_pushcclosure(L, RawIndex, 1);
+  }
   lua_setfield(L, -2, "__index");
   lua_pushcfunction(L, RawNewIndex);
   lua_setfield(L, -2, "__newindex");
-  lua_setmetatable(L, -2);
+  lua_pop(L, 1);
+  PushRawObject(L, methodsObj);
+  lua_setglobal(L, "obj");
+  PushRawObject(L, propObj);
   lua_setglobal(L, "prop");
   lua_newtable(L);
   lua_pushcfunction(L, RawTwice);
@@ -135,6 +177,7 @@ struct Sides {
   int bridgeLoops = 0, rawLoops = 0;
   std::function<double(double)> bridgeCallback;
   int rawCallback = LUA_NOREF;
+  int rawHandler = LUA_NOREF;
 
   Sides() {
     runtime.Init({.onProgress = {}, .onComplete = {}, .nativeOpeners = false, .exports = {ExportCounter}});
@@ -153,6 +196,8 @@ struct Sides {
     lua_getfield(raw, -1, "callback");
     rawCallback = luaL_ref(raw, LUA_REGISTRYINDEX);
     lua_pop(raw, 1);
+    lua_pushcfunction(raw, RawTraceback);
+    rawHandler = luaL_ref(raw, LUA_REGISTRYINDEX);
   }
   ~Sides() { lua_close(raw); }
 };
@@ -162,8 +207,8 @@ Sides& Get() {
   return *sides;
 }
 
-double RawCall(lua_State* L, int ref, double x) {
-  lua_pushcfunction(L, RawTraceback);
+double RawCall(lua_State* L, int handlerRef, int ref, double x) {
+  lua_rawgeti(L, LUA_REGISTRYINDEX, handlerRef);
   int handler = lua_gettop(L);
   lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
   lua_pushnumber(L, x);
@@ -176,15 +221,14 @@ double RawCall(lua_State* L, int ref, double x) {
   return r;
 }
 
-using Clock = std::chrono::steady_clock;
+using Clock = bench::ThreadCpuClock;  // single-threaded: CPU time
 
 void Report(benchmark::State& state, Clock::duration bridge, Clock::duration raw, double calls, double goal) {
   double b = std::chrono::duration<double, std::nano>(bridge).count() / calls;
   double r = std::chrono::duration<double, std::nano>(raw).count() / calls;
   state.counters["bridge_ns"] = b;
   state.counters["limit_ns"] = r;
-  state.counters["ratio"] = b / r;
-  state.counters["goal"] = goal;
+  bench::AtMost(state, std::string(kLua) + " bridge / plain API", b / r, goal);
 }
 
 void CompareLoop(benchmark::State& state, const char* loop, double goal) {
@@ -204,8 +248,8 @@ void CompareLoop(benchmark::State& state, const char* loop, double goal) {
   Report(state, bridge, raw, calls, goal);
 }
 
-void BM_InstanceMethod(benchmark::State& state) { CompareLoop(state, "method", 1.2); }
-void BM_StaticFunction(benchmark::State& state) { CompareLoop(state, "static", 1.2); }
+void BM_InstanceMethod(benchmark::State& state) { CompareLoop(state, "method", 1.1); }
+void BM_StaticFunction(benchmark::State& state) { CompareLoop(state, "static", 1.1); }
 void BM_PropertyRead(benchmark::State& state) { CompareLoop(state, "read", 1.5); }
 void BM_PropertyWrite(benchmark::State& state) { CompareLoop(state, "write", 1.5); }
 
@@ -217,7 +261,7 @@ void BM_CallbackIntoLua(benchmark::State& state) {
     auto a = Clock::now();
     for (int i = 0; i < kCalls; ++i) sink += s.bridgeCallback(i);
     auto b = Clock::now();
-    for (int i = 0; i < kCalls; ++i) sink += RawCall(s.raw, s.rawCallback, i);
+    for (int i = 0; i < kCalls; ++i) sink += RawCall(s.raw, s.rawHandler, s.rawCallback, i);
     auto c = Clock::now();
     bridge += b - a;
     raw += c - b;

@@ -5,8 +5,11 @@
 //     also until the callback ran with the pump ticking the world as fast as it can.
 //   pipelined: 20 000 requests with 30 in flight (the writer's queue), requests per second.
 //   pump: the runner's own cost per delivered task, 100 000 queued tasks in one frame.
-// Figures are reported as ratios to the raw client's (ours / raw), which the goals bound:
-// median <= 1.5, p99 <= 2, pipelined >= 0.6 (raw / ours inverted: ours / raw), pump <= 1 us.
+// Figures are ratios to the raw client's (ours / raw), which the goals bound: median <= 1.1,
+// p99 <= 1.3, pipelined >= 0.85 (the writer and the pump cost the difference); and the pump's
+// cost, <= 50 ns per task. The network engine logs through its default logger, the engine's log
+// at the client's default level (errors only), as a client run without --verbose does.
+// Scale: the pipelined ratio with 1, 30 and 300 requests in flight.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -23,12 +26,12 @@
 #include <thread>
 #include <vector>
 
+#include "bench/goal.h"
 #include "bench/loopback_listener.h"
 #include "engine/debug.h"
 #include "engine/game_object.h"
 #include "engine/time.h"
 #include "engine/world.h"
-#include "network/log_utils.h"
 #include "network/io/net_engine_wrapper.h"
 #include "network/io/unity_thread_runner.h"
 
@@ -239,14 +242,14 @@ class Comparison {
     ours.pumpedMedian = Percentile(pumped, 0.5);
   }
 
-  void Pipelined(Figures& raw, Figures& ours) {
+  void Pipelined(Figures& raw, Figures& ours, int inFlight) {
     constexpr int kBlocks = 4;
     constexpr int kPerBlock = kPipelined / kBlocks;
     double rawSeconds = 0, ourSeconds = 0;
     for (int block = 0; block < kBlocks; ++block) {
       auto start = Clock::now();
       int sent = 0;
-      for (; sent < kInFlight; ++sent) raw_.SendRequest(sent + 1);
+      for (; sent < inFlight; ++sent) raw_.SendRequest(sent + 1);
       for (int done = 0; done < kPerBlock; ++done) {
         raw_.Read();
         if (sent < kPerBlock) raw_.SendRequest(++sent);
@@ -256,7 +259,7 @@ class Comparison {
       start = Clock::now();
       const int target = answered_ + kPerBlock;
       sent = 0;
-      for (; sent < kInFlight; ++sent) wrapper_.send("echo", kMessage, onResponse_);
+      for (; sent < inFlight; ++sent) wrapper_.send("echo", kMessage, onResponse_);
       while (answered_ < target) {
         const int before = answered_;
         pump_->Update();
@@ -298,29 +301,47 @@ void BM_SessionRoundTrip(benchmark::State& state) {
     {
       Comparison comparison(server.port());
       comparison.RoundTrips(raw, ours);
-      comparison.Pipelined(raw, ours);
+      comparison.Pipelined(raw, ours, kInFlight);
     }
     const double pump = MeasurePumpNanosPerTask();
     state.counters["raw_median_us"] = raw.median;
     state.counters["raw_p99_us"] = raw.p99;
     state.counters["median_us"] = ours.median;
     state.counters["p99_us"] = ours.p99;
-    state.counters["median_ratio"] = ours.median / raw.median;
-    state.counters["p99_ratio"] = ours.p99 / raw.p99;
     state.counters["pumped_median_ratio"] = ours.pumpedMedian / raw.median;
     state.counters["raw_pipelined_per_s"] = raw.perSecond;
     state.counters["pipelined_per_s"] = ours.perSecond;
-    state.counters["pipelined_ratio"] = ours.perSecond / raw.perSecond;
-    state.counters["pump_ns_per_task"] = pump;
+    bench::AtMost(state, "median / raw", ours.median / raw.median, 1.1);
+    bench::AtMost(state, "p99 / raw", ours.p99 / raw.p99, 1.3);
+    bench::AtLeast(state, "pipelined / raw", ours.perSecond / raw.perSecond, 0.85);
+    bench::AtMost(state, "pump ns per task", pump, 50);
   }
 }
 BENCHMARK(BM_SessionRoundTrip)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// How the pipelined ratio grows with the requests in flight (beyond 30 the writer's queue makes
+// callers wait).
+void BM_SessionInFlightScale(benchmark::State& state) {
+  const int inFlight = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    EchoSessionServer server;
+    engine::World::Reset(std::make_unique<engine::RealClock>());
+    UnityThreadRunner::InitilizeInstance();
+    Figures raw, ours;
+    {
+      Comparison comparison(server.port());
+      comparison.Pipelined(raw, ours, inFlight);
+    }
+    bench::Scale(state, "pipelined / raw", ours.perSecond / raw.perSecond);
+    bench::Scale(state, "pipelined per s", ours.perSecond);
+  }
+}
+BENCHMARK(BM_SessionInFlightScale)->Name("scale/SessionInFlight")->Arg(1)->Arg(30)->Arg(300)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  NetEngine::LogUtils::setLoggerEmpty();  // before any class of the network engine logs
-  engine::Debug::SetMinimumLevel(engine::LogLevel::Error);
+  engine::Debug::SetMinimumLevel(engine::LogLevel::Error);  // the client's default
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

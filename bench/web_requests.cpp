@@ -1,11 +1,11 @@
 // 1 000 small GETs to a loopback server through engine::WebRequest, against the same GETs made
-// with libcurl's easy interface in a plain loop (one reused handle: the limit). Reported as
-// requests per second and as ratio = engine / limit, both measured in the same run.
+// with libcurl directly, both measured in the same run and reported as limit time / engine time:
 //   batch: all 1 000 sent at once (the way a game uses them: many in flight, polled once per
-//     frame), then frames of 0.25 ms until every one is done; goal: ratio >= 0.8;
-//   sequential: one request at a time, the main thread running frame starts back to back
-//     until it is done: the latency bound, where each request pays two thread hand-offs
-//     (main -> curl thread -> main) that the plain loop does not.
+//     frame), then frames of 0.25 ms until every one is done. Limit: libcurl's multi interface
+//     with the engine's parallelism, 8 transfers in flight on 8 reused handles. Goal: >= 0.8;
+//   sequential: one request at a time, the main thread running frame starts back to back until
+//     it is done. Limit: one reused easy handle in a plain loop. Reported (the latency bound:
+//     each request pays the two thread hand-offs main -> curl thread -> main), no goal.
 // The server is a minimal keep-alive responder on one thread, so that the figures measure the
 // clients rather than the server.
 #include <arpa/inet.h>
@@ -23,8 +23,10 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "bench/goal.h"
 #include "bench/loopback_listener.h"
 #include "engine/main_thread.h"
 #include "engine/web/web_request.h"
@@ -113,6 +115,46 @@ double EasyLoopSeconds(const std::string& url) {
   return Seconds(elapsed);
 }
 
+double MultiLoopSeconds(const std::string& url) {
+  constexpr int kInFlight = 8;
+  CURLM* multi = curl_multi_init();
+  std::vector<CURL*> handles;
+  auto start = std::chrono::steady_clock::now();
+  int started = 0, done = 0;
+  for (int i = 0; i < kInFlight; ++i) {
+    CURL* easy = curl_easy_init();
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Discard);
+    handles.push_back(easy);
+    curl_multi_add_handle(multi, easy);
+    ++started;
+  }
+  while (done < kRequests) {
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    bool readded = false;
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+      if (message->msg != CURLMSG_DONE) continue;
+      if (message->data.result != CURLE_OK) throw std::runtime_error("limit GET failed");
+      ++done;
+      CURL* easy = message->easy_handle;
+      curl_multi_remove_handle(multi, easy);
+      if (started < kRequests) {
+        curl_multi_add_handle(multi, easy);
+        ++started;
+        readded = true;
+      }
+    }
+    if (!readded && done < kRequests) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+  }
+  auto elapsed = std::chrono::steady_clock::now() - start;
+  for (CURL* easy : handles) curl_easy_cleanup(easy);
+  curl_multi_cleanup(multi);
+  return Seconds(elapsed);
+}
+
 void Check(const engine::WebRequest& request) {
   if (!request.error().empty()) throw std::runtime_error("engine GET failed: " + request.error());
 }
@@ -157,23 +199,39 @@ double Measure() {
   return Run(server.url());
 }
 
-template <double (*Engine)(const std::string&)>
-void BM_WebGets(benchmark::State& state) {
-  Measure<Engine>();  // warm up: the curl thread
-  Measure<EasyLoopSeconds>();
+// The two sides alternate, after one warm-up run each (the curl thread, the connections).
+template <double (*Engine)(const std::string&), double (*Limit)(const std::string&)>
+std::pair<double, double> Compare(int rounds) {
+  Measure<Engine>();
+  Measure<Limit>();
   double engineTotal = 0, limitTotal = 0;
-  for (auto _ : state) {
+  for (int i = 0; i < rounds; ++i) {
     engineTotal += Measure<Engine>();
-    limitTotal += Measure<EasyLoopSeconds>();
+    limitTotal += Measure<Limit>();
   }
-  double n = static_cast<double>(state.iterations()) * kRequests;
-  state.counters["engine_rps"] = n / engineTotal;
-  state.counters["limit_rps"] = n / limitTotal;
-  state.counters["ratio"] = limitTotal / engineTotal;
+  return {engineTotal, limitTotal};
 }
 
-BENCHMARK(BM_WebGets<EngineSequentialSeconds>)->Name("WebGets/sequential")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WebGets<EngineBatchSeconds>)->Name("WebGets/batch")->Unit(benchmark::kMillisecond);
+void BM_WebBatch(benchmark::State& state) {
+  for (auto _ : state) {
+    auto [engine, limit] = Compare<EngineBatchSeconds, MultiLoopSeconds>(5);
+    state.counters["engine_rps"] = 5 * kRequests / engine;
+    state.counters["limit_rps"] = 5 * kRequests / limit;
+    bench::AtLeast(state, "batch / libcurl multi", limit / engine, 0.8);
+  }
+}
+
+void BM_WebSequential(benchmark::State& state) {
+  for (auto _ : state) {
+    auto [engine, limit] = Compare<EngineSequentialSeconds, EasyLoopSeconds>(3);
+    state.counters["engine_rps"] = 3 * kRequests / engine;
+    state.counters["limit_rps"] = 3 * kRequests / limit;
+    bench::Scale(state, "sequential / easy loop", limit / engine);
+  }
+}
+
+BENCHMARK(BM_WebBatch)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WebSequential)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -66,7 +66,10 @@ using SelfClass = typename SelfOf<std::remove_cvref_t<P>>::Type;
 
 template <typename T>
 T* Self(lua_State* L) {
-  return static_cast<T*>(CheckObject(L, 1, &InfoOf<std::remove_cv_t<T>>()));
+  const ClassInfo* cls = &InfoOf<std::remove_cv_t<T>>();
+  // Inline, the common case: a live object of exactly this class (no bases to walk).
+  if (Box* box = ToBox(L, 1); box && box->cls == cls && box->alive()) return static_cast<T*>(box->ptr);
+  return static_cast<T*>(CheckObject(L, 1, cls));
 }
 
 template <auto F, typename T, typename R, typename... A, std::size_t... I>

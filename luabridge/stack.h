@@ -97,9 +97,10 @@ struct Box {
 };
 
 // The box at `index`, or null when the value is not one of ours.
+// (Two calls into Lua: a light userdata has a pointer but a length of 0.)
 inline Box* ToBox(lua_State* L, int index) {
-  if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) != sizeof(Box)) return nullptr;
   auto* box = static_cast<Box*>(lua_touserdata(L, index));
+  if (box == nullptr || lua_objlen(L, index) != sizeof(Box)) return nullptr;
   return box->magic == kBoxMagic ? box : nullptr;
 }
 

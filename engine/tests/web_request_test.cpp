@@ -89,6 +89,31 @@ TEST(WebRequest, PostSendsItsBytesAndHeadersAndReadsABinaryAnswer) {
   EXPECT_EQ(request.uploadProgress(), 1.0f);
 }
 
+TEST(WebRequest, ATransferKeepsNothingOfTheOneBeforeIt) {
+  // Finished transfers hand their handles on: the next one must start from its own settings.
+  HttpServer server;
+  server.Route("POST", "/echo", HttpReply{.body = "posted"});
+  server.Route("GET", "/hello", HttpReply{.body = "a longer answer"});
+  auto post = WebRequest::Post(server.url("/echo"), "a=1", "application/x-test");
+  post.SetRequestHeader("X-Token", "t1");
+  post.SetBodyLimit(6);
+  post.Send();
+  ASSERT_TRUE(PumpUntilDone(post));
+  ASSERT_EQ(post.error(), "");
+
+  auto get = WebRequest::Get(server.url("/hello"));
+  get.Send();
+  ASSERT_TRUE(PumpUntilDone(get));
+  EXPECT_EQ(get.error(), "") << "the last transfer's body limit does not apply";
+  EXPECT_EQ(get.downloadHandler().text(), "a longer answer");
+  ASSERT_EQ(server.requestCount(), 2u);
+  auto received = server.requests()[1];
+  EXPECT_EQ(received.method, "GET");
+  EXPECT_EQ(received.body, "");
+  EXPECT_EQ(received.header("X-Token"), "");
+  EXPECT_EQ(received.header("content-type"), "");
+}
+
 TEST(WebRequest, MisuseFailsWithAMessageNamingIt) {
   auto request = WebRequest::Get("http://127.0.0.1:1/x");
   EXPECT_THROW(request.SetRequestHeader("X-Evil", "a\r\nHost: elsewhere"), HostError);

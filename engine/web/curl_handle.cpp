@@ -4,6 +4,7 @@
 #include <limits>
 #include <mutex>
 #include <new>
+#include <utility>
 
 namespace engine::web {
 namespace {
@@ -22,10 +23,10 @@ void InitCurl() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-CurlHandle::CurlHandle(const std::string& url, const TransferPolicy& policy, BodyConsumer consume)
+CurlHandle::CurlHandle(const std::string& url, const TransferPolicy& policy, BodyConsumer consume, CURL* reuse)
     : bodyLimit_(policy.bodyLimit), consume_(std::move(consume)) {
   InitCurl();
-  easy_ = curl_easy_init();
+  easy_ = reuse != nullptr ? reuse : curl_easy_init();
   if (easy_ == nullptr) return;
   CURL* e = easy_;
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorBuffer_);
@@ -45,6 +46,11 @@ CurlHandle::CurlHandle(const std::string& url, const TransferPolicy& policy, Bod
   curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, policy.lowSpeedBytes);
   curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(policy.lowSpeedTime.count()));
   curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, Milliseconds(policy.deadline));
+}
+
+CURL* CurlHandle::release() {
+  if (easy_ != nullptr) curl_easy_reset(easy_);  // keeps its caches, not its options
+  return std::exchange(easy_, nullptr);
 }
 
 CurlHandle::~CurlHandle() {

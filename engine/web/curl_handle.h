@@ -35,13 +35,18 @@ class CurlHandle {
   // becomes the failure text).
   using BodyConsumer = std::function<void(std::string_view piece)>;
 
-  CurlHandle(const std::string& url, const TransferPolicy& policy, BodyConsumer consume);
+  // `reuse`: an easy handle a finished transfer gave back (release), set up anew; null makes a
+  // new one.
+  CurlHandle(const std::string& url, const TransferPolicy& policy, BodyConsumer consume, CURL* reuse = nullptr);
   ~CurlHandle();
   CurlHandle(const CurlHandle&) = delete;
   CurlHandle& operator=(const CurlHandle&) = delete;
 
   // Null when libcurl could not make a handle (FailureText says so).
   CURL* get() const { return easy_; }
+  // Gives the easy handle up to the caller (who frees it or hands it to the next transfer), its
+  // options reset, so that it points at nothing of this handle or its transfer any more.
+  CURL* release();
   std::uint64_t received() const { return received_; }
   long responseCode() const;
   // Why a transfer that ended with `code` failed: the body limit or the consumer's reason when

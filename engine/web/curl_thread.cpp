@@ -69,12 +69,16 @@ int OnProgress(void* user, curl_off_t downloadTotal, curl_off_t, curl_off_t uplo
   return 0;
 }
 
-// Sets up the easy handle under the transfer's policy; false when curl refuses.
-bool Configure(Transfer& t) {
-  t.handle = std::make_unique<CurlHandle>(t.order.url, t.order.policy, [&t](std::string_view piece) {
-    t.received.append(piece);
-    t.progress->downloaded.store(t.received.size(), std::memory_order_relaxed);
-  });
+// Sets up the easy handle under the transfer's policy (on `reuse` when given); false when curl
+// refuses.
+bool Configure(Transfer& t, CURL* reuse) {
+  t.handle = std::make_unique<CurlHandle>(
+      t.order.url, t.order.policy,
+      [&t](std::string_view piece) {
+        t.received.append(piece);
+        t.progress->downloaded.store(t.received.size(), std::memory_order_relaxed);
+      },
+      reuse);
   CURL* e = t.easy();
   if (e == nullptr) return false;
   curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
@@ -130,11 +134,17 @@ struct CurlThread::Impl {
   // A phone keeps few connections to one server; further transfers to it wait here, in order,
   // rather than inside the multi handle (which walks its whole list of waiting transfers).
   static constexpr int kConnectionsPerServer = 8;
+  // Easy handles of finished transfers, kept for the next ones (making one costs more than the
+  // transfer of a small answer); at most this many wait.
+  static constexpr std::size_t kIdleHandles = 32;
 
   std::mutex mutex;  // guards the three commands below
   std::vector<std::unique_ptr<Transfer>> starting;
   std::vector<std::uint64_t> cancelling;
   bool stopping = false;
+  // No command waits (under the lock): the thread takes them all at once, so only the first
+  // command after it took them needs to wake it; the rest find the wake-up still pending.
+  bool Idle() const { return starting.empty() && cancelling.empty(); }
 
   std::atomic<std::uint64_t> nextId{1};
   std::atomic<std::size_t> active{0};
@@ -146,6 +156,7 @@ struct CurlThread::Impl {
   std::unordered_map<std::string, std::deque<std::unique_ptr<Transfer>>> waiting;
   std::unordered_map<std::string, int> slotsInUse;
   bool launched = false;  // a transfer entered the multi handle during this turn
+  std::vector<CURL*> idle;
 
   void Run();
   void Admit(std::unique_ptr<Transfer> transfer);
@@ -154,9 +165,18 @@ struct CurlThread::Impl {
   void Cancel(std::uint64_t id);
   void Finish(CURL* easy, CURLcode code);
   void Drop(std::unique_ptr<Transfer> transfer) {
-    if (transfer->easy() != nullptr) curl_multi_remove_handle(multi, transfer->easy());
+    if (CURL* easy = transfer->easy()) {
+      curl_multi_remove_handle(multi, easy);
+      if (idle.size() < kIdleHandles) idle.push_back(transfer->handle->release());
+    }
     transfer.reset();
     active.fetch_sub(1, std::memory_order_acq_rel);
+  }
+  CURL* TakeIdle() {
+    if (idle.empty()) return nullptr;
+    CURL* easy = idle.back();
+    idle.pop_back();
+    return easy;
   }
   void Shutdown();
 };
@@ -192,6 +212,8 @@ void CurlThread::Impl::Run() {
   std::lock_guard lock(mutex);
   for (auto& transfer : starting) Drop(std::move(transfer));
   starting.clear();
+  for (CURL* easy : idle) curl_easy_cleanup(easy);
+  idle.clear();
 }
 
 void CurlThread::Impl::Admit(std::unique_ptr<Transfer> transfer) {
@@ -204,7 +226,7 @@ void CurlThread::Impl::Admit(std::unique_ptr<Transfer> transfer) {
 }
 
 void CurlThread::Impl::Launch(std::unique_ptr<Transfer> transfer) {
-  if (!Configure(*transfer) || curl_multi_add_handle(multi, transfer->easy()) != CURLM_OK) {
+  if (!Configure(*transfer, TakeIdle()) || curl_multi_add_handle(multi, transfer->easy()) != CURLM_OK) {
     // Reported like any failed transfer.
     TransferResult result;
     result.outcome = Outcome::TransportError;
@@ -312,8 +334,9 @@ std::uint64_t CurlThread::Start(TransferSpec order, std::shared_ptr<TransferProg
     std::lock_guard lock(impl_->mutex);
     if (impl_->stopping) return id;  // the process is exiting: nothing runs any more
     impl_->active.fetch_add(1, std::memory_order_acq_rel);
+    const bool idle = impl_->Idle();
     impl_->starting.push_back(std::move(transfer));
-    curl_multi_wakeup(impl_->multi);  // under the lock: the exit handler frees the multi handle
+    if (idle) curl_multi_wakeup(impl_->multi);  // under the lock: the exit handler frees the multi handle
   }
   return id;
 }
@@ -322,8 +345,9 @@ void CurlThread::Cancel(std::uint64_t id) {
   {
     std::lock_guard lock(impl_->mutex);
     if (impl_->stopping) return;
+    const bool idle = impl_->Idle();
     impl_->cancelling.push_back(id);
-    curl_multi_wakeup(impl_->multi);
+    if (idle) curl_multi_wakeup(impl_->multi);
   }
 }
 

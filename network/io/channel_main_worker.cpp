@@ -211,10 +211,9 @@ bool ChannelMainWorker::logonLoop(TcpSocket& s, session::FrameReader& reader,
     request.userId = 0;
     request.msgIdx = 0;
     request.payload = channel.getLogonData();
-    Bytes body = request.toBytes();
-    Bytes length = BinUtils::toByteArray(static_cast<std::int32_t>(body.size()));
-    s.SendAll(length.data(), length.size());
-    s.SendAll(body.data(), body.size());
+    Bytes frame;
+    request.appendFrame(frame);
+    s.SendAll(frame.data(), frame.size());
 
     Bytes replyBody;
     for (;;) {

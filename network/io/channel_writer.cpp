@@ -1,7 +1,6 @@
 #include "network/io/channel_writer.h"
 
 #include "engine/error.h"
-#include "network/bin_utils.h"
 #include "network/log_utils.h"
 
 namespace NetEngine::io {
@@ -18,11 +17,12 @@ std::shared_ptr<TcpSocket> ChannelWriter::getSocket() {
   return socket;
 }
 
-Bytes ChannelWriter::Frame(session::TMessage& msg) {
-  Bytes body = msg.toBytes();
-  Bytes frame = BinUtils::toByteArray(static_cast<std::int32_t>(body.size()));
-  frame.insert(frame.end(), body.begin(), body.end());
-  return frame;
+const Bytes& ChannelWriter::Frame(session::TMessage& msg) {
+  constexpr std::size_t kKeptCapacity = 1 << 20;
+  if (frame_.capacity() > kKeptCapacity) Bytes().swap(frame_);
+  frame_.clear();
+  msg.appendFrame(frame_);
+  return frame_;
 }
 
 void ChannelWriter::LogLost(const session::TMessage& msg) {
@@ -34,19 +34,18 @@ bool ChannelWriter::send(std::shared_ptr<session::TMessage> msg) {
   if (ended_) return false;
   std::unique_lock write(writeMutex_, std::try_to_lock);
   if (write.owns_lock() && sendQueue.size() == 0) {
-    auto frame = std::make_shared<Bytes>();
     std::size_t written = 0;
     try {
-      *frame = Frame(*msg);
-      if (std::shared_ptr<TcpSocket> target = getSocket()) written = target->TrySend(frame->data(), frame->size());
+      const Bytes& frame = Frame(*msg);
+      if (std::shared_ptr<TcpSocket> target = getSocket()) written = target->TrySend(frame.data(), frame.size());
     } catch (const std::exception& e) {
       write.unlock();
       end(&e, msg);
       return false;
     }
-    if (written == frame->size()) return true;
+    if (written == frame_.size()) return true;
     // The socket is full: the writer thread writes the rest, ahead of what was queued meanwhile.
-    return sendQueue.PushFront(Outgoing{std::move(msg), std::move(frame), written});
+    return sendQueue.PushFront(Outgoing{std::move(msg), std::make_shared<const Bytes>(frame_), written});
   }
   if (write.owns_lock()) write.unlock();
   return sendQueue.Enqueue(Outgoing{std::move(msg), nullptr, 0});
@@ -65,10 +64,10 @@ void ChannelWriter::run() {
       std::lock_guard write(writeMutex_);
       Outgoing next = sendQueue.Remove();
       current = next.message;
-      std::shared_ptr<const Bytes> frame = next.started ? next.started : std::make_shared<Bytes>(Frame(*next.message));
+      const Bytes& frame = next.started ? *next.started : Frame(*next.message);
       std::shared_ptr<TcpSocket> target = getSocket();
       if (!target) throw engine::HostError("the writer has no socket");
-      target->SendAll(frame->data() + next.written, frame->size() - next.written);
+      target->SendAll(frame.data() + next.written, frame.size() - next.written);
       current.reset();
       if (bStop) break;
     }

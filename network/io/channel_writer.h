@@ -66,12 +66,14 @@ class ChannelWriter : public core::EngineThread {
   // lost with `current` (the message being written) first, the connection closed, the thread
   // stopped.
   void end(const std::exception* why, const std::shared_ptr<session::TMessage>& current);
-  static Bytes Frame(session::TMessage& msg);
+  // Encodes `msg` into `frame_` (held under the write lock), giving up storage a huge frame grew.
+  const Bytes& Frame(session::TMessage& msg);
   static void LogLost(const session::TMessage& msg);
 
   std::mutex socketMutex_;  // the writer object's own lock for `socket`
   std::shared_ptr<TcpSocket> socket;
   std::mutex writeMutex_;   // held while bytes go to the socket; callers only try it
+  Bytes frame_;             // the frame being written, reused from one to the next
   std::atomic<bool> ended_{false};
 };
 

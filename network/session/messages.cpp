@@ -1,6 +1,8 @@
 #include "network/session/messages.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 #include "engine/error.h"
@@ -8,6 +10,25 @@
 
 namespace NetEngine::session {
 namespace {
+
+// Appends `size` bytes at `data` to `out`, whose capacity the caller reserved. Large ranges go
+// in 2 KiB steps: above about that size the C library copies with `rep movsb`, which on some
+// processors runs twenty times slower when the target lies a few bytes past the source modulo
+// 4 KiB, and that is where the heap puts a buffer allocated after its source.
+void Append(Bytes& out, const std::uint8_t* data, std::size_t size) {
+  constexpr std::size_t kStep = 2048;
+  for (std::size_t done = 0; done < size; done += kStep) {
+    const std::size_t n = std::min(kStep, size - done);
+    out.insert(out.end(), data + done, data + done + n);
+  }
+}
+
+Bytes Copy(const Bytes& from, std::size_t pos, std::size_t size) {
+  Bytes out;
+  out.reserve(size);
+  Append(out, from.data() + pos, size);
+  return out;
+}
 
 // Reads the fields of a payload in order; every read is bounds-checked.
 class PayloadReader {
@@ -24,7 +45,7 @@ class PayloadReader {
   }
   Bytes bytes(std::size_t size, const char* field) {
     need(size, field);
-    Bytes out(data_.begin() + pos_, data_.begin() + pos_ + size);
+    Bytes out = Copy(data_, pos_, size);
     pos_ += size;
     return out;
   }
@@ -43,35 +64,6 @@ class PayloadReader {
   const Bytes& data_;
   const char* kind_;
   std::size_t pos_ = 0;
-};
-
-// Builds a payload of a known size in place, reusing the storage of the last one (a kept
-// message is serialised again on each resend): the fixed-size integers first, then the bytes.
-class PayloadWriter {
- public:
-  PayloadWriter(std::optional<Bytes>& payload, std::size_t size) : out_(payload ? *payload : payload.emplace()) {
-    out_.clear();
-    out_.reserve(size);
-  }
-  template <typename T>
-  void integer(T value) {
-    auto u = static_cast<std::make_unsigned_t<T>>(value);
-    for (std::size_t i = sizeof(T); i-- > 0;) head_[headSize_++] = static_cast<std::uint8_t>(u >> (8 * i));
-  }
-  void bytes(const Bytes& data) {
-    flush();
-    out_.insert(out_.end(), data.begin(), data.end());
-  }
-  void finish() { flush(); }
-
- private:
-  void flush() {
-    out_.insert(out_.end(), head_, head_ + headSize_);
-    headSize_ = 0;
-  }
-  std::uint8_t head_[16];
-  std::size_t headSize_ = 0;
-  Bytes& out_;
 };
 
 const Bytes& Required(const std::optional<Bytes>& field, const char* kind, const char* name) {
@@ -95,6 +87,42 @@ std::optional<Bytes> OpCodeOrNone(Bytes opCode) {
 
 }  // namespace
 
+// Appends fields to a buffer reserved for them: the fixed-size integers gather in a small array
+// and go in with the bytes that follow, so the data is copied once and nothing is zero-filled.
+class FieldWriter {
+ public:
+  FieldWriter(Bytes& out, std::size_t size) : out_(out) { out_.reserve(out_.size() + size); }
+  template <typename T>
+  void integer(T value) {
+    auto u = static_cast<std::make_unsigned_t<T>>(value);
+    for (std::size_t i = sizeof(T); i-- > 0;) head_[headSize_++] = static_cast<std::uint8_t>(u >> (8 * i));
+  }
+  void bytes(const Bytes& data) {
+    flush();
+    Append(out_, data.data(), data.size());
+  }
+  void finish() { flush(); }
+
+ private:
+  void flush() {
+    out_.insert(out_.end(), head_, head_ + headSize_);
+    headSize_ = 0;
+  }
+  std::uint8_t head_[48];  // the frame length, the header and the fixed fields of any kind
+  std::size_t headSize_ = 0;
+  Bytes& out_;
+};
+
+namespace {
+
+void WriteHeader(const TMessage& m, FieldWriter& w) {
+  w.integer(static_cast<std::uint8_t>(m.msgType));
+  w.integer(m.userId);
+  w.integer(m.msgIdx);
+}
+
+}  // namespace
+
 std::string TMessage::ToString() const {
   return "Type:" + MessageTypeName(msgType) + ", userId:" + std::to_string(userId) + ", index:" + std::to_string(msgIdx);
 }
@@ -110,22 +138,44 @@ TMessage& TMessage::fromByte(const Bytes& rawData) {
   for (int i = 9; i < 13; ++i) idx = (idx << 8) | rawData[i];
   userId = static_cast<std::int64_t>(id);
   msgIdx = static_cast<std::int32_t>(idx);
-  payload.emplace(rawData.begin() + HEADER_SIZE, rawData.end());
+  payload = Copy(rawData, HEADER_SIZE, rawData.size() - HEADER_SIZE);
   return *this;
 }
 
 Bytes TMessage::toBytes() {
-  std::uint8_t header[HEADER_SIZE];
-  header[0] = static_cast<std::uint8_t>(msgType);
-  const auto id = static_cast<std::uint64_t>(userId);
-  for (int i = 0; i < 8; ++i) header[1 + i] = static_cast<std::uint8_t>(id >> (56 - 8 * i));
-  const auto idx = static_cast<std::uint32_t>(msgIdx);
-  for (int i = 0; i < 4; ++i) header[9 + i] = static_cast<std::uint8_t>(idx >> (24 - 8 * i));
   Bytes body;
-  body.reserve(HEADER_SIZE + (payload ? payload->size() : 0));
-  body.insert(body.end(), header, header + HEADER_SIZE);
-  if (payload) body.insert(body.end(), payload->begin(), payload->end());
+  FieldWriter w(body, HEADER_SIZE + (payload ? payload->size() : 0));
+  WriteHeader(*this, w);
+  if (payload) w.bytes(*payload);
+  w.finish();
   return body;
+}
+
+void TMessage::appendFrame(Bytes& out) {
+  const std::size_t size = HEADER_SIZE + payloadSize();
+  if (size > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+    throw engine::HostError(engine::Format("cannot serialise a {0} message: its {1}-byte body does not fit a frame",
+                                           MessageTypeName(msgType), size));
+  FieldWriter w(out, 4 + size);
+  w.integer(static_cast<std::int32_t>(size));
+  WriteHeader(*this, w);
+  writePayload(w);
+  w.finish();
+}
+
+std::size_t TMessage::payloadSize() { return payload ? payload->size() : 0; }
+
+void TMessage::writePayload(FieldWriter& out) {
+  if (payload) out.bytes(*payload);
+}
+
+void TMessage::storePayload() {
+  const std::size_t size = payloadSize();
+  Bytes& out = payload ? *payload : payload.emplace();
+  out.clear();
+  FieldWriter w(out, size);
+  writePayload(w);
+  w.finish();
 }
 
 TMessage& Request::fromByte(const Bytes& rawData) {
@@ -138,16 +188,21 @@ TMessage& Request::fromByte(const Bytes& rawData) {
 }
 
 Bytes Request::toBytes() {
+  storePayload();
+  return TMessage::toBytes();
+}
+
+std::size_t Request::payloadSize() {
   const Bytes& op = Required(opCode, "Request", "opcode");
   const Bytes& msg = Required(message, "Request", "message");
-  const std::uint8_t length = OpCodeLength(op, "Request");
-  opCodeLength = length;
-  PayloadWriter w(payload, 1 + op.size() + msg.size());
-  w.integer(length);
-  w.bytes(op);
-  w.bytes(msg);
-  w.finish();
-  return TMessage::toBytes();
+  opCodeLength = OpCodeLength(op, "Request");
+  return 1 + op.size() + msg.size();
+}
+
+void Request::writePayload(FieldWriter& out) {
+  out.integer(static_cast<std::uint8_t>(opCodeLength));
+  out.bytes(*opCode);
+  out.bytes(*message);
 }
 
 TMessage& RoomMsg::fromByte(const Bytes& rawData) {
@@ -163,18 +218,24 @@ TMessage& RoomMsg::fromByte(const Bytes& rawData) {
 }
 
 Bytes RoomMsg::toBytes() {
+  storePayload();
+  return TMessage::toBytes();
+}
+
+std::size_t RoomMsg::payloadSize() {
   const Bytes& op = Required(opCode, "RoomMsg", "opcode");
   const Bytes& msg = Required(message, "RoomMsg", "message");
-  const std::uint8_t length = OpCodeLength(op, "RoomMsg");
-  PayloadWriter w(payload, 13 + op.size() + msg.size());
-  w.integer(roomID);
-  w.integer(senderID);
-  w.integer(receiverID);
-  w.integer(length);
-  w.bytes(op);
-  w.bytes(msg);
-  w.finish();
-  return TMessage::toBytes();
+  OpCodeLength(op, "RoomMsg");
+  return 13 + op.size() + msg.size();
+}
+
+void RoomMsg::writePayload(FieldWriter& out) {
+  out.integer(roomID);
+  out.integer(senderID);
+  out.integer(receiverID);
+  out.integer(static_cast<std::uint8_t>(opCode->size()));
+  out.bytes(*opCode);
+  out.bytes(*message);
 }
 
 TMessage& Publish::fromByte(const Bytes& rawData) {
@@ -189,19 +250,25 @@ TMessage& Publish::fromByte(const Bytes& rawData) {
 }
 
 Bytes Publish::toBytes() {
+  storePayload();
+  return TMessage::toBytes();
+}
+
+std::size_t Publish::payloadSize() {
   const Bytes& t = Required(topic, "Publish", "topic");
   const Bytes& msg = Required(message, "Publish", "message");
   if (t.size() > 32767)
     throw engine::HostError(
         engine::Format("cannot serialise a Publish message: its topic is {0} bytes, at most 32767 fit", t.size()));
   topicLength = static_cast<std::int16_t>(t.size());
-  PayloadWriter w(payload, 10 + t.size() + msg.size());
-  w.integer(senderID);
-  w.integer(topicLength);
-  w.bytes(t);
-  w.bytes(msg);
-  w.finish();
-  return TMessage::toBytes();
+  return 10 + t.size() + msg.size();
+}
+
+void Publish::writePayload(FieldWriter& out) {
+  out.integer(senderID);
+  out.integer(topicLength);
+  out.bytes(*topic);
+  out.bytes(*message);
 }
 
 namespace {
@@ -214,11 +281,9 @@ void ReadPing(M& m, const char* kind) {
 }
 
 template <typename M>
-void WritePing(M& m) {
-  PayloadWriter w(m.payload, 16);
-  w.integer(m.sequence);
-  w.integer(m.timestamp);
-  w.finish();
+void WritePing(const M& m, FieldWriter& out) {
+  out.integer(m.sequence);
+  out.integer(m.timestamp);
 }
 
 }  // namespace
@@ -230,9 +295,13 @@ TMessage& Ping::fromByte(const Bytes& rawData) {
 }
 
 Bytes Ping::toBytes() {
-  WritePing(*this);
+  storePayload();
   return TMessage::toBytes();
 }
+
+std::size_t Ping::payloadSize() { return 16; }
+
+void Ping::writePayload(FieldWriter& out) { WritePing(*this, out); }
 
 TMessage& Pong::fromByte(const Bytes& rawData) {
   TMessage::fromByte(rawData);
@@ -241,8 +310,12 @@ TMessage& Pong::fromByte(const Bytes& rawData) {
 }
 
 Bytes Pong::toBytes() {
-  WritePing(*this);
+  storePayload();
   return TMessage::toBytes();
 }
+
+std::size_t Pong::payloadSize() { return 16; }
+
+void Pong::writePayload(FieldWriter& out) { WritePing(*this, out); }
 
 }  // namespace NetEngine::session

@@ -6,9 +6,12 @@
 // a body shorter than 13 bytes, a payload shorter than its fixed fields or than the opcode or
 // topic length it declares, a negative topic length. Serialising fails when a required field
 // is missing or an opcode or topic is longer than its length field can carry.
+// `appendFrame` is the send path's form: the whole frame encoded from the fields straight into
+// the caller's buffer, the data copied once (it leaves `payload` as it is).
 // A message belongs to one thread at a time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,6 +20,8 @@
 #include "network/session/message_type.h"
 
 namespace NetEngine::session {
+
+class FieldWriter;
 
 class TMessage {
  public:
@@ -29,6 +34,9 @@ class TMessage {
   // The body (without the frame length).
   virtual Bytes toBytes();
 
+  // Appends the frame (the 4-byte length, then the body toBytes would give) to `out`.
+  void appendFrame(Bytes& out);
+
   static constexpr int HEADER_SIZE = 13;
 
   MessageType msgType;
@@ -38,6 +46,13 @@ class TMessage {
 
  protected:
   explicit TMessage(MessageType type) : msgType(type) {}
+  // The payload's size (checking that the fields can be serialised) and its bytes; the base
+  // forms give `payload` as it stands, the five subclasses build it from their fields.
+  virtual std::size_t payloadSize();
+  virtual void writePayload(FieldWriter& out);
+  // Builds `payload` from the fields, reusing its storage (a kept message is serialised again
+  // on each resend).
+  void storePayload();
 };
 
 class LogonRequest : public TMessage {
@@ -79,6 +94,10 @@ class Request : public TMessage {
   std::int32_t opCodeLength = 0;
   std::optional<Bytes> opCode;  // none when parsed with length 0
   std::optional<Bytes> message;
+
+ private:
+  std::size_t payloadSize() override;
+  void writePayload(FieldWriter& out) override;
 };
 
 // Payload: roomID, senderID, receiverID (int32 each), opCodeLength (1 byte), opCode, message.
@@ -94,6 +113,10 @@ class RoomMsg : public TMessage {
   std::int32_t opCodeLength = 0;
   std::optional<Bytes> opCode;
   std::optional<Bytes> message;
+
+ private:
+  std::size_t payloadSize() override;
+  void writePayload(FieldWriter& out) override;
 };
 
 // Payload: senderID (int64), topicLength (int16), topic, message.
@@ -107,6 +130,10 @@ class Publish : public TMessage {
   std::int16_t topicLength = 0;
   std::optional<Bytes> topic;
   std::optional<Bytes> message;
+
+ private:
+  std::size_t payloadSize() override;
+  void writePayload(FieldWriter& out) override;
 };
 
 // Payload: sequence, timestamp (int64 each); a pong carries back its ping's values.
@@ -118,6 +145,10 @@ class Ping : public TMessage {
 
   std::int64_t sequence = 0;
   std::int64_t timestamp = 0;
+
+ private:
+  std::size_t payloadSize() override;
+  void writePayload(FieldWriter& out) override;
 };
 
 class Pong : public TMessage {
@@ -128,6 +159,10 @@ class Pong : public TMessage {
 
   std::int64_t sequence = 0;
   std::int64_t timestamp = 0;
+
+ private:
+  std::size_t payloadSize() override;
+  void writePayload(FieldWriter& out) override;
 };
 
 }  // namespace NetEngine::session

@@ -128,6 +128,10 @@ TEST(WireFormat, EveryKindSerialisesToItsExactBytesAndParsesBackToThem) {
     std::shared_ptr<TMessage> message = c.make();
     const Bytes body = message->toBytes();
     EXPECT_EQ(BinUtils::getSimpleHex(body), BinUtils::getSimpleHex(c.body));
+    Bytes frame = B({0xee});
+    message->appendFrame(frame);
+    EXPECT_EQ(frame, Concat({B({0xee}), BinUtils::toByteArray(static_cast<int>(body.size())), body}))
+        << "the frame is the length and the same body, after what the buffer held";
     std::shared_ptr<TMessage> parsed = MessageFactory::fromBytes(body);
     EXPECT_EQ(parsed->msgType, message->msgType);
     EXPECT_EQ(parsed->ToString(), message->ToString());
@@ -219,6 +223,9 @@ TEST(WireFormat, SerialisingRefusesMissingFieldsAndOverlongLengths) {
   Request noOpCode;
   noOpCode.message = Bytes{};
   EXPECT_THROW(noOpCode.toBytes(), engine::HostError);
+  Bytes frame = B({1, 2});
+  EXPECT_THROW(noOpCode.appendFrame(frame), engine::HostError);
+  EXPECT_EQ(frame, B({1, 2})) << "a refused frame leaves the buffer as it was";
   Request longOpCode;
   longOpCode.opCode = Bytes(256, 0x61);
   longOpCode.message = Bytes{};
