@@ -120,20 +120,24 @@ void EventCamera::ProcessPointer(bool down, bool held, bool up, engine::Vector2 
   engine::Vector3 hit;
   engine::GameObject* over = Raycast(position, hit);
   if (over) s.lastHit = hit;
-  if (over != s.hovered.get() && !held) {
+  engine::Ref<engine::GameObject> overRef(over);
+  // Hover follows the pointer while nothing is pressed.
+  auto hover = [&] {
+    if (s.pressed || overRef.get() == s.hovered.get()) return;
     engine::GameObject* old = s.hovered.get();
-    s.hovered = over;
+    s.hovered = overRef;
     SendHover(old, false);
-    SendHover(over, true);
-  }
+    SendHover(overRef.get(), true);
+  };
+  hover();
   engine::Vector2 delta{position.x - s.lastPointer.x, position.y - s.lastPointer.y};
   s.lastPointer = position;
   if (down) {
     s.scheme = scheme;
-    s.pressed = over;
+    s.pressed = overRef;
     s.click = ClickNotification::Always;
-    SendPress(over, true);
-    if (self) selectedObject(over);
+    SendPress(overRef.get(), true);
+    if (self) selectedObject(overRef.get());
     return;
   }
   if (held && s.pressed && (delta.x != 0 || delta.y != 0)) {
@@ -143,8 +147,10 @@ void EventCamera::ProcessPointer(bool down, bool held, bool up, engine::Vector2 
   if (up) {
     engine::GameObject* pressed = s.pressed.get();
     s.pressed = nullptr;
+    engine::Ref<engine::GameObject> alive(pressed);
     SendPress(pressed, false);
-    if (pressed && pressed == over && s.click != ClickNotification::None) SendClick(pressed);
+    if (alive && alive.get() == overRef.get() && s.click != ClickNotification::None) SendClick(alive.get());
+    if (self) hover();
   }
 }
 
