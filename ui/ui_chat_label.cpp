@@ -191,8 +191,13 @@ void UIChatLabel::ProcessContentText(std::u16string_view text, Cursor& at) {
       // was the break and goes, an inserted break takes nothing.
       rest = s.substr(nl + (s[nl] == u' ' || s[nl] == u'\n' ? 1 : 0));
     } else if (w.size() < s.size()) {
+      // The limit cut the text: at a space or newline (which goes), or inside a word, which
+      // then moves to the next line whole when a space before it allows.
       std::size_t k = w.rfind(u' ');
-      if (k != std::u16string::npos && k > 0) {
+      if (s[w.size()] == u' ' || s[w.size()] == u'\n') {
+        line = w;
+        rest = s.substr(w.size() + 1);
+      } else if (k != std::u16string::npos && k > 0) {
         line = s.substr(0, k);
         rest = s.substr(k + 1);
       } else {
