@@ -14,6 +14,7 @@ std::vector<lua::ExportFunction> HostExportFunctions() {
           &ExportUiKitClasses,
           &ExportNetworkClasses,
           &ExportUiClasses,
+          &ExportTextInputClasses,
           &ExportBundleClasses,
           &ExportPlatformSettings,
           &ExportPlatformPurchases,

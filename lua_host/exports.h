@@ -12,6 +12,7 @@ void ExportEngineClasses(lua::Exports& exports);   // lua_host/engine_exports.cp
 void ExportNetworkClasses(lua::Exports& exports);  // network/lua_exports.cpp
 void ExportUiKitClasses(lua::Exports& exports);    // lua_host/uikit_exports.cpp
 void ExportUiClasses(lua::Exports& exports);       // ui/lua_exports.cpp
+void ExportTextInputClasses(lua::Exports& exports);  // lua_host/text_input_exports.cpp
 void ExportResourceClasses(lua::Exports& exports);  // resources/lua_exports.cpp
 void ExportBootScreenClasses(lua::Exports& exports);  // boot/screen_lua_exports.cpp
 void ExportBundleClasses(lua::Exports& exports);   // bundles/lua_exports.cpp

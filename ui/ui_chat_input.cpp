@@ -78,6 +78,7 @@ UIChatInput* UIChatInput::current() { return S().current.get(); }
 UIChatInput* UIChatInput::selection() { return S().selection.get(); }
 
 void UIChatInput::SetInitialValue(std::string text) { mValue = engine::ReplaceLoneSurrogates(ToUnits(text)); }
+std::string UIChatInput::storedValue() const { return ToText(mValue); }
 
 void UIChatInput::Init() {
   UIChatLabel* l = label.get();

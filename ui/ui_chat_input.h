@@ -98,8 +98,9 @@ class UIChatInput : public engine::MonoBehaviour, public ui::EventHandler {
   void Update() override;
   void OnDisable() override;
 
-  // The scene setup's text (before the component first runs).
+  // The scene setup's text (before the component first runs), and the text as scene data keeps it.
   void SetInitialValue(std::string text);
+  std::string storedValue() const;
 
  private:
   void Init();

@@ -3,6 +3,9 @@
 #include "engine/registry.h"
 #include "engine/vector_json.h"
 #include "uikit/button.h"
+#include "uikit/event_camera.h"
+#include "uikit/event_listener.h"
+#include "uikit/key_navigation.h"
 #include "uikit/label.h"
 #include "uikit/sprite.h"
 #include "uikit/tween_alpha.h"
@@ -77,6 +80,19 @@ void RegisterUiKitClasses() {
           "onClick", [](Button& b, const nlohmann::json& j, const engine::ReferenceReader& r) { LoadList(b.onClick, j, r); },
           [](const Button& b, engine::ReferenceWriter& w) { return EventDelegate::Save(b.onClick, w); })
       .Message("OnClick", &Button::OnClick);
+  engine::ClassRegistry::Instance()
+      .Register<EventCamera>("ui.EventCamera")
+      .Field("eventReceiverMask", &EventCamera::eventReceiverMask)
+      .Field("useMouse", &EventCamera::useMouse)
+      .Field("useTouch", &EventCamera::useTouch)
+      .Field("useKeyboard", &EventCamera::useKeyboard);
+  engine::ClassRegistry::Instance().Register<EventListener>("ui.EventListener");
+  engine::ClassRegistry::Instance()
+      .Register<KeyNavigation>("ui.KeyNavigation")
+      .Reference("onUp", &KeyNavigation::onUp)
+      .Reference("onDown", &KeyNavigation::onDown)
+      .Reference("onLeft", &KeyNavigation::onLeft)
+      .Reference("onRight", &KeyNavigation::onRight);
   RegisterTween<TweenAlpha>("ui.TweenAlpha");
   RegisterTween<TweenScale>("ui.TweenScale");
   RegisterTween<TweenVolume>("ui.TweenVolume");

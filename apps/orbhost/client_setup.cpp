@@ -17,6 +17,7 @@
 #include "platform/social/classes.h"
 #include "network/io/exception_report.h"
 #include "resources/classes.h"
+#include "ui/classes.h"
 #include "uikit/classes.h"
 
 namespace orbhost {
@@ -53,6 +54,7 @@ void SetUpClient(const ClientOptions& o) {
   AssetBundleGroup::manifestPublicKey = GameBuildSettings::manifestPublicKey();
   ui::RegisterUiKitClasses();
   RegisterResourceClasses();
+  RegisterUiClasses();
   RegisterBootScreenClasses();
   RegisterLuaHostClasses();
   RegisterPurchaseClasses();
