@@ -123,7 +123,7 @@ void UIChatLabel::ProcessText() {
   Cursor at;
   at.sampler = sampler;
   at.style = sampler->style();
-  at.style.maxHeight = sampler->height();
+  at.style.maxHeight = std::max(1, sampler->height());  // one line at least, so every wrap stops early
   const ui::Font& font = *at.style.font;
   spaceWidth = font.Advance(' ', at.style.fontSize) + at.style.spacingX + font.Kerning(' ', ' ', at.style.fontSize);
   if (!(spaceWidth > 0)) spaceWidth = std::max(1, at.style.fontSize / 2);  // a font without a usable space
