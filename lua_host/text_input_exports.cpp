@@ -1,7 +1,7 @@
 // The text-entry platform classes as Lua sees them: the engine's on-screen keyboard
 // (engine.TouchScreenKeyboard, opened with the text and the usual options in order), the UI
-// kit's event camera with its control schemes, its event listener (callbacks per event) and key
-// navigation.
+// kit's event camera with its control schemes, its event listener (callbacks per event), key
+// navigation and the kit's plain input field.
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +12,8 @@
 #include "luabridge/math_types.h"
 #include "uikit/event_camera.h"
 #include "uikit/event_listener.h"
+#include "uikit/input_field.h"
+#include "uikit/label.h"
 #include "uikit/key_navigation.h"
 
 using engine::TouchScreenKeyboard;
@@ -92,9 +94,26 @@ void ExportEventSystem(lua::Exports& exports) {
       .Field<&ui::KeyNavigation::onRight>("onRight");
 }
 
+void ExportInputField(lua::Exports& exports) {
+  using ui::InputField;
+  exports.Class<InputField>("ui.InputField")
+      .Base<engine::MonoBehaviour>()
+      .StaticProperty<&InputField::current>("current")
+      .Field<&InputField::label>("label")
+      .Field<&InputField::characterLimit>("characterLimit")
+      .Field<&InputField::onChange>("onChange")
+      .Field<&InputField::onSubmit>("onSubmit")
+      .Property<static_cast<const std::string& (InputField::*)() const>(&InputField::value),
+                static_cast<void (InputField::*)(std::string)>(&InputField::value)>("value")
+      .Property<static_cast<bool (InputField::*)() const>(&InputField::isSelected),
+                static_cast<void (InputField::*)(bool)>(&InputField::isSelected)>("isSelected")
+      .Method<&InputField::Submit>("Submit");
+}
+
 }  // namespace
 
 void ExportTextInputClasses(lua::Exports& exports) {
   ExportKeyboard(exports);
   ExportEventSystem(exports);
+  ExportInputField(exports);
 }

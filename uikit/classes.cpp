@@ -5,6 +5,7 @@
 #include "uikit/button.h"
 #include "uikit/event_camera.h"
 #include "uikit/event_listener.h"
+#include "uikit/input_field.h"
 #include "uikit/key_navigation.h"
 #include "uikit/label.h"
 #include "uikit/sprite.h"
@@ -87,6 +88,16 @@ void RegisterUiKitClasses() {
       .Field("useTouch", &EventCamera::useTouch)
       .Field("useKeyboard", &EventCamera::useKeyboard);
   engine::ClassRegistry::Instance().Register<EventListener>("ui.EventListener");
+  engine::ClassRegistry::Instance()
+      .Register<InputField>("ui.InputField")
+      .Reference("label", &InputField::label)
+      .Field("characterLimit", &InputField::characterLimit)
+      .Linked(
+          "onSubmit", [](InputField& f, const nlohmann::json& j, const engine::ReferenceReader& r) { LoadList(f.onSubmit, j, r); },
+          [](const InputField& f, engine::ReferenceWriter& w) { return EventDelegate::Save(f.onSubmit, w); })
+      .Linked(
+          "onChange", [](InputField& f, const nlohmann::json& j, const engine::ReferenceReader& r) { LoadList(f.onChange, j, r); },
+          [](const InputField& f, engine::ReferenceWriter& w) { return EventDelegate::Save(f.onChange, w); });
   engine::ClassRegistry::Instance()
       .Register<KeyNavigation>("ui.KeyNavigation")
       .Reference("onUp", &KeyNavigation::onUp)

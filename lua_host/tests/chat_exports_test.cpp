@@ -51,6 +51,10 @@ TEST_F(ChatExports, ScriptsLayOutChatTextAndDriveAnInputFieldAndTheKeyboard) {
     input.value = 'AbC_de'
     kb = engine.TouchScreenKeyboard.Open('typed', 4, false)
     hasCamera = ui.EventCamera.current == nil
+    local plain = engine.GameObject('plain'):AddComponent('ui.InputField')
+    plain.characterLimit = 2
+    plain.value = 'xyz'
+    plainValue = plain.value
   )");
   EXPECT_EQ(Eval<double>("width"), 40);  // 'hi ' is 24 wide, the symbol 16
   EXPECT_EQ(Eval<double>("height"), 16);
@@ -58,6 +62,7 @@ TEST_F(ChatExports, ScriptsLayOutChatTextAndDriveAnInputFieldAndTheKeyboard) {
   EXPECT_EQ(Eval<std::string>("changed[1]"), "abcd");
   EXPECT_EQ(Eval<std::string>("chat.text"), "abcd");
   EXPECT_TRUE(Eval<bool>("hasCamera"));
+  EXPECT_EQ(Eval<std::string>("plainValue"), "xy");
   runFrames(1);
   EXPECT_TRUE(Eval<bool>("kb.active"));
   EXPECT_EQ(Eval<std::string>("kb.text"), "typed");
