@@ -18,7 +18,6 @@
 namespace ui {
 namespace {
 
-constexpr int kNoGlyph = -1;
 constexpr int kUnknown = INT_MIN;
 constexpr char32_t kAsciiEnd = 128;
 

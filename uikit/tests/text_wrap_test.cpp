@@ -66,8 +66,14 @@ TEST(TextWrap, PrintedSizeCountsSpacingKerningAndLines) {
 
 class Fonts : public engine::testing::WorldTest {};
 
+// The checkout's built-in resources, found from this file's place in it.
+std::string BuiltInResources() {
+  std::string here = __FILE__;
+  return here.substr(0, here.rfind("/uikit/tests/")) + "/content/builtin";
+}
+
 TEST_F(Fonts, TheDefaultIsDejaVuFromTheBuiltInResourcesWithRealAdvancesAndKerning) {
-  engine::Resources::SetRoot(ORB_BUILTIN_DIR);
+  engine::Resources::SetRoot(BuiltInResources());
   const ui::Font& font = ui::Fonts::Get("");
   ASSERT_NE(dynamic_cast<const ui::TrueTypeFont*>(&font), nullptr);
   EXPECT_GT(font.Advance('W', 20), font.Advance('i', 20));
