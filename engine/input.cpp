@@ -90,8 +90,86 @@ void Input::BeginFrame() {
     s.touches = std::move(s.queuedTouches);
     s.touchesQueued = false;
   }
+  TouchScreenKeyboard::BeginFrame();
 }
 
-void Input::Reset() { S() = InputState(); }
+void Input::Reset() {
+  S() = InputState();
+  TouchScreenKeyboard::Reset();
+}
+
+namespace {
+
+enum class KeyboardAction { Type, Finish, Cancel };
+
+struct KeyboardState {
+  std::shared_ptr<TouchScreenKeyboard> open;  // active, or active from the next frame
+  bool opening = false;
+  bool hideInput = false;
+  std::vector<std::pair<KeyboardAction, std::string>> queued;
+};
+
+KeyboardState& K() {
+  static KeyboardState state;
+  return state;
+}
+
+void EraseLastCodePoint(std::string& text) {
+  while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
+  if (!text.empty()) text.pop_back();
+}
+
+}  // namespace
+
+std::shared_ptr<TouchScreenKeyboard> TouchScreenKeyboard::Open(std::string text, Options options) {
+  KeyboardState& k = K();
+  if (k.open) k.open->active(false);
+  k.open = std::make_shared<TouchScreenKeyboard>(std::move(text), std::move(options));
+  k.opening = true;
+  k.queued.clear();
+  return k.open;
+}
+
+bool TouchScreenKeyboard::hideInput() { return K().hideInput; }
+void TouchScreenKeyboard::hideInput(bool value) { K().hideInput = value; }
+std::shared_ptr<TouchScreenKeyboard> TouchScreenKeyboard::visible() { return K().open; }
+
+void TouchScreenKeyboard::active(bool value) {
+  if (value || (!active_ && K().open.get() != this)) return;
+  active_ = false;
+  if (K().open.get() == this) K().open.reset(), K().queued.clear();
+}
+
+void TouchScreenKeyboard::Type(const std::string& typed) { K().queued.emplace_back(KeyboardAction::Type, typed); }
+void TouchScreenKeyboard::Finish() { K().queued.emplace_back(KeyboardAction::Finish, std::string()); }
+void TouchScreenKeyboard::Cancel() { K().queued.emplace_back(KeyboardAction::Cancel, std::string()); }
+
+void TouchScreenKeyboard::BeginFrame() {
+  KeyboardState& k = K();
+  if (!k.open) return;
+  if (k.opening) {
+    k.opening = false;
+    k.open->active_ = true;
+    return;  // what the user does reaches the keyboard once it shows
+  }
+  auto queued = std::move(k.queued);
+  k.queued.clear();
+  for (auto& [action, typed] : queued) {
+    TouchScreenKeyboard& kb = *k.open;
+    if (action == KeyboardAction::Type) {
+      for (char c : typed) {
+        if (c == '\b') EraseLastCodePoint(kb.text_);
+        else kb.text_ += c;
+      }
+      continue;
+    }
+    (action == KeyboardAction::Finish ? kb.done_ : kb.canceled_) = true;
+    kb.active_ = false;
+    k.open.reset();
+    break;
+  }
+}
+
+void TouchScreenKeyboard::Reset() { K() = KeyboardState(); }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // frame (GetKeyDown is true for exactly that one frame). Main thread only.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,59 @@ class Input {
   // The frame loop calls this first in every frame.
   static void BeginFrame();
   static void Reset();
+};
+
+// The phone's on-screen keyboard. Open shows one (closing the one open before); it becomes
+// active at the start of the next frame, and from then on the user's typing edits its text.
+// Finishing sets done, cancelling sets wasCanceled; either way it stops being active. Tests
+// inject what the user does (Type, Finish, Cancel): like other input it takes effect at the
+// start of the next frame. Holders keep the shared handle Open returns. Main thread only.
+class TouchScreenKeyboard {
+ public:
+  struct Options {
+    int keyboardType = 0;  // the layout, passed through unchanged
+    bool autocorrection = true;
+    bool multiline = false;
+    bool secure = false;
+    bool alert = false;
+    std::string textPlaceholder;
+  };
+
+  static std::shared_ptr<TouchScreenKeyboard> Open(std::string text, Options options);
+  static std::shared_ptr<TouchScreenKeyboard> Open(std::string text) { return Open(std::move(text), Options{}); }
+  // Whether text typed on the keyboard is also shown above it.
+  static bool hideInput();
+  static void hideInput(bool value);
+  // The keyboard that is open now (active or about to be), else null.
+  static std::shared_ptr<TouchScreenKeyboard> visible();
+
+  const std::string& text() const { return text_; }
+  void text(std::string value) { text_ = std::move(value); }
+  bool active() const { return active_; }
+  // false closes the keyboard (neither done nor cancelled); true on a closed one does nothing.
+  void active(bool value);
+  bool done() const { return done_; }
+  bool wasCanceled() const { return canceled_; }
+  const Options& options() const { return options_; }
+
+  // Injection of the user's actions on the open keyboard, effective from the next frame. Type
+  // appends ("\b" deletes the last code point).
+  static void Type(const std::string& typed);
+  static void Finish();
+  static void Cancel();
+
+  // Called by Input::BeginFrame.
+  static void BeginFrame();
+  static void Reset();
+
+  TouchScreenKeyboard(std::string text, Options options) : text_(std::move(text)), options_(std::move(options)) {}
+
+ private:
+  std::string text_;
+  Options options_;
+  bool active_ = false;
+  bool done_ = false;
+  bool canceled_ = false;
 };
 
 }  // namespace engine

@@ -91,7 +91,7 @@ void Resources::SetRoot(const std::string& folder) {
   std::vector<std::string> files;
   for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec))
-    if (it->is_regular_file()) files.push_back(fs::relative(it->path(), folder).generic_string());
+    if (it->is_regular_file()) files.push_back(it->path().lexically_relative(folder).generic_string());
   std::sort(files.begin(), files.end());
   for (const auto& rel : files) {
     std::string_view ext = ExtensionOf(rel);

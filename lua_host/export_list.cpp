@@ -17,6 +17,7 @@ std::vector<lua::ExportFunction> HostExportFunctions() {
           &ExportNetworkClasses,
           &ExportUiClasses,
           &ExportTweenClasses,
+          &ExportTextInputClasses,
           &ExportBundleClasses,
           &ExportPlatformSettings,
           &ExportPlatformPurchases,

@@ -15,6 +15,7 @@ void ExportUiClasses(lua::Exports& exports);       // ui/lua_exports.cpp
 void ExportTweenClasses(lua::Exports& exports);    // ui/tween_lua_exports.cpp
 void ExportEngineContentClasses(lua::Exports& exports);  // lua_host/content_exports.cpp
 void ExportSkeletonClasses(lua::Exports& exports);  // lua_host/skeleton_exports.cpp
+void ExportTextInputClasses(lua::Exports& exports);  // lua_host/text_input_exports.cpp
 void ExportResourceClasses(lua::Exports& exports);  // resources/lua_exports.cpp
 void ExportAudioClasses(lua::Exports& exports);     // resources/audio_lua_exports.cpp
 void ExportResourceLoaderClasses(lua::Exports& exports);  // resources/loader_lua_exports.cpp

@@ -4,6 +4,10 @@
 #include "engine/vector_json.h"
 #include "uikit/atlas.h"
 #include "uikit/button.h"
+#include "uikit/event_camera.h"
+#include "uikit/event_listener.h"
+#include "uikit/input_field.h"
+#include "uikit/key_navigation.h"
 #include "uikit/label.h"
 #include "uikit/sprite.h"
 #include "uikit/tween_alpha.h"
@@ -92,6 +96,29 @@ void RegisterUiKitClasses() {
           "onClick", [](Button& b, const nlohmann::json& j, const engine::ReferenceReader& r) { LoadList(b.onClick, j, r); },
           [](const Button& b, engine::ReferenceWriter& w) { return EventDelegate::Save(b.onClick, w); })
       .Message("OnClick", &Button::OnClick);
+  engine::ClassRegistry::Instance()
+      .Register<EventCamera>("ui.EventCamera")
+      .Field("eventReceiverMask", &EventCamera::eventReceiverMask)
+      .Field("useMouse", &EventCamera::useMouse)
+      .Field("useTouch", &EventCamera::useTouch)
+      .Field("useKeyboard", &EventCamera::useKeyboard);
+  engine::ClassRegistry::Instance().Register<EventListener>("ui.EventListener");
+  engine::ClassRegistry::Instance()
+      .Register<InputField>("ui.InputField")
+      .Reference("label", &InputField::label)
+      .Field("characterLimit", &InputField::characterLimit)
+      .Linked(
+          "onSubmit", [](InputField& f, const nlohmann::json& j, const engine::ReferenceReader& r) { LoadList(f.onSubmit, j, r); },
+          [](const InputField& f, engine::ReferenceWriter& w) { return EventDelegate::Save(f.onSubmit, w); })
+      .Linked(
+          "onChange", [](InputField& f, const nlohmann::json& j, const engine::ReferenceReader& r) { LoadList(f.onChange, j, r); },
+          [](const InputField& f, engine::ReferenceWriter& w) { return EventDelegate::Save(f.onChange, w); });
+  engine::ClassRegistry::Instance()
+      .Register<KeyNavigation>("ui.KeyNavigation")
+      .Reference("onUp", &KeyNavigation::onUp)
+      .Reference("onDown", &KeyNavigation::onDown)
+      .Reference("onLeft", &KeyNavigation::onLeft)
+      .Reference("onRight", &KeyNavigation::onRight);
   RegisterTween<TweenAlpha>("ui.TweenAlpha");
   RegisterTween<TweenScale>("ui.TweenScale");
   RegisterTween<TweenVolume>("ui.TweenVolume");

@@ -19,10 +19,13 @@ void Label::spacingY(int value) { Change(style_.spacingY, value); }
 void Label::maxLineCount(int value) { Change(style_.maxLines, std::max(value, 0)); }
 void Label::supportEncoding(bool value) { Change(style_.markup, value); }
 
-TextLayout Label::Layout() const {
+TextStyle Label::style() const {
   TextStyle style = style_;
   style.maxWidth = width();
-  return LayOutText(text_, style);
+  style.font = &Fonts::Get(font_);
+  return style;
 }
+
+TextLayout Label::Layout() const { return LayOutText(text_, style()); }
 
 }  // namespace ui

@@ -1,6 +1,6 @@
-// ui::Label: a widget that prints text. The font is named (fonts come from the resources);
-// every font measures with the fixed-advance font of text_layout.h for now. The printed text
-// wraps at the widget's width and stops at the line limit. Main thread only.
+// ui::Label: a widget that prints text. The font is named (font.h: "" is the default font,
+// "Fixed" the fixed-advance one). The printed text wraps at the widget's width and stops at the
+// line limit; its height grows with the lines. Main thread only.
 #pragma once
 
 #include <string>
@@ -32,6 +32,8 @@ class Label : public Widget {
 
   std::vector<std::string> printedLines() const { return Layout().lines; }
   engine::Vector2 printedSize() const { return Layout().size; }
+  // The measuring settings of this label: its font, size, spacing, width and line limit.
+  TextStyle style() const;
 
  private:
   TextLayout Layout() const;

@@ -1,124 +1,182 @@
 #include "uikit/text_layout.h"
 
 #include <algorithm>
-#include <cctype>
+#include <cmath>
+#include <limits>
+
+#include "engine/utf16.h"
+#include "uikit/text_markup.h"
 
 namespace ui {
 namespace {
 
-bool IsHex(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
-}
-
-bool IsTag(std::string_view inner) {
-  if (inner == "-") return true;
-  if ((inner.size() == 6 || inner.size() == 8) && IsHex(inner)) return true;
-  if (!inner.empty() && inner.front() == '/') inner.remove_prefix(1);
-  if (inner.starts_with("url=")) return true;
-  for (std::string_view tag : {"b", "i", "u", "s", "sub", "sup", "c", "url"})
-    if (inner == tag) return true;
-  return false;
-}
-
-// The length of the UTF-8 sequence that starts with `lead` (1 for stray bytes).
-std::size_t SequenceLength(unsigned char lead) {
-  if (lead >= 0xF0) return 4;
-  if (lead >= 0xE0) return 3;
-  if (lead >= 0xC0) return 2;
-  return 1;
-}
-
-std::size_t GlyphCount(std::string_view s) {
-  return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-}
-
-class LineBreaker {
+// Advances glyph by glyph along one line.
+class LineMeasure {
  public:
-  explicit LineBreaker(const TextStyle& style) : style_(style), advance_(style.fontSize / 2.0) {}
+  explicit LineMeasure(const TextStyle& style)
+      : font_(style.font ? *style.font : Fonts::fixed()), size_(style.fontSize), spacing_(style.spacingX) {}
 
-  double Width(std::string_view line) const {
-    std::size_t n = GlyphCount(line);
-    return n == 0 ? 0 : n * advance_ + static_cast<double>(n - 1) * style_.spacingX;
+  // The width the line would have with `cp` added.
+  double With(char32_t cp) const {
+    if (glyphs_ == 0) return font_.Advance(cp, size_);
+    return width_ + spacing_ + font_.Kerning(previous_, cp, size_) + font_.Advance(cp, size_);
   }
-  bool Fits(std::string_view line) const { return style_.maxWidth <= 0 || Width(line) <= style_.maxWidth; }
-
-  // Wraps one paragraph (no "\n" inside) into `out`.
-  void Paragraph(std::string_view text, std::vector<std::string>& out) const {
-    std::string line;
-    std::size_t at = 0;
-    while (at <= text.size()) {
-      std::size_t space = text.find(' ', at);
-      std::string_view word = text.substr(at, space == std::string_view::npos ? std::string_view::npos : space - at);
-      std::string joined = line.empty() ? std::string(word) : line + " " + std::string(word);
-      if (Fits(joined)) {
-        line = std::move(joined);
-      } else {
-        if (!line.empty()) out.push_back(std::move(line));
-        line.clear();
-        SplitWord(word, out, line);
-      }
-      if (space == std::string_view::npos) break;
-      at = space + 1;
-    }
-    out.push_back(std::move(line));
+  void Add(char32_t cp) {
+    width_ = With(cp);
+    previous_ = cp;
+    ++glyphs_;
   }
+  void Reset() { width_ = 0, glyphs_ = 0; }
+  double width() const { return width_; }
+  int glyphs() const { return glyphs_; }
+  char32_t previous() const { return previous_; }
 
  private:
-  // A word too wide for a line of its own is cut between glyphs; its last part stays open.
-  void SplitWord(std::string_view word, std::vector<std::string>& out, std::string& open) const {
-    std::size_t at = 0;
-    while (at < word.size()) {
-      std::size_t len = std::min(SequenceLength(static_cast<unsigned char>(word[at])), word.size() - at);
-      std::string next = open + std::string(word.substr(at, len));
-      if (!open.empty() && !Fits(next)) {
-        out.push_back(std::move(open));
-        open = std::string(word.substr(at, len));
-      } else {
-        open = std::move(next);
-      }
-      at += len;
-    }
-  }
-
-  const TextStyle& style_;
-  double advance_;
+  const Font& font_;
+  int size_;
+  int spacing_;
+  double width_ = 0;
+  int glyphs_ = 0;
+  char32_t previous_ = 0;
 };
+
+// How many lines the limits allow.
+std::size_t AllowedLines(const TextStyle& style) {
+  std::size_t allowed = style.maxLines > 0 ? static_cast<std::size_t>(style.maxLines) : std::numeric_limits<std::size_t>::max();
+  if (style.maxHeight > 0) {
+    const Font& font = style.font ? *style.font : Fonts::fixed();
+    double step = font.LineHeight(style.fontSize) + style.spacingY;
+    double fit = step > 0 ? std::floor((style.maxHeight + style.spacingY) / step) : 1;
+    allowed = std::min(allowed, fit >= 1 ? static_cast<std::size_t>(std::min(fit, 1e9)) : std::size_t{1});
+  }
+  return allowed;
+}
 
 }  // namespace
 
-std::string StripMarkup(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '[') {
-      std::size_t close = text.find(']', i + 1);
-      if (close != std::string_view::npos && IsTag(text.substr(i + 1, close - i - 1))) {
-        i = close;
+bool IsCjk(char32_t cp) {
+  return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+         (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x3FFFF);
+}
+
+WrappedText WrapText(std::u16string_view text, const TextStyle& style) {
+  WrappedText result;
+  std::u16string& out = result.text;
+  out.reserve(text.size() + text.size() / 8);
+  const std::size_t allowed = AllowedLines(style);
+  std::size_t lines = 1;
+  std::size_t lineStart = 0;                       // index in `out` where the current line starts
+  std::size_t breakSpace = std::u16string::npos;  // index in `out` of the line's last breaking space
+  LineMeasure line(style);
+
+  // Measures out[from, end) as the start of a fresh line.
+  auto remeasure = [&](std::size_t from) {
+    line.Reset();
+    for (std::size_t i = from; i < out.size();) {
+      if (std::size_t tag = style.markup ? MarkupLength(out, i) : 0) {
+        i += tag;
         continue;
       }
+      engine::CodePoint cp = engine::CodePointAt(out, i);
+      line.Add(cp.value);
+      i += cp.units;
     }
-    out += text[i];
+  };
+  // Starts a new line; false when the limit allows none.
+  auto newLine = [&]() {
+    if (lines >= allowed) return false;
+    ++lines;
+    return true;
+  };
+
+  for (std::size_t i = 0; i < text.size();) {
+    if (std::size_t tag = style.markup ? MarkupLength(text, i) : 0) {
+      out.append(text.substr(i, tag));
+      i += tag;
+      continue;
+    }
+    engine::CodePoint cp = engine::CodePointAt(text, i);
+    std::u16string_view units = text.substr(i, cp.units);
+    if (cp.value == '\n') {
+      if (!newLine()) return result.fits = false, result;
+      out += u'\n';
+      lineStart = out.size(), breakSpace = std::u16string::npos;
+      line.Reset();
+      i += 1;
+      continue;
+    }
+    bool fits = style.maxWidth <= 0 || line.glyphs() == 0 || line.With(cp.value) <= style.maxWidth;
+    if (fits) {
+      if (cp.value == ' ' && line.glyphs() > 0) breakSpace = out.size();
+      out.append(units);
+      line.Add(cp.value);
+      i += cp.units;
+      continue;
+    }
+    // The line is full: break at the latest place that allows it.
+    if (!newLine()) return result.fits = false, result;
+    if (cp.value == ' ') {  // the space itself is the break
+      out += u'\n';
+      lineStart = out.size(), breakSpace = std::u16string::npos;
+      line.Reset();
+      i += 1;
+      continue;
+    }
+    bool between = IsCjk(line.previous()) && IsCjk(cp.value);
+    if (!between && breakSpace != std::u16string::npos && breakSpace > lineStart) {
+      out[breakSpace] = u'\n';
+      lineStart = breakSpace + 1;
+      remeasure(lineStart);
+    } else {
+      out += u'\n';
+      lineStart = out.size();
+      line.Reset();
+    }
+    breakSpace = std::u16string::npos;
+    // The character is placed on the new line by the next turn of the loop.
   }
-  return out;
+  return result;
+}
+
+engine::Vector2 PrintedSize(std::u16string_view text, const TextStyle& style) {
+  if (text.empty()) return {};
+  const Font& font = style.font ? *style.font : Fonts::fixed();
+  LineMeasure line(style);
+  double widest = 0;
+  std::size_t lines = 1;
+  for (std::size_t i = 0; i < text.size();) {
+    if (std::size_t tag = style.markup ? MarkupLength(text, i) : 0) {
+      i += tag;
+      continue;
+    }
+    engine::CodePoint cp = engine::CodePointAt(text, i);
+    i += cp.units;
+    if (cp.value == '\n') {
+      widest = std::max(widest, line.width());
+      line.Reset();
+      ++lines;
+      continue;
+    }
+    line.Add(cp.value);
+  }
+  widest = std::max(widest, line.width());
+  double height = lines * font.LineHeight(style.fontSize) + static_cast<double>(lines - 1) * style.spacingY;
+  return {widest, height};
 }
 
 TextLayout LayOutText(std::string_view text, const TextStyle& style) {
-  std::string plain = style.markup ? StripMarkup(text) : std::string(text);
-  LineBreaker breaker(style);
   TextLayout layout;
-  std::string_view rest = plain;
+  if (text.empty()) return layout;
+  std::u16string wrapped = WrapText(engine::Utf8ToUtf16Lossy(text), style).text;
+  std::u16string_view rest = wrapped;
   while (true) {
-    std::size_t nl = rest.find('\n');
-    breaker.Paragraph(rest.substr(0, nl), layout.lines);
-    if (nl == std::string_view::npos) break;
+    std::size_t nl = rest.find(u'\n');
+    std::u16string_view lineText = rest.substr(0, nl);
+    layout.lines.push_back(engine::Utf16ToUtf8Lossy(style.markup ? StripMarkup(lineText) : std::u16string(lineText)));
+    if (nl == std::u16string_view::npos) break;
     rest.remove_prefix(nl + 1);
   }
-  if (style.maxLines > 0 && layout.lines.size() > static_cast<std::size_t>(style.maxLines))
-    layout.lines.resize(style.maxLines);
-  if (plain.empty()) layout.lines.clear();
-  for (const auto& line : layout.lines) layout.size.x = std::max(layout.size.x, breaker.Width(line));
-  std::size_t n = layout.lines.size();
-  if (n > 0) layout.size.y = n * style.fontSize + static_cast<double>(n - 1) * style.spacingY;
+  layout.size = PrintedSize(wrapped, style);
   return layout;
 }
 

@@ -21,6 +21,7 @@
 #include "resources/classes.h"
 #include "skeleton/classes.h"
 #include "ui/tween_classes.h"
+#include "ui/classes.h"
 #include "uikit/classes.h"
 
 namespace orbhost {
@@ -63,6 +64,7 @@ engine::android::FakePhone SetUpClient(const ClientOptions& o) {
   skel::RegisterSkeletonClasses();
   RegisterTweenClasses();
   RegisterResourceClasses();
+  RegisterUiClasses();
   RegisterBootScreenClasses();
   RegisterLuaHostClasses();
   RegisterPurchaseClasses();

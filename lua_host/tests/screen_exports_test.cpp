@@ -39,6 +39,7 @@ TEST_F(ScreenExports, ScriptsWireButtonsAndDriveTweens) {
     local go = engine.GameObject('panel')
     label = go:AddComponent('ui.Label')
     label.text = 'hello'
+    label.font = 'Fixed'
     label.width = 0
     local button = go:AddComponent('ui.Button')
     clicks = 0

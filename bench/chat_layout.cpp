@@ -1,0 +1,171 @@
+// Laying out 1 000 chat lines of 80 characters with symbols and markup in DejaVu Sans, against
+// measuring the same glyphs with stb_truetype in a plain loop (the limit: glyph lookup, advance
+// and kerning of every printed code point, no splitting, wrapping or caching):
+//  - text layout (symbol split, wrap at 300 px, printed size of each line): goal ratio_to_limit <= 3;
+//  - the whole chat label (the same, plus one scene object per line piece and symbol): reported.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#include <stb/stb_truetype.h>
+
+#include "engine/game_object.h"
+#include "engine/time.h"
+#include "engine/transform.h"
+#include "engine/utf16.h"
+#include "engine/world.h"
+#include "ui/ui_chat_label.h"
+#include "uikit/atlas.h"
+#include "uikit/classes.h"
+#include "uikit/font.h"
+#include "uikit/label.h"
+#include "uikit/text_layout.h"
+#include "uikit/text_markup.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kLines = 1000;
+constexpr int kSize = 20;
+const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+std::string ReadFont() {
+  std::string bytes;
+  if (FILE* f = std::fopen(kFontPath, "rb")) {
+    char buffer[1 << 16];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+    std::fclose(f);
+  }
+  return bytes;
+}
+
+// 80-character lines of words, a symbol or two and a colour tag.
+std::vector<std::string> MakeLines() {
+  const char* words[] = {"hello", "team", "(smile)", "attack", "the", "[ff8800]tower[-]", "now", "(wave)", "gg", "who", "has", "potions"};
+  std::vector<std::string> lines;
+  unsigned seed = 7;
+  for (int i = 0; i < kLines; ++i) {
+    std::string line;
+    while (line.size() < 80) {
+      seed = seed * 1103515245 + 12345;
+      line += words[(seed >> 16) % 12];
+      line += ' ';
+    }
+    lines.push_back(line.substr(0, 80));
+  }
+  return lines;
+}
+
+struct Setup {
+  Setup() {
+    engine::World::Reset(std::make_unique<engine::VirtualClock>());
+    ui::RegisterUiKitClasses();
+    auto* atlas = engine::GameObject::Create("emoji")->AddComponent<ui::Atlas>();
+    atlas->spriteList = {{"smile", 0, 0, 20, 20}, {"wave", 20, 0, 24, 24}};
+    UIChatLabel::AddAtlas(atlas);
+    bytes = ReadFont();
+    ui::Fonts::Register("DejaVuSans", bytes);
+    lines = MakeLines();
+    // What the limit measures: the printed code points of every line.
+    for (const auto& line : lines) {
+      std::u16string printed;
+      for (const auto& piece : UIChatLabel::SpliteText(line))
+        if (!piece.isImage) printed += ui::StripMarkup(engine::Utf8ToUtf16Lossy(piece.text));
+      glyphs.push_back(std::move(printed));
+    }
+  }
+  std::string bytes;
+  std::vector<std::string> lines;
+  std::vector<std::u16string> glyphs;
+};
+
+Setup& S() {
+  static Setup setup;
+  return setup;
+}
+
+// The limit: stb_truetype measuring every printed glyph of the 1 000 lines, seconds per run.
+double StbLoopTime() {
+  stbtt_fontinfo info{};
+  const auto* data = reinterpret_cast<const unsigned char*>(S().bytes.data());
+  stbtt_InitFont(&info, data, 0);
+  float scale = stbtt_ScaleForPixelHeight(&info, kSize);
+  constexpr int kReps = 5;
+  const auto a = Clock::now();
+  for (int r = 0; r < kReps; ++r) {
+    for (const auto& line : S().glyphs) {
+      double width = 0;
+      int previous = 0;
+      for (std::size_t i = 0; i < line.size();) {
+        engine::CodePoint cp = engine::CodePointAt(line, i);
+        i += cp.units;
+        int glyph = stbtt_FindGlyphIndex(&info, static_cast<int>(cp.value));
+        int advance = 0;
+        stbtt_GetGlyphHMetrics(&info, glyph, &advance, nullptr);
+        if (previous) width += stbtt_GetGlyphKernAdvance(&info, previous, glyph) * scale;
+        width += advance * scale;
+        previous = glyph;
+      }
+      benchmark::DoNotOptimize(width);
+    }
+  }
+  return std::chrono::duration<double>(Clock::now() - a).count() / kReps;
+}
+
+void Report(benchmark::State& state, Clock::time_point a, Clock::time_point b) {
+  static const double limit = StbLoopTime();
+  const double each = std::chrono::duration<double>(b - a).count() / double(state.iterations());
+  state.counters["ms"] = each * 1e3;
+  state.counters["limit_ms"] = limit * 1e3;
+  state.counters["ratio_to_limit"] = each / limit;
+}
+
+void BM_ChatTextLayout(benchmark::State& state) {
+  ui::TextStyle style{.fontSize = kSize, .maxWidth = 300, .font = &ui::Fonts::Get("DejaVuSans")};
+  const auto& lines = S().lines;
+  Report(state, Clock::now(), Clock::now());  // measures the limit before the timed part
+  const auto a = Clock::now();
+  for (auto _ : state) {
+    for (const auto& line : lines) {
+      for (const auto& piece : UIChatLabel::SpliteText(line)) {
+        if (piece.isImage) continue;
+        ui::WrappedText w = ui::WrapText(engine::Utf8ToUtf16Lossy(piece.text), style);
+        benchmark::DoNotOptimize(ui::PrintedSize(w.text, style));
+      }
+    }
+  }
+  Report(state, a, Clock::now());
+}
+BENCHMARK(BM_ChatTextLayout)->Unit(benchmark::kMillisecond);
+
+void BM_ChatLabelLayout(benchmark::State& state) {
+  auto* go = engine::GameObject::Create("chat");
+  auto* samplerGo = engine::GameObject::Create("sampler");
+  samplerGo->transform()->SetParent(go->transform());
+  auto* sampler = samplerGo->AddComponent<ui::Label>();
+  sampler->font("DejaVuSans");
+  sampler->fontSize(kSize);
+  sampler->width(300);
+  sampler->height(24);
+  sampler->pivot(ui::Pivot::TopLeft);
+  auto* chat = go->AddComponent<UIChatLabel>();
+  chat->samplerLabelTrans = samplerGo->transform();
+  const auto& lines = S().lines;
+  Report(state, Clock::now(), Clock::now());
+  const auto a = Clock::now();
+  for (auto _ : state)
+    for (const auto& line : lines) chat->text(line);
+  Report(state, a, Clock::now());
+}
+BENCHMARK(BM_ChatLabelLayout)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,63 @@
+// ui::Font: glyph metrics for text measuring, at a pixel size: advance, kerning between two code
+// points, line height. Two kinds: the fixed-advance font (every glyph half the size wide, one
+// size high, no kerning; deterministic tests) and TrueType fonts (stb_truetype, metrics cached per
+// code point). ui::Fonts names them: "Fixed" is the fixed-advance font, "" the default font
+// (DejaVu Sans from the built-in resources "Fonts/DejaVuSans"; the fixed-advance font stands in
+// when the resources hold no such font), other names are fonts registered from checked bundles,
+// then built-in resources "Fonts/<name>". Main thread only (the caches are not locked).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace ui {
+
+class Font {
+ public:
+  virtual ~Font() = default;
+  // Horizontal advance of `cp` at pixel size `size`, without spacing.
+  virtual double Advance(char32_t cp, int size) const = 0;
+  // Extra advance between `left` and `right` (usually 0 or negative).
+  virtual double Kerning(char32_t left, char32_t right, int size) const = 0;
+  virtual double LineHeight(int size) const = 0;
+};
+
+class FixedFont final : public Font {
+ public:
+  double Advance(char32_t, int size) const override { return size / 2.0; }
+  double Kerning(char32_t, char32_t, int) const override { return 0; }
+  double LineHeight(int size) const override { return size; }
+};
+
+class TrueTypeFont final : public Font {
+ public:
+  // Fonts larger than this are refused before they are parsed.
+  static constexpr std::size_t kMaxBytes = 32u << 20;
+  // Fails with a HostError naming `name` when `bytes` hold no usable TrueType font.
+  TrueTypeFont(std::string name, std::string bytes);
+  ~TrueTypeFont() override;
+  const std::string& name() const { return name_; }
+
+  double Advance(char32_t cp, int size) const override;
+  double Kerning(char32_t left, char32_t right, int size) const override;
+  double LineHeight(int size) const override;
+
+ private:
+  struct Impl;
+  std::string name_;
+  std::unique_ptr<Impl> impl_;
+};
+
+class Fonts {
+ public:
+  static const Font& fixed();
+  // The font named `name`; an unknown name logs a warning once and gives the default font.
+  static const Font& Get(std::string_view name);
+  // Adds a font read from a checked bundle (fails with a HostError when it is not a font).
+  static void Register(const std::string& name, std::string bytes);
+  // Forgets registered and loaded fonts (a bundle unload; tests).
+  static void Clear();
+};
+
+}  // namespace ui
