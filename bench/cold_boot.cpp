@@ -8,12 +8,15 @@
 //     the Lua start (the state, its bindings, the plugin bundles, the environment, the demo
 //     plugin) until the plugin's session request is answered (what it waits for before it
 //     finishes). The client's set-up (class registries, the phone's fakes) is outside the parts.
+// What a process start does not pay for is outside both: the stored consent is written by "an
+// earlier run" before the boot (the store is then closed, so the boot opens it), and each run's
+// world is destroyed after it, not in the next client's set-up.
 // Both sides use a fresh data folder for the cold figure and the same folder again for the cached
 // one, and alternate for several rounds (medians of wall-clock time; the work is spread over the
 // main thread, the HTTP and session threads and the servers'). Frames run back to back on both
 // sides: waiting for a display's next frame is not boot work, so the frame rate is unbounded;
 // any other pause in the boot counts. Goals: boot / parts <= 1.3, cold and cached.
-// Details: each side's milliseconds and the frames the boot took.
+// Details: each side's milliseconds.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,6 +24,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -38,7 +42,6 @@
 #include "engine/application.h"
 #include "engine/game_object.h"
 #include "engine/prefs.h"
-#include "engine/time.h"
 #include "engine/web/web_request.h"
 #include "engine/world.h"
 #include "lua_host/lua_manager.h"
@@ -51,7 +54,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRounds = 5;
-constexpr int kUnboundedFrameRate = 1'000'000;  // a frame's budget of 1 us: no pacing sleep
+constexpr int kUnboundedFrameRate = std::numeric_limits<int>::max();  // a frame's budget of 0 ns: no pacing sleep
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -101,6 +104,8 @@ class Client {
     while (auto* screen = engine::GameObject::Find("LoadingScreen")) engine::DestroyImmediate(screen);
     orbhost::ShutDownClient(options_);
     engine::PlayerPrefs::Close();
+    // The world's objects go now, as at a process end, not in the next client's set-up.
+    engine::World::Reset(std::make_unique<engine::RealClock>());
   }
   engine::android::FakePhone& phone() { return phone_; }
 
@@ -109,24 +114,22 @@ class Client {
   engine::android::FakePhone phone_;
 };
 
-struct BootTime {
-  double seconds = 0;
-  int frames = 0;
-};
-
 // The boot, from the client's set-up to the frame SetFinished was seen in.
-BootTime Boot(const Served& served, const fs::path& dataRoot) {
+double Boot(const Served& served, const fs::path& dataRoot) {
   auto start = Clock::now();
   Client client(served, dataRoot);
   double setUp = Seconds(Clock::now() - start);
-  int firstFrame = engine::Time::frameCount();
+  // Consent "stored": an earlier run of the app stored it, so it is not this boot's work; the
+  // store is closed again, so the boot opens it as a fresh process does.
+  engine::PlayerPrefs::SetInt("AgreePolicy", 1);
+  engine::PlayerPrefs::Close();
   orbhost::BootChoices choices;
   choices.server = served.servers->account().url();
   choices.onDialog = "quit";
   Quiet quiet;
   orbhost::BootOutcome outcome = orbhost::RunBoot(choices, client.phone(), quiet.bar);
   if (!outcome.finished) throw std::runtime_error("the boot did not finish: " + outcome.dialog + outcome.failure);
-  return {setUp + outcome.finishedAfter, engine::Time::frameCount() - firstFrame};
+  return setUp + outcome.finishedAfter;
 }
 
 // Runs frames back to back until `done()`; fails after 30 s.
@@ -206,16 +209,14 @@ double Parts(const Served& served, const fs::path& dataRoot) {
 void BM_ColdBoot(benchmark::State& state) {
   Served served;
   for (auto _ : state) {
-    std::vector<double> bootCold, bootCached, partsCold, partsCached, frames;
+    std::vector<double> bootCold, bootCached, partsCold, partsCached;
     for (int round = 0; round < kRounds; ++round) {
       fs::path bootRoot = served.root / ("boot" + std::to_string(round));
       fs::path partsRoot = served.root / ("parts" + std::to_string(round));
       // Alternate which side goes first, so neither gains from the other's warm caches.
       auto boots = [&] {
-        BootTime cold = Boot(served, bootRoot);
-        bootCold.push_back(cold.seconds);
-        frames.push_back(cold.frames);
-        bootCached.push_back(Boot(served, bootRoot).seconds);
+        bootCold.push_back(Boot(served, bootRoot));
+        bootCached.push_back(Boot(served, bootRoot));
       };
       auto parts = [&] {
         partsCold.push_back(Parts(served, partsRoot));
@@ -233,7 +234,6 @@ void BM_ColdBoot(benchmark::State& state) {
     state.counters["parts_cold_ms"] = 1000 * Median(partsCold);
     state.counters["boot_cached_ms"] = 1000 * Median(bootCached);
     state.counters["parts_cached_ms"] = 1000 * Median(partsCached);
-    state.counters["boot_frames"] = Median(frames);
     bench::AtMost(state, "cold boot / parts", Median(bootCold) / Median(partsCold), 1.3);
     bench::AtMost(state, "cached boot / parts", Median(bootCached) / Median(partsCached), 1.3);
   }

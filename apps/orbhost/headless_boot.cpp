@@ -218,8 +218,9 @@ void AddBootChoices(CLI::App& command, BootChoices& c) {
 BootOutcome RunBoot(const BootChoices& choices, engine::android::FakePhone& phone, ProgressBar& bar, double limit) {
   BootWatch watch(choices, bar, limit);
   phone.channelSdk->answerAll(engine::android::ParseSdkAnswer(choices.sdk));
-  if (choices.consent == "stored") engine::PlayerPrefs::SetInt(kAgreePolicy, 1);
-  else engine::PlayerPrefs::DeleteKey(kAgreePolicy);
+  // Written only when it changes: a store write is a durable commit, not free.
+  if (choices.consent != "stored") engine::PlayerPrefs::DeleteKey(kAgreePolicy);
+  else if (engine::PlayerPrefs::GetInt(kAgreePolicy, 0) != 1) engine::PlayerPrefs::SetInt(kAgreePolicy, 1);
   if (!choices.server.empty()) UseAccountServer(choices.server);
   RegisterBuiltinScenes();
   if (!choices.plugins.empty()) LaunchPluginsInGame(choices.plugins);
