@@ -39,6 +39,24 @@ fs::path MakeStaging(const fs::path& dir) {
   return pattern;
 }
 
+// Moves each entry of `staging` into the existing empty folder `dir`, which stays the same folder
+// (a shell may be in it); on a failure the entries already moved go again.
+void MoveInto(const fs::path& staging, const fs::path& dir) {
+  std::vector<fs::path> moved;
+  for (const auto& entry : fs::directory_iterator(staging)) {
+    fs::path to = dir / entry.path().filename();
+    // The folder was found empty, but another process may be writing to it: never replace.
+    bool taken = fs::exists(fs::symlink_status(to));
+    if (taken || std::rename(entry.path().c_str(), to.c_str()) != 0) {
+      std::string why = taken ? "'" + to.string() + "' appeared meanwhile" : std::strerror(errno);
+      std::error_code ec;
+      for (const auto& m : moved) fs::remove_all(m, ec);
+      throw HostError("cannot put the new content in place at '" + dir.string() + "': " + why + "; nothing was left there");
+    }
+    moved.push_back(to);
+  }
+}
+
 }  // namespace
 
 std::vector<fs::path> WriteNewContent(const fs::path& target, const fs::path& starter) {
@@ -58,9 +76,10 @@ std::vector<fs::path> WriteNewContent(const fs::path& target, const fs::path& st
     fs::copy(starter, staging, fs::copy_options::recursive);
     for (const auto& entry : fs::recursive_directory_iterator(staging))
       if (entry.is_regular_file()) written.push_back(fs::relative(entry.path(), staging));
-    // rename(2) takes the place of an empty folder too; another process filling it meanwhile fails it.
-    if (std::rename(staging.c_str(), dir.c_str()) != 0)
+    if (fs::exists(dir)) MoveInto(staging, dir);
+    else if (std::rename(staging.c_str(), dir.c_str()) != 0)
       throw HostError("cannot put the new content in place at '" + dir.string() + "': " + std::strerror(errno));
+    fs::remove_all(staging, ec);
   } catch (const fs::filesystem_error& e) {
     fs::remove_all(staging, ec);
     throw HostError("cannot write the new content into '" + dir.string() + "': " + e.code().message());

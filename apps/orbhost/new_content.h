@@ -9,8 +9,9 @@
 
 namespace orbhost {
 
-// Writes the starter into `dir`, which must not exist or be an empty folder; the files go into a
-// folder beside it that takes its place whole, so a failure leaves nothing half written. Returns
+// Writes the starter into `dir`, which must not exist or be an empty folder; the files are written
+// into a folder beside it first and then moved into place, so a failure leaves nothing half
+// written (an existing empty folder stays the same folder). Returns
 // the files written, relative to `dir`. Fails with a HostError saying why and what to do.
 std::vector<std::filesystem::path> WriteNewContent(const std::filesystem::path& dir,
                                                    const std::filesystem::path& starter = ORB_STARTER_CONTENT);

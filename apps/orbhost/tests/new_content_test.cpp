@@ -3,6 +3,7 @@
 // something, and a damaged content folder stops before anything is served, naming the file and
 // the fix.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -107,8 +108,14 @@ TEST_F(NewContentTest, ADevelopersOwnBundleAndPluginAreServedAndLaunched) {
 TEST_F(NewContentTest, NewWritesOnlyIntoANewOrEmptyFolder) {
   fs::path empty = root_ / "empty";
   fs::create_directory(empty);
+  auto inode = [](const fs::path& p) {
+    struct stat st {};
+    return stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  auto before = inode(empty);
   EXPECT_EQ(Orbhost({"new", empty.string()}), 0);
   EXPECT_TRUE(fs::is_regular_file(empty / "README.md"));
+  EXPECT_EQ(inode(empty), before) << "an empty folder is filled, not replaced (a shell may be in it)";
   EXPECT_EQ(Orbhost({"new", (root_ / "deeper" / "still" / "game").string()}), 0) << "missing parents are made";
 
   fs::path taken = root_ / "taken";
