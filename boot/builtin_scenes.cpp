@@ -65,15 +65,16 @@ void BuildSceneFromData(const std::string& name, const nlohmann::json& data) {
   }
 }
 
+nlohmann::json LoadBuiltinScene(const std::string& name) {
+  std::string resource = "Scenes/" + name;
+  auto text = engine::Resources::Load<engine::TextAsset>(resource);
+  if (!text) throw engine::HostError("scene '" + name + "': no built-in resource '" + resource + "'");
+  auto data = nlohmann::json::parse(text->text(), nullptr, false);
+  if (data.is_discarded()) throw engine::HostError("scene '" + name + "': '" + resource + "' is not JSON");
+  return data;
+}
+
 void RegisterBuiltinScenes() {
-  for (const auto& name : kBuiltinScenes) {
-    engine::SceneManager::Register(name, [name] {
-      std::string resource = "Scenes/" + name;
-      auto text = engine::Resources::Load<engine::TextAsset>(resource);
-      if (!text) throw engine::HostError("scene '" + name + "': no built-in resource '" + resource + "'");
-      auto data = nlohmann::json::parse(text->text(), nullptr, false);
-      if (data.is_discarded()) throw engine::HostError("scene '" + name + "': '" + resource + "' is not JSON");
-      BuildSceneFromData(name, data);
-    });
-  }
+  for (const auto& name : kBuiltinScenes)
+    engine::SceneManager::Register(name, [name] { BuildSceneFromData(name, LoadBuiltinScene(name)); });
 }

@@ -21,6 +21,9 @@ inline const std::vector<std::string> kBuiltinScenes = {"Boot", "Game", "ReLogin
 // Registers each of kBuiltinScenes with the engine's scene manager, built from "Scenes/<name>"
 // when it loads. A missing or malformed scene file fails the load with a HostError naming it.
 void RegisterBuiltinScenes();
+// The data of the built-in scene `name` ("Scenes/<name>"); fails with a HostError naming it when
+// the resource is missing or not JSON.
+nlohmann::json LoadBuiltinScene(const std::string& name);
 // Builds the objects of scene data `data` (named `name` in messages) in the current scene.
 void BuildSceneFromData(const std::string& name, const nlohmann::json& data);
 // `overlay` merged into template data `base`, as the header says.

@@ -18,6 +18,7 @@ Commands AddCommands(CLI::App& app) {
   AddRunCommand(app, choose);
   AddServeCommand(app, choose);
   AddPackCommand(app, choose);
+  AddNewCommand(app, choose);
   app.add_subcommand("version", "Print the version")->callback(choose([] {
     std::printf("orbhost %s\n", ORBHOST_VERSION);
     return 0;

@@ -24,5 +24,6 @@ void AddDemoCommand(CLI::App& app, const Choose& choose);
 void AddRunCommand(CLI::App& app, const Choose& choose);
 void AddServeCommand(CLI::App& app, const Choose& choose);
 void AddPackCommand(CLI::App& app, const Choose& choose);
+void AddNewCommand(CLI::App& app, const Choose& choose);
 
 }  // namespace orbhost

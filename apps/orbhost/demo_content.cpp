@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "apps/orbhost/content_check.h"
 #include "bundles/pack/packer.h"
 #include "bundles/pack/signing_key.h"
 #include "engine/error.h"
@@ -18,7 +19,7 @@ struct Group {
   const char* folder;
   const char* name;
 };
-constexpr Group kGroups[] = {{"bundles", "Bundles"}, {"plugins", "LuaPlugins"}};
+constexpr Group kGroups[] = {{kBundlesFolder, "Bundles"}, {kPluginsFolder, "LuaPlugins"}};
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -60,11 +61,8 @@ std::string PublicKey(const fs::path& key, ProgressBar& bar) {
 }  // namespace
 
 PackedContent PackGameContent(const fs::path& content, const fs::path& serverFolder, ProgressBar& bar) {
-  for (const auto& group : kGroups)
-    if (!fs::is_directory(content / group.folder))
-      throw engine::HostError("content folder '" + content.string() + "' has no '" + group.folder +
-                              "/' folder (one sub-folder per bundle of the group " + group.name + ")");
   PackedContent out;
+  out.plugins = CheckGameContent(content);
   fs::path key = serverFolder / "keys" / "manifest.key";
   out.publicKey = PublicKey(key, bar);
   out.served = serverFolder / "served";

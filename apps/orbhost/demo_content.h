@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "apps/orbhost/progress_bar.h"
 
@@ -16,9 +17,10 @@ struct PackedContent {
   std::filesystem::path served;  // one folder per group, for devserver::DevServers
   std::string publicKey;         // the manifests' signing key (hex)
   bool packed = false;           // false: the earlier pack was current
+  std::vector<std::string> plugins;  // the folder's plugins, in the order to launch them
 };
 
-// Fails with a HostError naming what is wrong with the content folder.
+// Checks the folder first (content_check.h); fails with a HostError naming what is wrong with it.
 PackedContent PackGameContent(const std::filesystem::path& content, const std::filesystem::path& serverFolder,
                               ProgressBar& bar);
 

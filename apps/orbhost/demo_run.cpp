@@ -67,6 +67,7 @@ BootOutcome RunDemo(const DemoRun& run, ProgressBar& bar) {
   AssetBundleGroup::SetManifestPublicKey(packed.publicKey);
   BootChoices boot = run.boot;
   boot.server = servers.account().url();
+  boot.plugins = packed.plugins;
   BootOutcome outcome = RunBoot(boot, phone, bar);
   // A loading screen left on a dialog goes with its routines before the servers do.
   while (auto* screen = engine::GameObject::Find("LoadingScreen")) engine::DestroyImmediate(screen);

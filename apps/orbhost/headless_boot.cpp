@@ -41,10 +41,17 @@ DialogChoice ParseDialogChoice(const std::string& text) {
   throw engine::HostError("--on-dialog '" + text + "': use retry, retry:N (N a count of presses), quit or ask");
 }
 
-void UseServer(const std::string& url) {
-  for (auto* field : {&WebURLUtil::serverURLAndroidDev, &WebURLUtil::serverURLAndroidAlpha, &WebURLUtil::serverURLAndroidDis,
-                      &WebURLUtil::serverURLIOSDev, &WebURLUtil::serverURLIOSAlpha, &WebURLUtil::serverURLIOSDis})
-    *field = url;
+// The game scene of the built-in resources, launching `plugins` instead of its own list.
+void LaunchPluginsInGame(const std::vector<std::string>& plugins) {
+  engine::SceneManager::Register("Game", [plugins] {
+    nlohmann::json data = LoadBuiltinScene("Game");
+    if (data.is_object() && data.contains("objects") && data["objects"].is_array())
+      for (auto& object : data["objects"])
+        if (object.is_object() && object.contains("components") && object["components"].is_array())
+          for (auto& component : object["components"])
+            if (component.is_object() && component.value("type", "") == "LuaLauncher") component["pluginNames"] = plugins;
+    BuildSceneFromData("Game", data);
+  });
 }
 
 // A dialog is up from its Show until a button hides it (it may still be fading in or out).
@@ -88,6 +95,8 @@ class BootWatch {
       return seen_ ? End("the loading screen went away before the game finished loading") : false;
     }
     seen_ = true;
+    if (updater->finished() && !finishedSeen_)
+      outcome_.finishedAfter = std::chrono::duration<double>(std::chrono::steady_clock::now() - booted_).count();
     finishedSeen_ = updater->finished();
     Show(*updater);
     PressTerms(*screen);
@@ -163,7 +172,8 @@ class BootWatch {
   DialogChoice dialog_;
   ProgressBar& bar_;
   double limit_;
-  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();  // moved on by waits for the player
+  const std::chrono::steady_clock::time_point booted_ = started_;
   bool seen_ = false;
   bool finishedSeen_ = false;
   std::string lastInfo_;
@@ -173,6 +183,12 @@ class BootWatch {
 };
 
 }  // namespace
+
+void UseAccountServer(const std::string& url) {
+  for (auto* field : {&WebURLUtil::serverURLAndroidDev, &WebURLUtil::serverURLAndroidAlpha, &WebURLUtil::serverURLAndroidDis,
+                      &WebURLUtil::serverURLIOSDev, &WebURLUtil::serverURLIOSAlpha, &WebURLUtil::serverURLIOSDis})
+    *field = url;
+}
 
 void AddBootChoices(CLI::App& command, BootChoices& c) {
   command.add_option("--server", c.server,
@@ -202,10 +218,12 @@ void AddBootChoices(CLI::App& command, BootChoices& c) {
 BootOutcome RunBoot(const BootChoices& choices, engine::android::FakePhone& phone, ProgressBar& bar, double limit) {
   BootWatch watch(choices, bar, limit);
   phone.channelSdk->answerAll(engine::android::ParseSdkAnswer(choices.sdk));
-  if (choices.consent == "stored") engine::PlayerPrefs::SetInt(kAgreePolicy, 1);
-  else engine::PlayerPrefs::DeleteKey(kAgreePolicy);
-  if (!choices.server.empty()) UseServer(choices.server);
+  // Written only when it changes: a store write is a durable commit, not free.
+  if (choices.consent != "stored") engine::PlayerPrefs::DeleteKey(kAgreePolicy);
+  else if (engine::PlayerPrefs::GetInt(kAgreePolicy, 0) != 1) engine::PlayerPrefs::SetInt(kAgreePolicy, 1);
+  if (!choices.server.empty()) UseAccountServer(choices.server);
   RegisterBuiltinScenes();
+  if (!choices.plugins.empty()) LaunchPluginsInGame(choices.plugins);
   engine::SceneManager::LoadSceneNow("Boot");
   engine::World::Get().Run([&] { return watch.Frame(); });
   return watch.outcome();
@@ -213,7 +231,8 @@ BootOutcome RunBoot(const BootChoices& choices, engine::android::FakePhone& phon
 
 int ReportOutcome(const char* command, const BootOutcome& outcome) {
   if (outcome.finished) {
-    std::printf("orbhost %s: the game finished loading\n", command);
+    std::printf("orbhost %s: the game finished loading (SetFinished %.2f s after the start of the boot)\n", command,
+                outcome.finishedAfter);
     return 0;
   }
   if (!outcome.dialog.empty()) std::fprintf(stderr, "orbhost %s: ended on the dialog: %s\n", command, outcome.dialog.c_str());

@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include <string>
+#include <vector>
 
 #include "apps/orbhost/progress_bar.h"
 #include "engine/android/fake_phone.h"
@@ -18,15 +19,20 @@ struct BootChoices {
   std::string sdk = "ok";           // ok | never | fail | switch (every SDK step)
   std::string onDialog = "retry:3"; // retry[:N] | quit | ask
   std::string server;               // empty: the URLs of the build settings
+  std::vector<std::string> plugins;  // the plugins the game scene launches; empty: the scene's own list
 };
 
 struct BootOutcome {
   bool finished = false;  // SetFinished ran and the loading screen is gone
+  double finishedAfter = 0;  // real seconds from the load of "Boot" to the frame SetFinished was seen in
   std::string dialog;     // the text of the dialog the run ended on, if it did
   std::string failure;    // why the run ended otherwise
 };
 
 void AddBootChoices(CLI::App& command, BootChoices& choices);
+
+// Points every build mode's account server base URL at `url` (the run's copy of the URL table).
+void UseAccountServer(const std::string& url);
 
 // Loads "Boot" and runs frames until the boot is finished or has ended on a dialog, the player
 // quits, or `timeLimitSeconds` of real time pass without a dialog asking the terminal. Fails

@@ -17,6 +17,8 @@
 #include "boot/version_updater_dialog.h"
 #include "boot/web_url_util.h"
 #include "bundles/asset_bundle_group.h"
+#include "bundles/asset_bundle_local_hash.h"
+#include "bundles/pack/packer.h"
 #include "devserver/dev_servers.h"
 #include "devserver/http/refusing_port.h"
 #include "devserver/tests/packed_folder.h"
@@ -296,6 +298,55 @@ TEST_F(VersionUpdaterTest, AForcedUpdateOpensTheUpdatePageAndAsksAgain) {
     Press();
     ASSERT_TRUE(RunToGameOrDialog());
     EXPECT_TRUE(InGame()) << DialogText();
+    engine::GameObject::Find("GameScene")->name("OldGame");
+  }
+}
+
+TEST_F(VersionUpdaterTest, PackagedBundlesAreUnpackedOnlyOnAndroid) {
+  // The app ships every bundle of "Bundles": their hashes in its built-in resources, the copies
+  // in its packaged assets folder; the servers announce the same bundles.
+  namespace fs = std::filesystem;
+  servers_.reset();
+  fs::path resources = fs::path(tempDir()) / "shipped-resources";
+  fs::copy(ORB_BUILTIN_DIR, resources, fs::copy_options::recursive);
+  pack::Options options;
+  options.contentDir = (fs::path(tempDir()) / "src" / "bundles").string();
+  options.outDir = (served_ / "Bundles").string();
+  options.manifestName = "Bundles";
+  options.resourcesDir = resources.string();
+  options.streamingDir = (fs::path(tempDir()) / "packaged").string();
+  options.level = 1;
+  pack::Pack(options);
+  servers_ = std::make_unique<devserver::DevServers>(devserver::DevServers::Options{.content = served_});
+  UseServer(servers_->account().url());
+  engine::Resources::SetRoot(resources.string());
+  AssetBundleLocalHash::isLoaded = false;
+  engine::Application::streamingAssetsPath(options.streamingDir);
+
+  for (auto platform : {engine::RuntimePlatform::Android, engine::RuntimePlatform::IPhonePlayer, engine::RuntimePlatform::LinuxPlayer}) {
+    SCOPED_TRACE(engine::Application::PlatformName(platform));
+    engine::BundleCache::ClearCache();
+    VersionUpdater::versionInfo.reset();
+    // The editor of an Android build: its account server URL is the Android one (this host's
+    // editor platform has none of its own), so it asks as Android does; the bundle steps then run
+    // in the editor.
+    bool editor = platform == engine::RuntimePlatform::LinuxPlayer;
+    engine::Application::platform(editor ? engine::RuntimePlatform::Android : platform);
+    Boot();
+    if (editor) {
+      ASSERT_TRUE(runUntil([] { return VersionUpdater::versionInfo != nullptr; }, 6, kStep, 60));
+      engine::Application::platform(platform);
+    }
+    bool unpacked = false;
+    ASSERT_TRUE(runUntil(
+        [&] {
+          unpacked = unpacked || (updater() && updater()->infoString() == Text("base_upack_asset"));
+          return InGame() || DialogShown();
+        },
+        30, kStep, 60));
+    ASSERT_TRUE(InGame()) << DialogText();
+    EXPECT_EQ(unpacked, platform == engine::RuntimePlatform::Android);
+    EXPECT_EQ(BundleDownloads(), 0) << "the packaged copies are used, not the servers'";
     engine::GameObject::Find("GameScene")->name("OldGame");
   }
 }

@@ -1,0 +1,19 @@
+// What `orbhost new DIR` writes: the starter content (content/starter of this checkout: one text
+// bundle, one plugin that logs on to the session server and finishes the boot once answered, a
+// README of the layout), which `orbhost demo --content DIR` runs as it stands. Main thread only.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace orbhost {
+
+// Writes the starter into `dir`, which must not exist or be an empty folder; the files are written
+// into a folder beside it first and then moved into place, so a failure leaves nothing half
+// written (an existing empty folder stays the same folder). Returns
+// the files written, relative to `dir`. Fails with a HostError saying why and what to do.
+std::vector<std::filesystem::path> WriteNewContent(const std::filesystem::path& dir,
+                                                   const std::filesystem::path& starter = ORB_STARTER_CONTENT);
+
+}  // namespace orbhost
