@@ -87,28 +87,40 @@ std::optional<Bytes> OpCodeOrNone(Bytes opCode) {
 
 }  // namespace
 
-// Appends fields to a buffer reserved for them: the fixed-size integers gather in a small array
-// and go in with the bytes that follow, so the data is copied once and nothing is zero-filled.
+// Appends fields to a buffer reserved for them. Integers and short byte fields gather in a small
+// array that goes in with one insert (a small frame is one copy into the buffer); longer fields
+// go straight from their source, so the data is copied once and nothing is zero-filled.
 class FieldWriter {
  public:
   FieldWriter(Bytes& out, std::size_t size) : out_(out) { out_.reserve(out_.size() + size); }
   template <typename T>
   void integer(T value) {
     auto u = static_cast<std::make_unsigned_t<T>>(value);
-    for (std::size_t i = sizeof(T); i-- > 0;) head_[headSize_++] = static_cast<std::uint8_t>(u >> (8 * i));
+    std::uint8_t big[sizeof(T)];
+    for (std::size_t i = 0; i < sizeof(T); ++i) big[i] = static_cast<std::uint8_t>(u >> (8 * (sizeof(T) - 1 - i)));
+    gather(big, sizeof(T));
   }
   void bytes(const Bytes& data) {
+    if (data.size() <= sizeof(head_) - headSize_) {
+      gather(data.data(), data.size());
+      return;
+    }
     flush();
     Append(out_, data.data(), data.size());
   }
   void finish() { flush(); }
 
  private:
+  void gather(const std::uint8_t* data, std::size_t size) {
+    if (size > sizeof(head_) - headSize_) flush();
+    std::memcpy(head_ + headSize_, data, size);
+    headSize_ += size;
+  }
   void flush() {
     out_.insert(out_.end(), head_, head_ + headSize_);
     headSize_ = 0;
   }
-  std::uint8_t head_[48];  // the frame length, the header and the fixed fields of any kind
+  std::uint8_t head_[256];  // the frame length, the header, the fixed fields and short data
   std::size_t headSize_ = 0;
   Bytes& out_;
 };
