@@ -106,7 +106,8 @@ double HandEncoderTime(const Request& r) {
 }
 
 // A hand decoder of a request body giving what the factory gives: a new Request holding the
-// header, the payload, the opcode and the data (the body is known to be well formed).
+// header, a copy of the payload, and the opcode and the data as views into it (the body is
+// known to be well formed).
 double HandDecoderTime(const Bytes& body) {
   return TimePerCall([&] {
     benchmark::DoNotOptimize(body.data());
@@ -117,10 +118,10 @@ double HandDecoderTime(const Bytes& body) {
     for (int i = 9; i < 13; ++i) idx = (idx << 8) | body[i];
     r->userId = std::int64_t(id);
     r->msgIdx = std::int32_t(idx);
-    r->payload.emplace(body.begin() + 13, body.end());
+    r->payload = Bytes(body.begin() + 13, body.end());
     r->opCodeLength = body[13];
-    r->opCode.emplace(body.begin() + 14, body.begin() + 14 + r->opCodeLength);
-    r->message.emplace(body.begin() + 14 + r->opCodeLength, body.end());
+    r->opCode = r->payload.slice(1, std::size_t(r->opCodeLength));
+    r->message = r->payload.slice(1 + std::size_t(r->opCodeLength), body.size() - 14 - std::size_t(r->opCodeLength));
     benchmark::DoNotOptimize(r.get());
   });
 }
