@@ -4,8 +4,8 @@
 //    (goal: ratio >= 0.5 both ways);
 //  - 16 bytes of opcode and data (a 30-byte body): the frame encoded into a reused buffer (the
 //    writer's) against a hand encoder of the same 34 bytes into a reused buffer, and the parse
-//    against a hand decoder giving the same message (a new Request with the same three fields
-//    copied out); goal: ratio <= 3;
+//    against a hand decoder giving the same message (a new Request holding a copy of the
+//    payload, its opcode and data as views into it); goal: ratio <= 3;
 //  - 256 KiB: page faults per parse, which count reallocation churn (goal: at most 1);
 //  - scale: both ratios and times from 16 B of opcode and data to 256 KiB.
 #include <benchmark/benchmark.h>
