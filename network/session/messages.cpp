@@ -86,6 +86,7 @@ class FieldWriter {
     gather(big, sizeof(T));
   }
   void bytes(View data) {
+    if (data.empty()) return;  // an empty view may have no address
     if (data.size() <= sizeof(head_) - headSize_) {
       gather(data.data(), data.size());
       return;
