@@ -4,8 +4,8 @@
 //    (goal: ratio >= 0.5 both ways);
 //  - 16 bytes of opcode and data (a 30-byte body): the frame encoded into a reused buffer (the
 //    writer's) against a hand encoder of the same 34 bytes into a reused buffer, and the parse
-//    against a hand decoder giving the same message (a new Request with the same three fields
-//    copied out); goal: ratio <= 3;
+//    against a hand decoder giving the same message (a new Request holding a copy of the
+//    payload, its opcode and data as views into it); goal: ratio <= 3;
 //  - 256 KiB: page faults per parse, which count reallocation churn (goal: at most 1);
 //  - scale: both ratios and times from 16 B of opcode and data to 256 KiB.
 #include <benchmark/benchmark.h>
@@ -106,7 +106,8 @@ double HandEncoderTime(const Request& r) {
 }
 
 // A hand decoder of a request body giving what the factory gives: a new Request holding the
-// header, the payload, the opcode and the data (the body is known to be well formed).
+// header, a copy of the payload, and the opcode and the data as views into it (the body is
+// known to be well formed).
 double HandDecoderTime(const Bytes& body) {
   return TimePerCall([&] {
     benchmark::DoNotOptimize(body.data());
@@ -117,10 +118,10 @@ double HandDecoderTime(const Bytes& body) {
     for (int i = 9; i < 13; ++i) idx = (idx << 8) | body[i];
     r->userId = std::int64_t(id);
     r->msgIdx = std::int32_t(idx);
-    r->payload.emplace(body.begin() + 13, body.end());
+    r->payload = Bytes(body.begin() + 13, body.end());
     r->opCodeLength = body[13];
-    r->opCode.emplace(body.begin() + 14, body.begin() + 14 + r->opCodeLength);
-    r->message.emplace(body.begin() + 14 + r->opCodeLength, body.end());
+    r->opCode = r->payload.slice(1, std::size_t(r->opCodeLength));
+    r->message = r->payload.slice(1 + std::size_t(r->opCodeLength), body.size() - 14 - std::size_t(r->opCodeLength));
     benchmark::DoNotOptimize(r.get());
   });
 }

@@ -4,7 +4,8 @@
 //     wrapper's main-thread task list (polled as the pump does), median and 99th percentile;
 //     also until the callback ran with the pump ticking the world as fast as it can.
 //   pipelined: 20 000 requests with 30 in flight (the writer's queue), requests per second.
-//   pump: the runner's own cost per delivered task, 100 000 queued tasks in one frame.
+//   pump: the runner's own cost per delivered task, 100 000 queued tasks in one frame (single
+//     threaded: CPU time, as bench/cpu_clock.h explains).
 // Figures are ratios to the raw client's (ours / raw), which the goals bound: median <= 1.1,
 // p99 <= 1.3, pipelined >= 0.85 (the writer and the pump cost the difference); and the pump's
 // cost, <= 50 ns per task. The network engine logs through its default logger, the engine's log
@@ -26,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/cpu_clock.h"
 #include "bench/goal.h"
 #include "bench/loopback_listener.h"
 #include "engine/debug.h"
@@ -285,9 +287,9 @@ double MeasurePumpNanosPerTask() {
   NetEngine::io::NetEngineWrapper wrapper("127.0.0.1", 1, 3);
   long delivered = 0;
   for (int i = 0; i < kTasks; ++i) wrapper.addTask(0, [&delivered] { ++delivered; });
-  auto start = Clock::now();
+  auto start = bench::ThreadCpuClock::now();
   UnityThreadRunner::Instance()->Update();
-  auto elapsed = Clock::now() - start;
+  auto elapsed = bench::ThreadCpuClock::now() - start;
   if (delivered != kTasks) throw std::runtime_error("pump: tasks lost");
   return std::chrono::duration<double, std::nano>(elapsed).count() / kTasks;
 }

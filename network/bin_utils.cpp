@@ -49,7 +49,8 @@ void AppendHexByte(std::string& out, std::uint8_t b) {
 
 Bytes BinUtils::toBytes(const std::string& message) { return Bytes(message.begin(), message.end()); }
 
-std::string BinUtils::fromBytes(const Bytes& data) { return std::string(data.begin(), data.end()); }
+std::string BinUtils::fromBytes(const Bytes& data) { return fromBytes(std::span<const std::uint8_t>(data)); }
+std::string BinUtils::fromBytes(std::span<const std::uint8_t> data) { return std::string(data.begin(), data.end()); }
 
 std::int16_t BinUtils::ntohs(std::int16_t v) { return ToNetwork(v); }
 std::int32_t BinUtils::ntohi(std::int32_t v) { return ToNetwork(v); }

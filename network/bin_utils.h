@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "network/bytes.h"
@@ -15,6 +16,7 @@ class BinUtils {
  public:
   static Bytes toBytes(const std::string& message);
   static std::string fromBytes(const Bytes& data);
+  static std::string fromBytes(std::span<const std::uint8_t> data);
 
   static std::int16_t ntohs(std::int16_t v);
   static std::int32_t ntohi(std::int32_t v);

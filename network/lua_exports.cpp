@@ -197,7 +197,7 @@ void ExportNetworkClasses(lua::Exports& exports) {
 
   exports.Class<BinUtils>("NetEngine.BinUtils")
       .Static<&BinUtils::toBytes>("toBytes")
-      .Static<&BinUtils::fromBytes>("fromBytes")
+      .Static<static_cast<std::string (*)(const NetEngine::Bytes&)>(&BinUtils::fromBytes)>("fromBytes")
       .Static<&BinUtils::ntohs>("ntohs")
       .Static<&BinUtils::ntohi>("ntohi")
       .Static<&BinUtils::ntohl>("ntohl")

@@ -49,7 +49,12 @@ CurlHandle::CurlHandle(const std::string& url, const TransferPolicy& policy, Bod
 }
 
 CURL* CurlHandle::release() {
-  if (easy_ != nullptr) curl_easy_reset(easy_);  // keeps its caches, not its options
+  // No curl_easy_reset: it costs more than the transfer of a small answer, and the next user
+  // sets every option of this constructor again. Only what points into this object goes.
+  if (easy_ != nullptr) {
+    curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, nullptr);
+    curl_easy_setopt(easy_, CURLOPT_WRITEDATA, nullptr);
+  }
   return std::exchange(easy_, nullptr);
 }
 

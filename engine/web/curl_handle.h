@@ -35,8 +35,8 @@ class CurlHandle {
   // becomes the failure text).
   using BodyConsumer = std::function<void(std::string_view piece)>;
 
-  // `reuse`: an easy handle a finished transfer gave back (release), set up anew; null makes a
-  // new one.
+  // `reuse`: an easy handle a finished transfer gave back (release), its options here set
+  // anew (the caller sets its own again too); null makes a new one.
   CurlHandle(const std::string& url, const TransferPolicy& policy, BodyConsumer consume, CURL* reuse = nullptr);
   ~CurlHandle();
   CurlHandle(const CurlHandle&) = delete;
@@ -44,8 +44,9 @@ class CurlHandle {
 
   // Null when libcurl could not make a handle (FailureText says so).
   CURL* get() const { return easy_; }
-  // Gives the easy handle up to the caller (who frees it or hands it to the next transfer), its
-  // options reset, so that it points at nothing of this handle or its transfer any more.
+  // Gives the easy handle up to the caller (who frees it or hands it to the next transfer). It
+  // keeps its options and caches but points at nothing of this handle any more; the caller
+  // unhooks what it pointed at itself (callback data, header list, POST body).
   CURL* release();
   std::uint64_t received() const { return received_; }
   long responseCode() const;

@@ -103,6 +103,15 @@ bool Configure(Transfer& t, CURL* reuse) {
   return true;
 }
 
+// What Configure pointed at in the transfer, unset before the handle waits for the next one.
+void Unhook(CURL* e) {
+  curl_easy_setopt(e, CURLOPT_PRIVATE, nullptr);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, nullptr);
+  curl_easy_setopt(e, CURLOPT_XFERINFODATA, nullptr);
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, nullptr);
+  curl_easy_setopt(e, CURLOPT_POSTFIELDS, nullptr);
+}
+
 TransferResult ResultOf(Transfer& t, CURLcode code) {
   TransferResult result;
   result.responseCode = t.handle->responseCode();
@@ -134,8 +143,9 @@ struct CurlThread::Impl {
   // A phone keeps few connections to one server; further transfers to it wait here, in order,
   // rather than inside the multi handle (which walks its whole list of waiting transfers).
   static constexpr int kConnectionsPerServer = 8;
-  // Easy handles of finished transfers, kept for the next ones (making one costs more than the
-  // transfer of a small answer); at most this many wait.
+  // Easy handles of finished transfers, kept for the next ones with their options and caches
+  // (making one, or resetting it, costs more than the transfer of a small answer); at most this
+  // many wait.
   static constexpr std::size_t kIdleHandles = 32;
 
   std::mutex mutex;  // guards the three commands below
@@ -167,7 +177,10 @@ struct CurlThread::Impl {
   void Drop(std::unique_ptr<Transfer> transfer) {
     if (CURL* easy = transfer->easy()) {
       curl_multi_remove_handle(multi, easy);
-      if (idle.size() < kIdleHandles) idle.push_back(transfer->handle->release());
+      if (idle.size() < kIdleHandles) {
+        Unhook(easy);
+        idle.push_back(transfer->handle->release());
+      }
     }
     transfer.reset();
     active.fetch_sub(1, std::memory_order_acq_rel);

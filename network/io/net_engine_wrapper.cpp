@@ -13,6 +13,13 @@ namespace {
 std::recursive_mutex locks;
 std::vector<NetEngineWrapper*> engines;  // started wrappers; guarded by locks
 
+bool RemoveTask(std::deque<UITask>& list, int msgIdx) {
+  auto it = std::find_if(list.begin(), list.end(), [&](const UITask& t) { return t.msgIdx == msgIdx; });
+  if (it == list.end()) return false;
+  list.erase(it);
+  return true;
+}
+
 }  // namespace
 
 const Bytes NetEngineWrapper::saveOpCode{0x01};
@@ -23,7 +30,7 @@ ILogger& NetEngineWrapper::logger() { return LoggerOf<NetEngineWrapper>(); }
 void NetEngineWrapper::TaskList::add(int msgIdx, std::function<void()> action) {
   std::lock_guard guard(lock);
   actionList.push_back(UITask{std::move(action), msgIdx});
-  ++queued;
+  queued.store(static_cast<int>(actionList.size()), std::memory_order_release);
 }
 
 NetEngineWrapper::NetEngineWrapper(std::string host, int port, int timeout)
@@ -84,16 +91,11 @@ bool NetEngineWrapper::cancel(int msgIdx) {
   std::lock_guard guard(tasks_->lock);
   if (cancelled) {
     logger().debug("{0} task has been removed in Network list", msgIdx);
+  } else if (RemoveTask(taken_, msgIdx) || RemoveTask(tasks_->actionList, msgIdx)) {
+    tasks_->queued.store(static_cast<int>(tasks_->actionList.size()), std::memory_order_release);
+    logger().debug("found {0} task in UITask list, removed!", msgIdx);
   } else {
-    auto& list = tasks_->actionList;
-    auto it = std::find_if(list.begin(), list.end(), [&](const UITask& t) { return t.msgIdx == msgIdx; });
-    if (it != list.end()) {
-      list.erase(it);
-      --tasks_->queued;
-      logger().debug("found {0} task in UITask list, removed!", msgIdx);
-    } else {
-      logger().warn("{0} task not found in UI thread!", msgIdx);
-    }
+    logger().warn("{0} task not found in UI thread!", msgIdx);
   }
   return cancelled;
 }
@@ -192,12 +194,16 @@ void NetEngineWrapper::shutdown() {
 }
 
 std::function<void()> NetEngineWrapper::getTask() {
-  if (tasks_->queued.load() == 0) return {};
-  std::lock_guard guard(tasks_->lock);
-  if (tasks_->actionList.empty()) return {};
-  std::function<void()> action = std::move(tasks_->actionList.front().action);
-  tasks_->actionList.pop_front();
-  --tasks_->queued;
+  if (taken_.empty()) {
+    // Everything queued so far at once: one lock for many tasks.
+    if (tasks_->queued.load(std::memory_order_acquire) == 0) return {};
+    std::lock_guard guard(tasks_->lock);
+    taken_.swap(tasks_->actionList);
+    tasks_->queued.store(0, std::memory_order_release);
+    if (taken_.empty()) return {};
+  }
+  std::function<void()> action = std::move(taken_.front().action);
+  taken_.pop_front();
   return action;
 }
 

@@ -84,7 +84,8 @@ class NetEngineWrapper : public TaskProductor {
   struct TaskList {
     std::recursive_mutex lock;
     std::deque<UITask> actionList;  // guarded by lock
-    std::atomic<int> queued{0};     // actionList's size, so the pump skips the lock when empty
+    // actionList's size, so the pump skips the lock when empty; stored (not counted) under lock.
+    std::atomic<int> queued{0};
     void add(int msgIdx, std::function<void()> action);
   };
 
@@ -92,6 +93,9 @@ class NetEngineWrapper : public TaskProductor {
   OnResponse mainThread(OnResponse onResponse);
 
   std::shared_ptr<TaskList> tasks_ = std::make_shared<TaskList>();
+  // Main thread only: tasks getTask took from the list in one go, older than any still there;
+  // handed out first (and searched by cancel).
+  std::deque<UITask> taken_;
   bool started_ = false;
 };
 

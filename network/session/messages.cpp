@@ -11,29 +11,12 @@
 namespace NetEngine::session {
 namespace {
 
-// Appends `size` bytes at `data` to `out`, whose capacity the caller reserved. Large ranges go
-// in 2 KiB steps: above about that size the C library copies with `rep movsb`, which on some
-// processors runs twenty times slower when the target lies a few bytes past the source modulo
-// 4 KiB, and that is where the heap puts a buffer allocated after its source.
-void Append(Bytes& out, const std::uint8_t* data, std::size_t size) {
-  constexpr std::size_t kStep = 2048;
-  for (std::size_t done = 0; done < size; done += kStep) {
-    const std::size_t n = std::min(kStep, size - done);
-    out.insert(out.end(), data + done, data + done + n);
-  }
-}
-
-Bytes Copy(const Bytes& from, std::size_t pos, std::size_t size) {
-  Bytes out;
-  out.reserve(size);
-  Append(out, from.data() + pos, size);
-  return out;
-}
+using View = ByteField::View;
 
 // Reads the fields of a payload in order; every read is bounds-checked.
 class PayloadReader {
  public:
-  PayloadReader(const TMessage& m, const char* kind) : data_(*m.payload), kind_(kind) {}
+  PayloadReader(const TMessage& m, const char* kind) : payload_(m.payload), data_(*m.payload), kind_(kind) {}
 
   template <typename T>
   T integer(const char* field) {
@@ -43,13 +26,14 @@ class PayloadReader {
     pos_ += sizeof(T);
     return static_cast<T>(v);
   }
-  Bytes bytes(std::size_t size, const char* field) {
+  // A view into the payload.
+  ByteField bytes(std::size_t size, const char* field) {
     need(size, field);
-    Bytes out = Copy(data_, pos_, size);
+    ByteField out = payload_.slice(pos_, size);
     pos_ += size;
     return out;
   }
-  Bytes rest() { return bytes(data_.size() - pos_, "message"); }
+  ByteField rest() { return bytes(data_.size() - pos_, "message"); }
   [[noreturn]] void fail(const std::string& why) const {
     throw engine::HostError(engine::Format("cannot parse a {0} message: {1}", kind_, why));
   }
@@ -61,54 +45,68 @@ class PayloadReader {
                           pos_));
   }
 
-  const Bytes& data_;
+  const ByteField& payload_;
+  const View& data_;
   const char* kind_;
   std::size_t pos_ = 0;
 };
 
-const Bytes& Required(const std::optional<Bytes>& field, const char* kind, const char* name) {
+View Required(const ByteField& field, const char* kind, const char* name) {
   if (!field)
     throw engine::HostError(engine::Format("cannot serialise a {0} message: its {1} is missing (set it, empty if need be)",
                                            kind, name));
   return *field;
 }
 
-std::uint8_t OpCodeLength(const Bytes& opCode, const char* kind) {
+std::uint8_t OpCodeLength(View opCode, const char* kind) {
   if (opCode.size() > 255)
     throw engine::HostError(engine::Format("cannot serialise a {0} message: its opcode is {1} bytes, at most 255 fit", kind,
                                            opCode.size()));
   return static_cast<std::uint8_t>(opCode.size());
 }
 
-std::optional<Bytes> OpCodeOrNone(Bytes opCode) {
-  if (opCode.empty()) return std::nullopt;
+ByteField OpCodeOrNone(ByteField opCode) {
+  if (opCode->empty()) return std::nullopt;
   return opCode;
 }
 
 }  // namespace
 
-// Appends fields to a buffer reserved for them: the fixed-size integers gather in a small array
-// and go in with the bytes that follow, so the data is copied once and nothing is zero-filled.
+// Appends fields to a buffer reserved for them. Integers and short byte fields gather in a small
+// array that goes in with one insert (a small frame is one copy into the buffer); longer fields
+// go straight from their source, so the data is copied once and nothing is zero-filled.
 class FieldWriter {
  public:
   FieldWriter(Bytes& out, std::size_t size) : out_(out) { out_.reserve(out_.size() + size); }
   template <typename T>
   void integer(T value) {
     auto u = static_cast<std::make_unsigned_t<T>>(value);
-    for (std::size_t i = sizeof(T); i-- > 0;) head_[headSize_++] = static_cast<std::uint8_t>(u >> (8 * i));
+    std::uint8_t big[sizeof(T)];
+    for (std::size_t i = 0; i < sizeof(T); ++i) big[i] = static_cast<std::uint8_t>(u >> (8 * (sizeof(T) - 1 - i)));
+    gather(big, sizeof(T));
   }
-  void bytes(const Bytes& data) {
+  void bytes(View data) {
+    if (data.empty()) return;  // an empty view may have no address
+    if (data.size() <= sizeof(head_) - headSize_) {
+      gather(data.data(), data.size());
+      return;
+    }
     flush();
-    Append(out_, data.data(), data.size());
+    AppendBytes(out_, data);
   }
   void finish() { flush(); }
 
  private:
+  void gather(const std::uint8_t* data, std::size_t size) {
+    if (size > sizeof(head_) - headSize_) flush();
+    std::memcpy(head_ + headSize_, data, size);
+    headSize_ += size;
+  }
   void flush() {
     out_.insert(out_.end(), head_, head_ + headSize_);
     headSize_ = 0;
   }
-  std::uint8_t head_[48];  // the frame length, the header and the fixed fields of any kind
+  std::uint8_t head_[256];  // the frame length, the header, the fixed fields and short data
   std::size_t headSize_ = 0;
   Bytes& out_;
 };
@@ -138,7 +136,7 @@ TMessage& TMessage::fromByte(const Bytes& rawData) {
   for (int i = 9; i < 13; ++i) idx = (idx << 8) | rawData[i];
   userId = static_cast<std::int64_t>(id);
   msgIdx = static_cast<std::int32_t>(idx);
-  payload = Copy(rawData, HEADER_SIZE, rawData.size() - HEADER_SIZE);
+  payload = ByteField::CopyOf(View(rawData).subspan(HEADER_SIZE));
   return *this;
 }
 
@@ -170,12 +168,11 @@ void TMessage::writePayload(FieldWriter& out) {
 }
 
 void TMessage::storePayload() {
-  const std::size_t size = payloadSize();
-  Bytes& out = payload ? *payload : payload.emplace();
-  out.clear();
-  FieldWriter w(out, size);
+  Bytes out;
+  FieldWriter w(out, payloadSize());
   writePayload(w);
   w.finish();
+  payload = std::move(out);
 }
 
 TMessage& Request::fromByte(const Bytes& rawData) {
@@ -193,8 +190,8 @@ Bytes Request::toBytes() {
 }
 
 std::size_t Request::payloadSize() {
-  const Bytes& op = Required(opCode, "Request", "opcode");
-  const Bytes& msg = Required(message, "Request", "message");
+  const View op = Required(opCode, "Request", "opcode");
+  const View msg = Required(message, "Request", "message");
   opCodeLength = OpCodeLength(op, "Request");
   return 1 + op.size() + msg.size();
 }
@@ -223,8 +220,8 @@ Bytes RoomMsg::toBytes() {
 }
 
 std::size_t RoomMsg::payloadSize() {
-  const Bytes& op = Required(opCode, "RoomMsg", "opcode");
-  const Bytes& msg = Required(message, "RoomMsg", "message");
+  const View op = Required(opCode, "RoomMsg", "opcode");
+  const View msg = Required(message, "RoomMsg", "message");
   OpCodeLength(op, "RoomMsg");
   return 13 + op.size() + msg.size();
 }
@@ -255,8 +252,8 @@ Bytes Publish::toBytes() {
 }
 
 std::size_t Publish::payloadSize() {
-  const Bytes& t = Required(topic, "Publish", "topic");
-  const Bytes& msg = Required(message, "Publish", "message");
+  const View t = Required(topic, "Publish", "topic");
+  const View msg = Required(message, "Publish", "message");
   if (t.size() > 32767)
     throw engine::HostError(
         engine::Format("cannot serialise a Publish message: its topic is {0} bytes, at most 32767 fit", t.size()));

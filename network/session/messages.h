@@ -7,16 +7,17 @@
 // topic length it declares, a negative topic length. Serialising fails when a required field
 // is missing or an opcode or topic is longer than its length field can carry.
 // `appendFrame` is the send path's form: the whole frame encoded from the fields straight into
-// the caller's buffer, the data copied once (it leaves `payload` as it is).
+// the caller's buffer, the data copied once (it leaves `payload` as it is). A parse copies the
+// payload once; the fields read from it are views into that copy (see byte_field.h).
 // A message belongs to one thread at a time.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "network/bytes.h"
+#include "network/session/byte_field.h"
 #include "network/session/message_type.h"
 
 namespace NetEngine::session {
@@ -42,7 +43,7 @@ class TMessage {
   MessageType msgType;
   std::int64_t userId = 0;
   std::int32_t msgIdx = 0;
-  std::optional<Bytes> payload;
+  ByteField payload;
 
  protected:
   explicit TMessage(MessageType type) : msgType(type) {}
@@ -50,8 +51,7 @@ class TMessage {
   // forms give `payload` as it stands, the five subclasses build it from their fields.
   virtual std::size_t payloadSize();
   virtual void writePayload(FieldWriter& out);
-  // Builds `payload` from the fields, reusing its storage (a kept message is serialised again
-  // on each resend).
+  // Builds `payload` from the fields.
   void storePayload();
 };
 
@@ -92,8 +92,8 @@ class Request : public TMessage {
   Bytes toBytes() override;
 
   std::int32_t opCodeLength = 0;
-  std::optional<Bytes> opCode;  // none when parsed with length 0
-  std::optional<Bytes> message;
+  ByteField opCode;  // none when parsed with length 0
+  ByteField message;
 
  private:
   std::size_t payloadSize() override;
@@ -111,8 +111,8 @@ class RoomMsg : public TMessage {
   std::int32_t senderID = 0;
   std::int32_t receiverID = 0;
   std::int32_t opCodeLength = 0;
-  std::optional<Bytes> opCode;
-  std::optional<Bytes> message;
+  ByteField opCode;
+  ByteField message;
 
  private:
   std::size_t payloadSize() override;
@@ -128,8 +128,8 @@ class Publish : public TMessage {
 
   std::int64_t senderID = 0;
   std::int16_t topicLength = 0;
-  std::optional<Bytes> topic;
-  std::optional<Bytes> message;
+  ByteField topic;
+  ByteField message;
 
  private:
   std::size_t payloadSize() override;

@@ -123,6 +123,20 @@ TEST_F(PumpTest, CancellingAQueuedResultRemovesItAndReturnsFalse) {
   EXPECT_EQ(events.events(), (std::vector<std::string>{"logon:1001:ok:True"}));
 }
 
+TEST_F(PumpTest, ATaskCancelsAResultQueuedBehindItInTheSamePass) {
+  NetEngineWrapper a("127.0.0.1", 1, 3);
+  std::vector<std::string> ran;
+  a.addTask(0, [&] {
+    ran.push_back("first");
+    EXPECT_FALSE(a.cancel(7));
+  });
+  a.addTask(7, [&] { ran.push_back("cancelled"); });
+  a.addTask(0, [&] { ran.push_back("last"); });
+  runFrames(1);
+  EXPECT_EQ(ran, (std::vector<std::string>{"first", "last"}));
+  EXPECT_TRUE(hasLine("found 7 task in UITask list, removed!"));
+}
+
 TEST_F(PumpTest, RoomMessagesCarryTheSaveFlagAsTheirOpcode) {
   Recorder events;
   auto wrapper = connect(events);

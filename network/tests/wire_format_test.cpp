@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -184,6 +185,23 @@ TEST(WireFormat, ParsedFieldsFollowTheTables) {
   EXPECT_EQ(reply->msgIdx, INT32_MIN);
   EXPECT_EQ(reply->payload, Bytes{});
   EXPECT_EQ(reply->ToString(), "Type:LogonReply, userId:-2, index:-2147483648");
+}
+
+TEST(WireFormat, ParsedFieldsAreViewsIntoOneCopyOfThePayloadThatOutlivesTheMessage) {
+  Bytes body = Concat({B({0x10, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 3}), B({2, 0x6f, 0x70, 7, 8, 9})});
+  auto request = std::dynamic_pointer_cast<Request>(MessageFactory::fromBytes(body));
+  ASSERT_TRUE(request);
+  EXPECT_NE(request->payload->data(), body.data() + 13) << "the payload is a copy";
+  EXPECT_EQ(request->opCode->data(), request->payload->data() + 1) << "the opcode is not copied again";
+  EXPECT_EQ(request->message->data(), request->payload->data() + 3) << "nor is the data";
+  ByteField kept = request->message;
+  std::fill(body.begin(), body.end(), 0);
+  request.reset();
+  EXPECT_EQ(kept, B({7, 8, 9})) << "a field keeps its bytes alive";
+  ByteField moved = std::move(kept);
+  EXPECT_FALSE(kept.has_value()) << "a moved-from field is none";
+  const std::optional<Bytes> copied = moved;
+  EXPECT_EQ(copied, B({7, 8, 9}));
 }
 
 TEST(WireFormat, MalformedBodiesFailCleanly) {
