@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "apps/orbhost/boot_pictures.h"
 #include "apps/orbhost/progress_bar.h"
 #include "engine/android/fake_phone.h"
 
@@ -18,6 +19,7 @@ struct BootChoices {
   std::string sdk = "ok";           // ok | never | fail | switch (every SDK step)
   std::string onDialog = "retry:3"; // retry[:N] | quit | ask
   std::string server;               // empty: the URLs of the build settings
+  PictureOptions pictures;
 };
 
 struct BootOutcome {
