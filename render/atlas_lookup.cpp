@@ -37,6 +37,7 @@ const ui::Atlas* AtlasLookup::ByName(const std::string& name) {
     if (auto asset = engine::Resources::Load<engine::ObjectTemplate>(kFolder + name)) {
       found = asset->root()->GetComponent<ui::Atlas>();
       if (!found) WarnOnce(name, "has no ui.Atlas component on its root");
+      held_.push_back(std::move(asset));
     }
   } catch (const engine::HostError& e) {
     WarnOnce(name, std::string("does not load: ") + e.what());
