@@ -68,11 +68,12 @@ Tint::Tint(const engine::Color& colour, double finalAlpha) {
   }
 }
 
-void DrawTexels(Canvas& canvas, const Clip& clip, PixelSpan area, const engine::Texture2D& texture,
-                const std::vector<int>& columns, const std::vector<int>& rows, const Tint& tint) {
-  PixelSpan span = Visible(canvas, clip, area);
-  if (span.empty()) return;
-  const Fade fade(clip.soft, span);
+namespace {
+
+// One run of DrawTexels; `soft` says whether any pixel may fade.
+template <bool soft>
+void Texels(Canvas& canvas, PixelSpan span, const Fade& fade, PixelSpan area, const engine::Texture2D& texture,
+            const std::vector<int>& columns, const std::vector<int>& rows, const Tint& tint) {
   const engine::Color32* texels = texture.pixels().data();
   const int* columnOf = columns.data() + (span.x0 - area.x0);
   const std::size_t stride = static_cast<std::size_t>(texture.width());
@@ -82,11 +83,28 @@ void DrawTexels(Canvas& canvas, const Clip& clip, PixelSpan area, const engine::
     for (int x = span.x0; x < span.x1; ++x) {
       const engine::Color32 t = row[columnOf[x - span.x0]];
       unsigned a = tint.alpha[t.a];
-      if (!fade.none()) a = (a * fade.At(x, y) + kAlphaOne / 2) / kAlphaOne;
+      if constexpr (soft) a = (a * fade.At(x, y) + kAlphaOne / 2) / kAlphaOne;
       if (a == 0) continue;
-      Blend(out[x], tint.channel[0][t.r], tint.channel[1][t.g], tint.channel[2][t.b], a);
+      const unsigned r = tint.channel[0][t.r], g = tint.channel[1][t.g], b = tint.channel[2][t.b];
+      if (a == kAlphaOne) {  // opaque: the source alone, rounded from 1/16
+        out[x] = {static_cast<std::uint8_t>((r + 8) >> 4), static_cast<std::uint8_t>((g + 8) >> 4),
+                  static_cast<std::uint8_t>((b + 8) >> 4), 255};
+        continue;
+      }
+      Blend(out[x], r, g, b, a);
     }
   }
+}
+
+}  // namespace
+
+void DrawTexels(Canvas& canvas, const Clip& clip, PixelSpan area, const engine::Texture2D& texture,
+                const std::vector<int>& columns, const std::vector<int>& rows, const Tint& tint) {
+  PixelSpan span = Visible(canvas, clip, area);
+  if (span.empty()) return;
+  const Fade fade(clip.soft, span);
+  if (fade.none()) Texels<false>(canvas, span, fade, area, texture, columns, rows, tint);
+  else Texels<true>(canvas, span, fade, area, texture, columns, rows, tint);
 }
 
 void DrawCoverage(Canvas& canvas, const Clip& clip, int x, int y, const std::uint8_t* coverage, int width, int height,
