@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -26,19 +24,13 @@ TEST_F(RenderTest, TheCaptureOfA1280By720ScreenDecodesAsA1280By720PictureOfIt) {
   ASSERT_EQ(saved, engine::Application::persistentDataPath() + "/shot.png");
   std::ifstream in(saved, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  ASSERT_TRUE(png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()));
-  image.format = PNG_FORMAT_RGBA;
-  std::vector<unsigned char> rgba(PNG_IMAGE_SIZE(image));
-  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr));
-  EXPECT_EQ(image.width, 1280u);
-  EXPECT_EQ(image.height, 720u);
-  auto at = [&](int x, int y) { return rgba[(static_cast<std::size_t>(y) * 1280 + x) * 4]; };
-  EXPECT_EQ(at(20, 40), 255);
-  EXPECT_EQ(at(59, 79), 255);
-  EXPECT_EQ(at(60, 40), 0);
-  EXPECT_EQ(at(640, 360), 0);
+  auto picture = engine::Texture2D::FromPNG("shot", bytes);
+  EXPECT_EQ(picture->width(), 1280);
+  EXPECT_EQ(picture->height(), 720);
+  EXPECT_EQ(picture->GetPixel(20, 40), kWhite);
+  EXPECT_EQ(picture->GetPixel(59, 79), kWhite);
+  EXPECT_EQ(picture->GetPixel(60, 40), kBlack);
+  EXPECT_EQ(picture->GetPixel(640, 360), kBlack);
 }
 
 TEST_F(RenderTest, OnlyChangedFramesAreDrawnAndNothingIsDrawnUnasked) {
