@@ -9,6 +9,8 @@
 #include "uikit/input_field.h"
 #include "uikit/key_navigation.h"
 #include "uikit/label.h"
+#include "uikit/panel.h"
+#include "uikit/root.h"
 #include "uikit/sprite.h"
 #include "uikit/tween_alpha.h"
 #include "uikit/tween_color.h"
@@ -22,6 +24,10 @@ namespace ui {
 
 void to_json(nlohmann::json& j, Pivot p) { j = PivotName(p); }
 void from_json(const nlohmann::json& j, Pivot& p) { p = ParsePivot(j.get<std::string>()); }
+void to_json(nlohmann::json& j, Panel::Clipping c) { j = ClippingName(c); }
+void from_json(const nlohmann::json& j, Panel::Clipping& c) { c = ParseClipping(j.get<std::string>()); }
+void to_json(nlohmann::json& j, Root::Scaling s) { j = ScalingName(s); }
+void from_json(const nlohmann::json& j, Root::Scaling& s) { s = ParseScaling(j.get<std::string>()); }
 void to_json(nlohmann::json& j, Tweener::Method m) { j = MethodName(m); }
 void from_json(const nlohmann::json& j, Tweener::Method& m) { m = ParseMethod(j.get<std::string>()); }
 void to_json(nlohmann::json& j, Tweener::Style s) { j = StyleName(s); }
@@ -120,6 +126,19 @@ void RegisterUiKitClasses() {
       .Reference("onDown", &KeyNavigation::onDown)
       .Reference("onLeft", &KeyNavigation::onLeft)
       .Reference("onRight", &KeyNavigation::onRight);
+  engine::ClassRegistry::Instance()
+      .Register<Panel>("ui.Panel")
+      .Property("depth", &Panel::depth, &Panel::depth)
+      .Field("clipping", &Panel::clipping)
+      .Property("baseClipRegion", &Panel::baseClipRegion, &Panel::baseClipRegion)
+      .Property("clipOffset", &Panel::clipOffset, &Panel::clipOffset)
+      .Property("clipSoftness", &Panel::clipSoftness, &Panel::clipSoftness);
+  engine::ClassRegistry::Instance()
+      .Register<Root>("ui.Root")
+      .Field("scalingStyle", &Root::scalingStyle)
+      .Field("manualHeight", &Root::manualHeight)
+      .Field("minimumHeight", &Root::minimumHeight)
+      .Field("maximumHeight", &Root::maximumHeight);
   RegisterTween<TweenAlpha>("ui.TweenAlpha");
   RegisterTween<TweenScale>("ui.TweenScale");
   RegisterTween<TweenVolume>("ui.TweenVolume");

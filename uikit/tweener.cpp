@@ -8,6 +8,7 @@
 #include "engine/debug.h"
 #include "engine/error.h"
 #include "engine/time.h"
+#include "uikit/enum_names.h"
 
 namespace ui {
 namespace {
@@ -41,22 +42,12 @@ double Shape(Tweener::Method method, double t) {
   return t;
 }
 
-template <typename E, std::size_t N>
-E Parse(std::string_view name, const char* const (&names)[N], const char* what) {
-  std::string all;
-  for (std::size_t i = 0; i < N; ++i) {
-    if (name == names[i]) return static_cast<E>(i);
-    all += (i ? ", " : "") + std::string(names[i]);
-  }
-  throw engine::HostError("unknown tween " + std::string(what) + " '" + std::string(name) + "' (use one of " + all + ")");
-}
-
 }  // namespace
 
 const char* MethodName(Tweener::Method method) { return kMethodNames[static_cast<int>(method)]; }
 const char* StyleName(Tweener::Style style) { return kStyleNames[static_cast<int>(style)]; }
-Tweener::Method ParseMethod(std::string_view name) { return Parse<Tweener::Method>(name, kMethodNames, "method"); }
-Tweener::Style ParseStyle(std::string_view name) { return Parse<Tweener::Style>(name, kStyleNames, "style"); }
+Tweener::Method ParseMethod(std::string_view name) { return ParseEnum<Tweener::Method>(name, kMethodNames, "tween method"); }
+Tweener::Style ParseStyle(std::string_view name) { return ParseEnum<Tweener::Style>(name, kStyleNames, "tween style"); }
 
 Tweener* Tweener::current() { return Current().get(); }
 

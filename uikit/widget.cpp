@@ -5,6 +5,7 @@
 
 #include "engine/error.h"
 #include "engine/transform.h"
+#include "uikit/enum_names.h"
 
 namespace ui {
 namespace {
@@ -21,14 +22,7 @@ engine::Vector2 PivotOffset(Pivot pivot) {
 
 const char* PivotName(Pivot pivot) { return kPivotNames[static_cast<int>(pivot)]; }
 
-Pivot ParsePivot(std::string_view name) {
-  std::string all;
-  for (int i = 0; i < 9; ++i) {
-    if (name == kPivotNames[i]) return static_cast<Pivot>(i);
-    all += (i ? ", " : "") + std::string(kPivotNames[i]);
-  }
-  throw engine::HostError("unknown pivot '" + std::string(name) + "' (use one of " + all + ")");
-}
+Pivot ParsePivot(std::string_view name) { return ParseEnum<Pivot>(name, kPivotNames, "pivot"); }
 
 void Widget::depth(int value) {
   if (depth_ != value) depth_ = value, changed_ = true;
