@@ -17,8 +17,8 @@ inline void Blend(engine::Color32& d, unsigned r, unsigned g, unsigned b, unsign
 }
 
 // The fade of the soft regions over one area, as per-column and per-row factors (in 1/4096);
-// a pixel's factor is, for each region, the smaller of its column's and its row's, multiplied
-// over the regions.
+// a pixel's factor is the product of its column's and its row's, over every region (as the
+// kit's panels fade).
 class Fade {
  public:
   Fade(const std::vector<SoftRegion>& regions, PixelSpan area) : area_(area) {
@@ -34,8 +34,8 @@ class Fade {
   unsigned At(int x, int y) const {
     unsigned f = kAlphaOne;
     for (const auto& a : axes_) {
-      unsigned m = std::min(a.columns[static_cast<std::size_t>(x - area_.x0)], a.rows[static_cast<std::size_t>(y - area_.y0)]);
-      f = (f * m + kAlphaOne / 2) / kAlphaOne;
+      f = (f * a.columns[static_cast<std::size_t>(x - area_.x0)] + kAlphaOne / 2) / kAlphaOne;
+      f = (f * a.rows[static_cast<std::size_t>(y - area_.y0)] + kAlphaOne / 2) / kAlphaOne;
     }
     return f;
   }

@@ -1,9 +1,11 @@
 // render::DrawList: what one picture of the screen draws, in drawing order. Every enabled
 // sprite, texture and label widget on an active scene object, grouped by the panel that holds
-// it (its nearest panel above; the screen for none), the groups in panel depth order, and within
-// a group by widget depth, ties in the tree's order (roots in creation order, children in
-// order). Each item carries its pixel rectangle, its colour with its final alpha (its own alpha
-// times that of every widget and panel above it), its clip and what it shows. Two lists are
+// it (its nearest enabled panel above; the screen, which sorts as a panel of depth 0, for none),
+// the groups in panel depth order (ties in the order met), and within a group by widget depth,
+// ties in the tree's order (roots in creation order, children in order). Each item carries its
+// pixel rectangle, its colour with its final alpha (its own alpha times that of the widget of
+// every object above it), its clip (the regions of the clipping panels above it, intersected,
+// each fading over its softness) and what it shows. Two lists are
 // equal when pictures of them would be the same: the renderer redraws only when they differ or
 // a widget's changed mark is set. Items that would draw nothing (alpha 0, no area) are left
 // out. Main thread only.
@@ -42,6 +44,7 @@ struct DrawItem {
 
 using DrawList = std::vector<DrawItem>;
 
-DrawList BuildDrawList(const ScreenSpace& space, AtlasLookup& atlases);
+// The draw list of the scene on a screen of that size (screen_space.h places it).
+DrawList BuildDrawList(int width, int height, AtlasLookup& atlases);
 
 }  // namespace render

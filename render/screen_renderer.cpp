@@ -51,7 +51,7 @@ bool ScreenRenderer::Paint() {
   State& s = S();
   const int width = engine::FrameBuffer::width(), height = engine::FrameBuffer::height();
   AtlasLookup atlases;
-  DrawList list = BuildDrawList(ScreenSpace(width, height), atlases);
+  DrawList list = BuildDrawList(width, height, atlases);
   bool changed = std::any_of(list.begin(), list.end(), [](const DrawItem& i) { return i.widget->changed(); });
   if (!changed && width == s.width && height == s.height && list == s.last) return false;
 

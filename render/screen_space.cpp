@@ -28,6 +28,12 @@ ScreenSpace::ScreenSpace(int screenWidth, int screenHeight)
       centreX_(screenWidth / 2.0),
       centreY_(screenHeight / 2.0) {}
 
+ScreenSpace ScreenSpace::UnderRoot(int screenWidth, int screenHeight) {
+  ScreenSpace space(screenWidth, screenHeight);
+  space.scale_ = screenHeight / 2.0;
+  return space;
+}
+
 engine::Vector2 ScreenSpace::ToPixels(const engine::Vector3& world) const {
   return {centreX_ + world.x * scale_, centreY_ - world.y * scale_};
 }

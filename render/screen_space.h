@@ -1,7 +1,9 @@
-// render::ScreenSpace: where the UI's units land on the screen. The layout is designed against
-// 1280 × 720 with the origin at the screen's centre and y up; a screen of another shape shows
-// the whole design area, scaled by the smaller of its width / 1280 and height / 720, so a wider
-// screen gains design width and a narrower one design height (as screen adaptation assumes).
+// render::ScreenSpace: where world positions land on the screen, the origin at the screen's
+// centre and y up. Widgets outside a UI root are placed in UI pixels of the 1280 × 720 design: a
+// screen of another shape shows the whole design area, scaled by the smaller of its width / 1280
+// and height / 720, so a wider screen gains design width and a narrower one design height (as
+// screen adaptation assumes). Under a UI root (which scales its tree so the screen's height spans
+// two world units) the camera's view applies: half the screen's height in pixels per world unit.
 // Pixels are addressed from the top-left corner, y down. Pure, any thread.
 #pragma once
 
@@ -32,7 +34,10 @@ class ScreenSpace {
   static constexpr double kDesignWidth = 1280;
   static constexpr double kDesignHeight = 720;
 
+  // The design's placement.
   ScreenSpace(int screenWidth, int screenHeight);
+  // The camera's, under a UI root.
+  static ScreenSpace UnderRoot(int screenWidth, int screenHeight);
   // Pixels per UI unit.
   double scale() const { return scale_; }
   engine::Vector2 ToPixels(const engine::Vector3& world) const;
