@@ -14,21 +14,39 @@
 namespace render {
 namespace {
 
-constexpr std::size_t kMaxGlyphsPerFont = 8192;
+// Bounds on what the cache holds: glyphs of huge sizes are large, so the bound is on bytes.
+constexpr std::size_t kMaxBytesPerFont = 32u << 20;
 constexpr std::size_t kMaxFonts = 16;
 
 std::uint64_t Key(int size, char32_t cp) { return static_cast<std::uint64_t>(size) << 32 | cp; }
+
+// Glyphs by size and code point, emptied whole when they would take too many bytes.
+class GlyphMap {
+ public:
+  template <typename Make>
+  const GlyphBitmap& Get(std::uint64_t key, Make make) {
+    if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+    GlyphBitmap g = make();
+    if (bytes_ + g.coverage.size() > kMaxBytesPerFont) glyphs_.clear(), bytes_ = 0;
+    bytes_ += g.coverage.size() + sizeof(GlyphBitmap);
+    return glyphs_.emplace(key, std::move(g)).first->second;
+  }
+
+ private:
+  std::unordered_map<std::uint64_t, GlyphBitmap> glyphs_;
+  std::size_t bytes_ = 0;
+};
 
 struct FontFile {
   std::shared_ptr<const std::string> bytes;  // kept alive: stb reads it in place
   stbtt_fontinfo info{};
   int ascentUnits = 0;
-  std::unordered_map<std::uint64_t, GlyphBitmap> glyphs;
+  GlyphMap glyphs;
 };
 
 struct Cache {
   std::map<const std::string*, FontFile> files;
-  std::unordered_map<std::uint64_t, GlyphBitmap> boxes;  // the fixed-advance font's
+  GlyphMap boxes;  // the fixed-advance font's
 };
 
 Cache& C() {
@@ -93,19 +111,9 @@ const GlyphBitmap& Glyphs::Get(const ui::Font& font, int size, char32_t cp) {
   std::uint64_t key = Key(size, cp);
   if (const auto* tt = dynamic_cast<const ui::TrueTypeFont*>(&font)) {
     FontFile& f = FileOf(*tt);
-    if (auto it = f.glyphs.find(key); it != f.glyphs.end()) return it->second;
-    if (f.glyphs.size() >= kMaxGlyphsPerFont) f.glyphs.clear();
-    return f.glyphs.emplace(key, Rasterise(f, size, cp)).first->second;
+    return f.glyphs.Get(key, [&] { return Rasterise(f, size, cp); });
   }
-  auto& boxes = C().boxes;
-  if (auto it = boxes.find(key); it != boxes.end()) return it->second;
-  if (boxes.size() >= kMaxGlyphsPerFont) boxes.clear();
-  return boxes.emplace(key, Box(size, cp)).first->second;
-}
-
-void Glyphs::Clear() {
-  C().files.clear();
-  C().boxes.clear();
+  return C().boxes.Get(key, [&] { return Box(size, cp); });
 }
 
 }  // namespace render

@@ -1,8 +1,8 @@
 // render::Glyphs: the pictures of a label's glyphs. TrueType fonts are rasterised with
 // stb_truetype into anti-aliased coverage, cached by font file, pixel size and code point (the
-// cache keeps the file it read, and is bounded); the fixed-advance font's glyphs are solid boxes,
-// so tests are deterministic. Metrics (advances, kerning, line height) stay the kit's, so glyphs
-// land where the kit measured them. Main thread only.
+// cache keeps the file it read, and is bounded in bytes); the fixed-advance font's glyphs are
+// solid boxes, so tests are deterministic. Metrics (advances, kerning, line height) stay the
+// kit's, so glyphs land where the kit measured them. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -26,9 +26,8 @@ class Glyphs {
   // The baseline's distance below a line's top, in pixels.
   static double Ascent(const ui::Font& font, int size);
   // Empty for glyphs with nothing to draw (spaces, glyphs above kMaxSide). Valid until the
-  // next Get or Clear.
+  // next Get.
   static const GlyphBitmap& Get(const ui::Font& font, int size, char32_t cp);
-  static void Clear();
 };
 
 }  // namespace render

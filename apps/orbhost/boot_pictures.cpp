@@ -9,7 +9,6 @@
 #include "engine/error.h"
 #include "engine/texture.h"
 #include "engine/time.h"
-#include "render/screen_renderer.h"
 
 namespace fs = std::filesystem;
 
@@ -31,11 +30,6 @@ BootPictures::BootPictures(const PictureOptions& options, ProgressBar& bar) : op
   if (error || !fs::is_directory(options_.folder))
     throw engine::HostError("cannot make the pictures folder '" + options_.folder + "'" +
                             (error ? ": " + error.message() : ": a file of that name is in the way"));
-  render::ScreenRenderer::Install();
-}
-
-BootPictures::~BootPictures() {
-  if (!options_.folder.empty()) render::ScreenRenderer::Uninstall();
 }
 
 void BootPictures::Frame(const BootScreen& screen) {

@@ -4,7 +4,7 @@
 // taken whenever the loading screen's info text or step changes, whenever a dialog or the terms
 // panel has come up, and once at the end; with --screenshot-at SECONDS only one, at the first
 // frame at or after SECONDS of the run's clock (the last frame if the run ends sooner). Without
-// --screenshots nothing is drawn at all. Main thread only.
+// --screenshots (and without a capture by the game) nothing is drawn at all. Main thread only.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -33,12 +33,9 @@ struct BootScreen {
 
 class BootPictures {
  public:
-  // Makes the folder and installs the renderer when pictures are asked for; fails with a
-  // HostError naming the folder when it cannot be made.
+  // Makes the folder when pictures are asked for; fails with a HostError naming the folder when
+  // it cannot be made. The client's set-up has installed the renderer.
   BootPictures(const PictureOptions& options, ProgressBar& bar);
-  ~BootPictures();
-  BootPictures(const BootPictures&) = delete;
-  BootPictures& operator=(const BootPictures&) = delete;
 
   // Each frame of the boot, before the frame's choices are made (a dialog's picture shows the
   // dialog, not what its button leads to).
