@@ -1,7 +1,6 @@
 #include "render/draw_list.h"
 
 #include <algorithm>
-
 #include <cmath>
 
 #include "engine/game_object.h"
@@ -24,9 +23,9 @@ struct Context {
   int groupDepth = 0;
 };
 
-// An item with the keys it is sorted by.
+// An item with the keys it is sorted by (stably: ties keep the tree's order).
 struct Placed {
-  int groupDepth, group, depth, order;
+  int groupDepth, group, depth;
   DrawItem item;
 };
 
@@ -117,7 +116,7 @@ class Walk {
     } else {
       return;  // a plain widget holds others and draws nothing itself
     }
-    placed_.push_back({context.groupDepth, context.group, widget.depth(), static_cast<int>(placed_.size()), std::move(item)});
+    placed_.push_back({context.groupDepth, context.group, widget.depth(), std::move(item)});
   }
 
   const ScreenSpace design_, underRoot_;

@@ -54,13 +54,11 @@ bool DialogUp(VersionUpdaterDialog* dialog) {
   return dialog && dialog->gameObject()->activeInHierarchy() && (!dialog->alphaTweener || dialog->alphaTweener->to == 1);
 }
 
+bool FadedIn(const ui::Tweener* tween) { return !tween || tween->tweenFactor() >= 1; }
+
 // Up and faded in, as a player sees it before pressing.
 bool DialogShown(VersionUpdaterDialog* dialog) {
-  if (!DialogUp(dialog)) return false;
-  for (const ui::Tweener* tween : {static_cast<const ui::Tweener*>(dialog->alphaTweener.get()),
-                                   static_cast<const ui::Tweener*>(dialog->scaleTweener.get())})
-    if (tween && tween->tweenFactor() < 1) return false;
-  return true;
+  return DialogUp(dialog) && FadedIn(dialog->alphaTweener.get()) && FadedIn(dialog->scaleTweener.get());
 }
 
 CNLoadingPolicy* TermsUp(engine::GameObject& screen) {
