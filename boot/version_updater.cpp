@@ -453,7 +453,10 @@ void VersionUpdater::FeedbackClick() { MailUtil::Send(supportMailAddress, produc
 
 // --- analytics and errors ---------------------------------------------------------------------------
 
-void VersionUpdater::RecordStep(const std::string& step) { CountlyWrapper::RecordStepEvent("loadstep", {{"step", step}}); }
+void VersionUpdater::RecordStep(const std::string& step) {
+  _lastStep = step;
+  CountlyWrapper::RecordStepEvent("loadstep", {{"step", step}});
+}
 
 void VersionUpdater::RecordFail(const std::string& step) { CountlyWrapper::RecordStepEvent("httpfail", {{"step", step}}); }
 

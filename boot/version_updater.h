@@ -96,6 +96,8 @@ class VersionUpdater : public engine::MonoBehaviour {
   const std::string& detail() const { return _detail; }
   // Set once SetFinished has run.
   bool finished() const { return _finished; }
+  // The step code last sent ("101", "201", …); empty before the first.
+  const std::string& lastStep() const { return _lastStep; }
 
   void Awake() override;
   void Start() override;
@@ -137,6 +139,7 @@ class VersionUpdater : public engine::MonoBehaviour {
   double _progress = 0;
   std::string _detail;
   bool _finished = false;
+  std::string _lastStep;
 
   int _chain = 0;
   std::shared_ptr<engine::WebRequest> _bootRequest;  // the one in flight, if any

@@ -1,6 +1,7 @@
 #include "engine/frame_buffer.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "engine/device.h"
@@ -12,6 +13,8 @@ struct Pixels {
   int width = 0;
   int height = 0;
   std::vector<Color32> data;
+  std::function<void()> painter;
+  bool painting = false;  // a painter that reads the screen does not run itself again
 };
 
 // The buffer, resized (blank) to the screen whenever the screen's size has changed. A screen
@@ -50,6 +53,22 @@ void FrameBuffer::Fill(Color32 color) {
   std::fill(p.data.begin(), p.data.end(), color);
 }
 
+Color32* FrameBuffer::pixels() { return Current().data.data(); }
+
 void FrameBuffer::Clear() { Fill(Color32{}); }
+
+void FrameBuffer::SetPainter(std::function<void()> painter) { Current().painter = std::move(painter); }
+
+void FrameBuffer::Refresh() {
+  Pixels& p = Current();
+  if (!p.painter || p.painting) return;
+  p.painting = true;
+  struct Done {
+    Pixels& p;
+    ~Done() { p.painting = false; }
+  } done{p};
+  auto painter = p.painter;  // the painter may replace itself
+  painter();
+}
 
 }  // namespace engine

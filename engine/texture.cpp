@@ -76,16 +76,26 @@ void Texture2D::SetPixel(int x, int y, Color32 color) {
 }
 
 void Texture2D::ReadPixels(Rect source, int destX, int destY) {
-  int sx = static_cast<int>(std::lround(source.x));
-  int sy = static_cast<int>(std::lround(source.y));
-  int w = static_cast<int>(std::lround(source.width));
-  int h = static_cast<int>(std::lround(source.height));
-  for (int row = 0; row < h; ++row)
-    for (int col = 0; col < w; ++col) {
-      int tx = destX + col, ty = destY + row;
-      if (tx < 0 || ty < 0 || tx >= width_ || ty >= height_) continue;
-      if (auto pixel = FrameBuffer::GetPixel(sx + col, sy + row)) pixels_[static_cast<size_t>(ty) * width_ + tx] = *pixel;
-    }
+  FrameBuffer::Refresh();
+  // Whole pixels; anything beyond a texture's largest side reads as that far (NaN as 0).
+  auto whole = [](double v) {
+    constexpr double kFar = 4.0 * kMaxSide;
+    if (!(v == v)) return 0LL;
+    return static_cast<long long>(std::lround(std::clamp(v, -kFar, kFar)));
+  };
+  long long sx = whole(source.x), sy = whole(source.y), w = whole(source.width), h = whole(source.height);
+  const long long screenW = FrameBuffer::width(), screenH = FrameBuffer::height();
+  // Columns and rows inside both the screen and this texture.
+  long long colBegin = std::max({0LL, -sx, -static_cast<long long>(destX)});
+  long long colEnd = std::min({w, screenW - sx, static_cast<long long>(width_) - destX});
+  long long rowBegin = std::max({0LL, -sy, -static_cast<long long>(destY)});
+  long long rowEnd = std::min({h, screenH - sy, static_cast<long long>(height_) - destY});
+  if (colBegin >= colEnd) return;
+  const Color32* screen = FrameBuffer::pixels();
+  for (long long row = rowBegin; row < rowEnd; ++row) {
+    const Color32* from = screen + (sy + row) * screenW + sx + colBegin;
+    std::copy(from, from + (colEnd - colBegin), pixels_.begin() + (destY + row) * width_ + destX + colBegin);
+  }
 }
 
 std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {

@@ -1,6 +1,7 @@
 #include "uikit/atlas.h"
 
 #include "engine/error.h"
+#include "engine/resources.h"
 
 namespace ui {
 namespace {
@@ -39,6 +40,15 @@ void from_json(const nlohmann::json& j, SpriteData& s) {
 void Atlas::pixelSize(double value) { pixelSize_ = value > 0 ? value : 1; }
 
 std::shared_ptr<engine::Texture> Atlas::texture() const { return spriteMaterial ? spriteMaterial->mainTexture : nullptr; }
+
+void Atlas::textureName(std::string value) {
+  spriteMaterial = nullptr;
+  if (auto texture = value.empty() ? nullptr : engine::Resources::Load<engine::Texture>(value)) {
+    spriteMaterial = std::make_shared<engine::Material>(value);
+    spriteMaterial->mainTexture = std::move(texture);
+  }
+  textureName_ = std::move(value);
+}
 
 const SpriteData* Atlas::GetSprite(std::string_view name) const {
   for (const auto& s : spriteList)

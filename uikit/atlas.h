@@ -42,6 +42,10 @@ class Atlas : public engine::MonoBehaviour {
   void pixelSize(double value);
   // The material's main texture, or none.
   std::shared_ptr<engine::Texture> texture() const;
+  // The texture as scene data and templates name it: setting it gives the atlas a new material
+  // showing that built-in texture resource (no material when there is none; the name is kept).
+  const std::string& textureName() const { return textureName_; }
+  void textureName(std::string value);
   // The first sprite of that name, or null.
   const SpriteData* GetSprite(std::string_view name) const;
   // Every sprite name, in the list's order.
@@ -49,6 +53,7 @@ class Atlas : public engine::MonoBehaviour {
 
  private:
   double pixelSize_ = 1;
+  std::string textureName_;
 };
 
 }  // namespace ui

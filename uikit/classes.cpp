@@ -92,6 +92,7 @@ void RegisterUiKitClasses() {
   engine::ClassRegistry::Instance()
       .Register<Atlas>("ui.Atlas")
       .Property("pixelSize", &Atlas::pixelSize, &Atlas::pixelSize)
+      .Property("texture", &Atlas::textureName, &Atlas::textureName)
       .Field("spriteList", &Atlas::spriteList);
   RegisterWidget<Texture>("ui.Texture")
       .Property("mainTexture", &Texture::textureName, &Texture::textureName)

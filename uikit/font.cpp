@@ -89,7 +89,7 @@ const Font* FromResources(std::string_view name) {
 }  // namespace
 
 struct TrueTypeFont::Impl {
-  std::string bytes;
+  std::shared_ptr<const std::string> bytes;
   stbtt_fontinfo info{};
   float unitsPerPixelHeight = 0;  // scale for a pixel height of 1
   int lineUnits = 0;              // ascent - descent + line gap
@@ -123,8 +123,8 @@ struct TrueTypeFont::Impl {
 
 TrueTypeFont::TrueTypeFont(std::string name, std::string bytes) : name_(std::move(name)), impl_(std::make_unique<Impl>()) {
   CheckTables(name_, bytes);
-  impl_->bytes = std::move(bytes);
-  auto* data = reinterpret_cast<const unsigned char*>(impl_->bytes.data());
+  impl_->bytes = std::make_shared<const std::string>(std::move(bytes));
+  auto* data = reinterpret_cast<const unsigned char*>(impl_->bytes->data());
   int offset = stbtt_GetFontOffsetForIndex(data, 0);
   if (offset != 0 || !stbtt_InitFont(&impl_->info, data, offset) || impl_->info.numGlyphs <= 0)
     throw engine::HostError("cannot load font '" + name_ + "': not a TrueType font (a .ttf file is needed)");
@@ -138,6 +138,8 @@ TrueTypeFont::TrueTypeFont(std::string name, std::string bytes) : name_(std::mov
 }
 
 TrueTypeFont::~TrueTypeFont() = default;
+
+std::shared_ptr<const std::string> TrueTypeFont::file() const { return impl_->bytes; }
 
 double TrueTypeFont::Advance(char32_t cp, int size) const {
   return impl_->AdvanceUnits(cp) * static_cast<double>(impl_->unitsPerPixelHeight) * size;

@@ -38,6 +38,8 @@ class TrueTypeFont final : public Font {
   TrueTypeFont(std::string name, std::string bytes);
   ~TrueTypeFont() override;
   const std::string& name() const { return name_; }
+  // The font file, shared so a renderer's glyph cache can keep it while it holds its glyphs.
+  std::shared_ptr<const std::string> file() const;
 
   double Advance(char32_t cp, int size) const override;
   double Kerning(char32_t left, char32_t right, int size) const override;

@@ -16,6 +16,7 @@
 #include "platform/identity/classes.h"
 #include "platform/purchases/classes.h"
 #include "platform/social/classes.h"
+#include "render/screen_renderer.h"
 #include "network/io/exception_report.h"
 #include "network/io/net_engine_wrapper.h"
 #include "resources/classes.h"
@@ -53,6 +54,7 @@ engine::android::FakePhone SetUpClient(const ClientOptions& o) {
   for (const auto& fact : o.deviceFacts) engine::SetDeviceFact(fact);
 
   engine::android::FakePhone phone = engine::android::FakePhone::Install();
+  render::ScreenRenderer::Install();  // draws only when a picture is taken (the capture, --screenshots)
 
   AssetBundleLoader::errorReport = &NetEngine::io::PostExceptionReport;
   try {

@@ -1,7 +1,7 @@
 // Options every client-running command shares (demo, run) and the set-up they imply: the
 // application's folders, platform, device facts, built-in resources, the world's clock, the
-// log, the phone's Java side (the in-process fakes: a headless host has no phone) and where
-// the client's exception reports go.
+// log, the phone's Java side (the in-process fakes: a headless host has no phone), the renderer
+// that pictures of the screen draw with, and where the client's exception reports go.
 #pragma once
 
 #include <CLI/CLI.hpp>

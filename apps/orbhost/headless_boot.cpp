@@ -9,6 +9,7 @@
 
 #include "boot/builtin_scenes.h"
 #include "boot/cn_loading.h"
+#include "boot/cn_loading_policy.h"
 #include "boot/version_updater.h"
 #include "boot/version_updater_dialog.h"
 #include "boot/web_url_util.h"
@@ -18,6 +19,7 @@
 #include "engine/prefs.h"
 #include "engine/scene.h"
 #include "engine/world.h"
+#include "uikit/tweener.h"
 
 namespace orbhost {
 namespace {
@@ -59,6 +61,19 @@ bool DialogUp(VersionUpdaterDialog* dialog) {
   return dialog && dialog->gameObject()->activeInHierarchy() && (!dialog->alphaTweener || dialog->alphaTweener->to == 1);
 }
 
+bool FadedIn(const ui::Tweener* tween) { return !tween || tween->tweenFactor() >= 1; }
+
+// Up and faded in, as a player sees it before pressing.
+bool DialogShown(VersionUpdaterDialog* dialog) {
+  return DialogUp(dialog) && FadedIn(dialog->alphaTweener.get()) && FadedIn(dialog->scaleTweener.get());
+}
+
+CNLoadingPolicy* TermsUp(engine::GameObject& screen) {
+  auto* consent = screen.GetComponent<CNLoading>();
+  if (!consent || !consent->termsObj || !consent->termsObj->gameObject()->activeInHierarchy()) return nullptr;
+  return consent->termsObj.get();
+}
+
 std::string ButtonText(VersionUpdaterDialog& dialog) {
   if (!dialog.btn1) return "";
   engine::Transform* t = dialog.btn1->transform()->Find("Text");
@@ -78,8 +93,8 @@ bool AskToPress(const std::string& button) {
 // Follows one boot, frame by frame.
 class BootWatch {
  public:
-  BootWatch(const BootChoices& choices, ProgressBar& bar, double limit)
-      : consent_(choices.consent), dialog_(ParseDialogChoice(choices.onDialog)), bar_(bar), limit_(limit) {}
+  BootWatch(const BootChoices& choices, ProgressBar& bar, double limit, BootPictures& pictures)
+      : consent_(choices.consent), dialog_(ParseDialogChoice(choices.onDialog)), bar_(bar), limit_(limit), pictures_(pictures) {}
 
   // True once the run has an outcome.
   bool Frame() {
@@ -99,6 +114,7 @@ class BootWatch {
       outcome_.finishedAfter = std::chrono::duration<double>(std::chrono::steady_clock::now() - booted_).count();
     finishedSeen_ = updater->finished();
     Show(*updater);
+    pictures_.Frame({InfoText(*updater), updater->lastStep(), DialogShown(updater->dialog.get()), TermsUp(*screen) != nullptr});
     PressTerms(*screen);
     if (engine::Application::quitRequested())
       return shownDialog_.empty() ? End("the player quit (the terms were declined)") : EndOnDialog(shownDialog_);
@@ -121,8 +137,12 @@ class BootWatch {
     return std::chrono::steady_clock::now() - started_ > std::chrono::duration<double>(limit_);
   }
 
+  static std::string InfoText(VersionUpdater& updater) {
+    return updater.infoLabel ? updater.infoLabel->text() : updater.infoString();
+  }
+
   void Show(VersionUpdater& updater) {
-    std::string text = updater.infoLabel ? updater.infoLabel->text() : updater.infoString();
+    std::string text = InfoText(updater);
     std::optional<double> progress;
     if (updater.progressWidget && updater.progressWidget->alpha() > 0)
       progress = static_cast<double>(updater.progressWidget->width() - VersionUpdater::kBarStart) /
@@ -132,16 +152,15 @@ class BootWatch {
   }
 
   void PressTerms(engine::GameObject& screen) {
-    auto* consent = screen.GetComponent<CNLoading>();
-    if (consent_ == "stored" || !consent || !consent->termsObj) return;
-    if (!consent->termsObj->gameObject()->activeInHierarchy()) return;
+    CNLoadingPolicy* terms = TermsUp(screen);
+    if (consent_ == "stored" || !terms) return;
     bar_.Line(std::string("terms panel: ") + (consent_ == "accept" ? "accepted" : "declined"));
-    if (consent_ == "accept") consent->termsObj->YesClick();
-    else consent->termsObj->NoClick();
+    if (consent_ == "accept") terms->YesClick();
+    else terms->NoClick();
   }
 
   bool WatchDialog(VersionUpdaterDialog* dialog) {
-    if (!DialogUp(dialog)) return false;
+    if (!DialogShown(dialog)) return false;
     std::string text = dialog->textLabel ? dialog->textLabel->text() : "";
     std::string button = ButtonText(*dialog);
     shownDialog_ = text;
@@ -172,6 +191,7 @@ class BootWatch {
   DialogChoice dialog_;
   ProgressBar& bar_;
   double limit_;
+  BootPictures& pictures_;
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();  // moved on by waits for the player
   const std::chrono::steady_clock::time_point booted_ = started_;
   bool seen_ = false;
@@ -213,10 +233,12 @@ void AddBootChoices(CLI::App& command, BootChoices& c) {
         }
       })
       ->capture_default_str();
+  AddPictureOptions(command, c.pictures);
 }
 
 BootOutcome RunBoot(const BootChoices& choices, engine::android::FakePhone& phone, ProgressBar& bar, double limit) {
-  BootWatch watch(choices, bar, limit);
+  BootPictures pictures(choices.pictures, bar);
+  BootWatch watch(choices, bar, limit, pictures);
   phone.channelSdk->answerAll(engine::android::ParseSdkAnswer(choices.sdk));
   // Written only when it changes: a store write is a durable commit, not free.
   if (choices.consent != "stored") engine::PlayerPrefs::DeleteKey(kAgreePolicy);
@@ -226,6 +248,7 @@ BootOutcome RunBoot(const BootChoices& choices, engine::android::FakePhone& phon
   if (!choices.plugins.empty()) LaunchPluginsInGame(choices.plugins);
   engine::SceneManager::LoadSceneNow("Boot");
   engine::World::Get().Run([&] { return watch.Frame(); });
+  pictures.End();
   return watch.outcome();
 }
 

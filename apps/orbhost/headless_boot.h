@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/orbhost/boot_pictures.h"
 #include "apps/orbhost/progress_bar.h"
 #include "engine/android/fake_phone.h"
 
@@ -20,6 +21,7 @@ struct BootChoices {
   std::string onDialog = "retry:3"; // retry[:N] | quit | ask
   std::string server;               // empty: the URLs of the build settings
   std::vector<std::string> plugins;  // the plugins the game scene launches; empty: the scene's own list
+  PictureOptions pictures;
 };
 
 struct BootOutcome {

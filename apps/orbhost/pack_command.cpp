@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "apps/orbhost/atlas_packer.h"
 #include "apps/orbhost/commands.h"
 #include "bundles/pack/packer.h"
 
@@ -32,7 +33,11 @@ void AddPackCommand(CLI::App& app, const Choose& choose) {
       "A signed manifest names its group and a sequence number that clients require to rise: each pack\n"
       "signs one above the last packed for the group with that key (kept in KEY.sequences); after a key\n"
       "change, give --sequence above the last one clients accepted.\n"
+      "With --atlas NAME the content folder holds sprite PNGs instead, packed into the texture and atlas\n"
+      "template NAME.png and NAME.prefab.json in OUT, a built-in resources folder (borders from the\n"
+      "folder's sprites.json: {\"button\": {\"borderLeft\": 16, \"borderRight\": 16}}).\n"
       "Examples:\n"
+      "  orbhost pack --atlas Atlases/loading content/art/loading -o content/builtin\n"
       "  orbhost pack --keygen keys/content.key\n"
       "  orbhost pack content/demo/bundles -o build/cdn --resources res --streaming packaged --sign keys/content.key");
   auto opts = std::make_shared<pack::Options>();
@@ -49,7 +54,9 @@ void AddPackCommand(CLI::App& app, const Choose& choose) {
                   ->check(CLI::PositiveNumber);
   cmd->add_option("--level", opts->level, "zstd level per asset (0 stores)")->check(CLI::Range(0, 22));
   cmd->add_option("--keygen", *keygen, "Write a new key pair to FILE and FILE.pub, then stop");
-  cmd->callback(choose([opts, keygen, signKey, sequence, sign, seq]() -> int {
+  auto atlas = std::make_shared<std::string>();
+  cmd->add_option("--atlas", *atlas, "Pack the content folder's sprite PNGs into the atlas NAME (a resource path) in OUT");
+  cmd->callback(choose([opts, keygen, signKey, sequence, sign, seq, atlas]() -> int {
     try {
       if (!keygen->empty()) {
         Print(pack::KeyGen(*keygen));
@@ -59,6 +66,14 @@ void AddPackCommand(CLI::App& app, const Choose& choose) {
       if (opts->contentDir.empty() || opts->outDir.empty()) {
         std::fprintf(stderr, "orbhost pack: give a content folder and -o OUT (or --keygen FILE); see --help\n");
         return 2;
+      }
+      if (!atlas->empty()) {
+        if (sign->count() > 0 || seq->count() > 0 || !opts->resourcesDir.empty() || !opts->streamingDir.empty()) {
+          std::fprintf(stderr, "orbhost pack: --atlas packs sprites only: leave out --sign, --sequence, --resources and --streaming\n");
+          return 2;
+        }
+        Print(PackAtlas({*atlas, opts->contentDir, opts->outDir}));
+        return 0;
       }
       if (sign->count() > 0 && signKey->empty()) {
         std::fprintf(stderr, "orbhost pack: --sign needs the path of a secret key file (orbhost pack --keygen FILE makes one)\n");

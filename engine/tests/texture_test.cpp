@@ -32,6 +32,29 @@ TEST_F(TextureTest, TheFrameBufferIsBlankUntilARendererFillsIt) {
   EXPECT_EQ(engine::FrameBuffer::GetPixel(1, 1), (engine::Color32{0, 0, 0, 255}));
 }
 
+TEST_F(TextureTest, APictureOfTheScreenRunsThePainterFirstAndAPainterThatReadsDoesNotRecurse) {
+  engine::Screen::width(4);
+  engine::Screen::height(2);
+  int painted = 0;
+  engine::FrameBuffer::SetPainter([&] {
+    ++painted;
+    engine::FrameBuffer::Fill({9, 9, 9, 255});
+    engine::Texture2D inside(4, 2);
+    inside.ReadPixels({0, 0, 4, 2}, 0, 0);  // reads what is there, without painting again
+  });
+  EXPECT_EQ(engine::FrameBuffer::GetPixel(0, 0), (engine::Color32{0, 0, 0, 255}));  // no picture asked for yet
+  EXPECT_EQ(painted, 0);
+  engine::Texture2D texture(4, 2);
+  texture.ReadPixels({0, 0, 4, 2}, 0, 0);
+  EXPECT_EQ(painted, 1);
+  EXPECT_EQ(texture.GetPixel(3, 1), (engine::Color32{9, 9, 9, 255}));
+  texture.ReadPixels({-1e300, 0, 1e300, 2}, 0, 0);  // absurd rectangles read nothing outside the screen
+  EXPECT_EQ(painted, 2);
+  engine::FrameBuffer::SetPainter(nullptr);
+  engine::FrameBuffer::Refresh();
+  EXPECT_EQ(painted, 2);
+}
+
 TEST_F(TextureTest, PngEncodingKeepsSizeAndPixels) {
   engine::Texture2D texture(3, 2);
   texture.SetPixel(2, 1, {1, 2, 3, 4});

@@ -1,0 +1,33 @@
+// render::Glyphs: the pictures of a label's glyphs. TrueType fonts are rasterised with
+// stb_truetype into anti-aliased coverage, cached by font file, pixel size and code point (the
+// cache keeps the file it read, and is bounded in bytes); the fixed-advance font's glyphs are
+// solid boxes, so tests are deterministic. Metrics (advances, kerning, line height) stay the
+// kit's, so glyphs land where the kit measured them. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "uikit/font.h"
+
+namespace render {
+
+struct GlyphBitmap {
+  int width = 0, height = 0;
+  // The bitmap's top-left corner from the pen on the baseline (top is negative: above it).
+  int left = 0, top = 0;
+  std::vector<std::uint8_t> coverage;  // width × height, rows running down
+};
+
+class Glyphs {
+ public:
+  // A glyph larger than this a side is not drawn.
+  static constexpr int kMaxSide = 1024;
+  // The baseline's distance below a line's top, in pixels.
+  static double Ascent(const ui::Font& font, int size);
+  // Empty for glyphs with nothing to draw (spaces, glyphs above kMaxSide). Valid until the
+  // next Get.
+  static const GlyphBitmap& Get(const ui::Font& font, int size, char32_t cp);
+};
+
+}  // namespace render

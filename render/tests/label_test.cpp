@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/frame_buffer.h"
+#include "engine/resources.h"
+#include "render/draw_list.h"
+#include "render/label_drawing.h"
+#include "render/tests/render_test.h"
+#include "uikit/font.h"
+#include "uikit/label.h"
+
+namespace {
+
+constexpr engine::Color32 kBlack{0, 0, 0, 255};
+
+class LabelPicture : public render::testing::RenderTest {
+ protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    engine::Resources::SetRoot(ORB_BUILTIN_DIR);  // DejaVu Sans, the default font
+  }
+
+  ui::Label* AddLabel(const std::string& text, ui::Pivot pivot, double x = 0, double y = 0) {
+    auto* label = engine::GameObject::Create("label")->AddComponent<ui::Label>();
+    label->transform()->localPosition = {x, y, 0};
+    label->fontSize(24);
+    label->width(400);
+    label->height(40);
+    label->pivot(pivot);
+    label->text(text);
+    return label;
+  }
+
+  // The printed rectangle as the renderer places it.
+  static render::PixelRect Printed(ui::Label& label) {
+    render::DrawItem item;
+    auto corners = label.worldCorners();
+    item.rect = render::ScreenSpace(1280, 720).ToPixels(corners[0], corners[2]);
+    return render::PrintedRect(item, label);
+  }
+
+  struct Ink {
+    int count = 0, x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+  };
+  // The pixels that are not black, and their bounding box.
+  static Ink InkOnScreen() {
+    engine::FrameBuffer::Refresh();
+    Ink ink;
+    for (int y = 0; y < 720; ++y)
+      for (int x = 0; x < 1280; ++x) {
+        if (engine::FrameBuffer::GetPixel(x, y) == kBlack) continue;
+        ++ink.count;
+        ink.x0 = std::min(ink.x0, x), ink.y0 = std::min(ink.y0, y);
+        ink.x1 = std::max(ink.x1, x + 1), ink.y1 = std::max(ink.y1, y + 1);
+      }
+    return ink;
+  }
+};
+
+TEST_F(LabelPicture, GlyphCoverageLiesInsideThePrintedRectangleAndGrowsWithTheText) {
+  ASSERT_NE(dynamic_cast<const ui::TrueTypeFont*>(&ui::Fonts::Get("")), nullptr);
+  for (ui::Pivot pivot : {ui::Pivot::Center, ui::Pivot::TopLeft, ui::Pivot::BottomRight}) {
+    SCOPED_TRACE(ui::PivotName(pivot));
+    auto* label = AddLabel("Hello", pivot, -100, 50);
+    int previous = 0;
+    for (const char* text : {"Hello", "Hello world", "Hello world, again and again until it wraps twice over"}) {
+      label->text(text);
+      Ink ink = InkOnScreen();
+      render::PixelRect r = Printed(*label);
+      EXPECT_GT(ink.count, previous) << text;
+      EXPECT_GE(ink.x0, r.left - 1) << text;
+      EXPECT_LE(ink.x1, r.right + 1) << text;
+      EXPECT_GE(ink.y0, r.top - 1) << text;
+      EXPECT_LE(ink.y1, r.bottom + 1) << text;
+      previous = ink.count;
+    }
+    engine::DestroyImmediate(label->gameObject());
+  }
+}
+
+TEST_F(LabelPicture, GlyphsAreAntiAliasedAndColourMarkupIsHonoured) {
+  auto* label = AddLabel("[ff0000]Red[-] [0000ff80]Blue[-] White", ui::Pivot::Center);
+  engine::FrameBuffer::Refresh();
+  int red = 0, blue = 0, white = 0, partial = 0;
+  for (int y = 300; y < 420; ++y)
+    for (int x = 400; x < 880; ++x) {
+      engine::Color32 p = *engine::FrameBuffer::GetPixel(x, y);
+      if (p.r > 0 && p.g == 0 && p.b == 0) ++red;
+      if (p.b > 0 && p.r == 0 && p.g == 0) {
+        ++blue;
+        EXPECT_LE(p.b, 129);  // half alpha at most
+      }
+      if (p.r > 0 && p.r == p.g && p.g == p.b) ++white;
+      if (p.r > 0 && p.r < 250) ++partial;
+    }
+  EXPECT_GT(red, 50);
+  EXPECT_GT(blue, 50);
+  EXPECT_GT(white, 50);
+  EXPECT_GT(partial, 20);  // edges are partly covered
+
+  label->supportEncoding(false);  // the tags print as text: more ink, none of it coloured
+  Ink ink = InkOnScreen();
+  EXPECT_GT(ink.count, red + blue + white);
+}
+
+TEST_F(LabelPicture, TheFixedFontDrawsOneBoxPerGlyphAtItsAdvance) {
+  auto* label = AddLabel("ab c", ui::Pivot::TopLeft);  // the label's top-left at pixel (640, 360)
+  label->font("Fixed");
+  label->fontSize(20);  // advance 10, boxes 6 wide (inset 2) and 14 high
+  Ink ink = InkOnScreen();
+  EXPECT_EQ(ink.count, 3 * 6 * 14);
+  EXPECT_EQ(ink.x0, 642);
+  EXPECT_EQ(ink.x1, 678);  // the third box (after the space) starts at 670 + 2
+}
+
+}  // namespace
