@@ -192,11 +192,14 @@ void ExportEngineClasses(lua::Exports& exports) {
       .Method<&Camera::ViewportToWorldPoint>("ViewportToWorldPoint")
       .Method<&Camera::WorldToViewportPoint>("WorldToViewportPoint");
 
-  exports.Class<BoxCollider>("engine.BoxCollider")
+  exports.Class<Collider>("engine.Collider")
       .Base<Component>()
+      .Field<&Collider::enabled>("enabled")
+      .Property<&Collider::bounds>("bounds");
+  exports.Class<BoxCollider>("engine.BoxCollider")
+      .Base<Collider>()
       .Field<&BoxCollider::center>("center")
-      .Field<&BoxCollider::size>("size")
-      .Field<&BoxCollider::enabled>("enabled");
+      .Field<&BoxCollider::size>("size");
   exports.Class<Ray>("engine.Ray")
       .Constructor<Vector3, Vector3>()
       .Field<&Ray::origin>("origin")
