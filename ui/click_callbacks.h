@@ -9,30 +9,42 @@
 #include <memory>
 #include <vector>
 
+// The handle Add returns, naming one callback for Remove.
+class ClickEntry {
+ public:
+  virtual ~ClickEntry() = default;
+};
+
 template <typename... A>
 class ClickCallbacks {
  public:
   using Callback = std::function<void(A...)>;
-  using Entry = std::shared_ptr<const Callback>;
+  using Entry = std::shared_ptr<ClickEntry>;
 
   void Set(Callback callback) {
     entries_.clear();
-    if (callback) entries_.push_back(std::make_shared<const Callback>(std::move(callback)));
+    Add(std::move(callback));
   }
   // None for an empty callback.
   Entry Add(Callback callback) {
     if (!callback) return nullptr;
-    entries_.push_back(std::make_shared<const Callback>(std::move(callback)));
+    entries_.push_back(std::make_shared<Held>(std::move(callback)));
     return entries_.back();
   }
-  void Remove(const Entry& entry) { std::erase(entries_, entry); }
+  void Remove(const Entry& entry) {
+    std::erase_if(entries_, [&](const std::shared_ptr<Held>& held) { return held == entry; });
+  }
   bool empty() const { return entries_.empty(); }
   std::size_t size() const { return entries_.size(); }
   void operator()(A... args) const {
     auto copy = entries_;
-    for (const auto& entry : copy) (*entry)(args...);
+    for (const auto& held : copy) held->callback(args...);
   }
 
  private:
-  std::vector<Entry> entries_;
+  struct Held : ClickEntry {
+    explicit Held(Callback c) : callback(std::move(c)) {}
+    Callback callback;
+  };
+  std::vector<std::shared_ptr<Held>> entries_;
 };
