@@ -54,8 +54,10 @@ bool IsLuaClass(const lua::ClassInfo* cls, const std::string& path) {
 // classes included, or nil.
 Component* FindComponent(const GameObject& go, const std::string& typeName) {
   if (Component* c = go.GetComponent(std::string_view(typeName))) return c;
-  for (const auto& owned : go.components())
-    if (IsLuaClass(lua::FindByType(typeid(*owned)), typeName)) return owned.get();
+  for (const auto& owned : go.components()) {
+    const Component& c = *owned;
+    if (IsLuaClass(lua::FindByType(typeid(c)), typeName)) return owned.get();
+  }
   return nullptr;
 }
 Component* GameObjectGetComponent(GameObject& go, const std::string& typeName) { return FindComponent(go, typeName); }
