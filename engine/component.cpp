@@ -9,12 +9,12 @@ namespace engine {
 
 Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
 
-bool Component::ReceiveMessage(std::string_view method, const std::string& text) {
+bool Component::ReceiveMessage(std::string_view method, const MessageArgument& argument) {
   const ClassInfo* info = ClassRegistry::Instance().FindFor(typeid(*this));
   if (!info) return false;
   auto it = info->messages.find(method);
   if (it == info->messages.end()) return false;
-  it->second(*this, text);
+  it->second(*this, argument);
   return true;
 }
 

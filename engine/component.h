@@ -17,6 +17,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "engine/message.h"
 #include "engine/object.h"
 #include "engine/routine.h"
 
@@ -33,9 +34,9 @@ class Component : public Object {
   template <typename T>
   T* GetComponent() const;
 
-  // Delivers SendMessage(method, text). The default looks the method up in the class registry
-  // under this component's registered type; returns whether a receiver was found.
-  virtual bool ReceiveMessage(std::string_view method, const std::string& text);
+  // Delivers SendMessage(method, argument). The default looks the method up in the class
+  // registry under this component's registered type; returns whether a receiver was found.
+  virtual bool ReceiveMessage(std::string_view method, const MessageArgument& argument);
 
  private:
   friend class GameObject;

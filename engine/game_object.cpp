@@ -45,6 +45,14 @@ Component* GameObject::AddComponent(std::string_view typeName) {
   return Attach(info->factory(), info->callbacks);
 }
 
+Component* GameObject::GetComponent(std::string_view typeName) const {
+  const ClassInfo* info = ClassRegistry::Instance().Find(typeName);
+  if (!info) return nullptr;
+  for (const auto& c : components_)
+    if (info->isInstance(*c)) return c.get();
+  return nullptr;
+}
+
 Component* GameObject::Attach(std::unique_ptr<Component> component, unsigned callbacks) {
   Component* raw = component.get();
   raw->gameObject_ = this;
@@ -63,19 +71,20 @@ void GameObject::SetActive(bool value) {
   World::Get().ActivationChanged(this);
 }
 
-void GameObject::SendMessage(std::string_view method, const std::string& text) {
+void GameObject::SendMessage(std::string_view method, const MessageArgument& argument, SendMessageOptions options) {
   bool received = false;
   Ref<GameObject> alive(this);
   for (std::size_t i = 0; alive && i < components_.size(); ++i) {
     Component* c = components_[i].get();
     try {
-      received = c->ReceiveMessage(method, text) || received;
+      received = c->ReceiveMessage(method, argument) || received;
     } catch (const std::exception& e) {
       Debug::LogException(e);
       received = true;
     }
   }
-  if (!received) Debug::LogError(Format("SendMessage {0} has no receiver!", method));
+  if (!received && options == SendMessageOptions::RequireReceiver)
+    Debug::LogError(Format("SendMessage {0} has no receiver!", method));
 }
 
 void GameObject::CollectSubtree(std::vector<GameObject*>& out) {

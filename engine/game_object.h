@@ -44,6 +44,9 @@ class GameObject final : public Object {
   }
   // By registered type name; null (logged) when the name is not registered.
   Component* AddComponent(std::string_view typeName);
+  // The first component of the registered type `typeName` or of a type derived from it; null
+  // when there is none or the name is not registered.
+  Component* GetComponent(std::string_view typeName) const;
   // Attaches a component made elsewhere (factories); `callbacks` as MonoBehaviour::CallbacksOf.
   // Null when the component's Awake or OnEnable destroyed it (or its object).
   Component* Attach(std::unique_ptr<Component> component, unsigned callbacks);
@@ -74,8 +77,11 @@ class GameObject final : public Object {
   int layer = 0;
   std::string tag = "Untagged";
 
-  // Calls `method` with `text` on every component that receives it; logs an error when none does.
-  void SendMessage(std::string_view method, const std::string& text = {});
+  // Calls `method` with `argument` on every component that receives it; logs an error when none
+  // does, unless the receiver is optional. A receiver's exception is logged and the rest still
+  // receive it.
+  void SendMessage(std::string_view method, const MessageArgument& argument = {},
+                   SendMessageOptions options = SendMessageOptions::RequireReceiver);
   // The scene this object belongs to (0: the persistent scene of objects that survive loads).
   int sceneId() const { return sceneId_; }
   bool destroyRequested() const { return destroyRequested_; }

@@ -32,6 +32,15 @@ double Intersect(const Ray& ray, const Vector3& lo, const Vector3& hi) {
 }  // namespace
 
 Transform* RaycastHit::transform() const { return collider ? collider->transform() : nullptr; }
+Transform* Collision::transform() const { return collider ? collider->transform() : nullptr; }
+GameObject* Collision::gameObject() const { return collider ? collider->gameObject() : nullptr; }
+
+Bounds BoxCollider::bounds() const {
+  Vector3 scale = transform()->lossyScale();
+  Vector3 size3 = Vector3::Scale(size, scale);
+  return Bounds(transform()->position() + Vector3::Scale(center, scale),
+                {std::abs(size3.x), std::abs(size3.y), std::abs(size3.z)});
+}
 
 std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, double maxDistance, int layerMask) {
   double len = std::sqrt(ray.direction.x * ray.direction.x + ray.direction.y * ray.direction.y +
@@ -41,11 +50,9 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, double maxDistance, 
   Ray unit{ray.origin, ray.direction * (1.0 / len)};
   for (BoxCollider* c : GameObject::FindObjectsOfType<BoxCollider>()) {
     if (!c->enabled || !(layerMask & (1 << c->gameObject()->layer))) continue;
-    Vector3 scale = c->transform()->lossyScale();
-    Vector3 mid = c->transform()->position() + Vector3::Scale(c->center, scale);
-    Vector3 half = Vector3::Scale(c->size, scale) * 0.5;
-    half = {std::abs(half.x), std::abs(half.y), std::abs(half.z)};
-    double t = Intersect(unit, mid - half, mid + half);
+    Bounds box = c->bounds();
+    if (box.Contains(unit.origin)) continue;
+    double t = Intersect(unit, box.min(), box.max());
     if (t < 0 || t > maxDistance) continue;
     hits.push_back({c, unit.origin + unit.direction * t, t});
   }

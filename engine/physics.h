@@ -1,22 +1,41 @@
 // Box colliders and ray casts. A BoxCollider is an axis-aligned box around its object's world
 // position (center and size scaled by the object's world scale; rotation is not applied by
 // the headless stand-in). Ray casts see enabled colliders of active objects whose layer is in
-// the mask, and report the nearest hit. Main thread only.
+// the mask, and report the nearest hit; a box that holds the ray's origin (its faces included)
+// is not hit, so a ray cast from a point on or in an overlay finds what lies beyond it.
+// Collision records what two colliders touched with. Main thread only.
 #pragma once
 
 #include <limits>
 #include <vector>
 
+#include "engine/bounds.h"
 #include "engine/component.h"
 #include "engine/vector.h"
 
 namespace engine {
 
-class BoxCollider : public Component {
+// The base of colliders: what ray casts and collisions see.
+class Collider : public Component {
+ public:
+  bool enabled = true;
+  // The collider's extent in the world.
+  virtual Bounds bounds() const = 0;
+};
+
+class BoxCollider : public Collider {
  public:
   Vector3 center;
   Vector3 size{1, 1, 1};
-  bool enabled = true;
+  Bounds bounds() const override;
+};
+
+// What a collision reports: the other collider and the speed they met at.
+struct Collision {
+  Collider* collider = nullptr;
+  Vector3 relativeVelocity;
+  Transform* transform() const;
+  GameObject* gameObject() const;
 };
 
 struct Ray {

@@ -1,11 +1,17 @@
 #include "engine/registry.h"
 
+#include "engine/error.h"
+
 namespace engine {
 
 const ClassInfo::Property* ClassInfo::FindProperty(std::string_view property) const {
   for (const auto& p : properties)
     if (p.name == property) return &p;
   return nullptr;
+}
+
+void ThrowArgumentMismatch(const std::string& name, const char* wanted, const MessageArgument& arg) {
+  throw HostError("message '" + name + "' takes " + wanted + ", not " + ArgumentKind(arg));
 }
 
 std::string NameOf(const std::type_info& type) {

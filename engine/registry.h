@@ -52,10 +52,12 @@ struct ClassInfo {
     std::function<void(Object&, const nlohmann::json&, const ReferenceReader&)> link;
     std::function<nlohmann::json(const Object&, ReferenceWriter&)> save;
   };
-  using Message = std::function<void(Object&, const std::string&)>;
+  using Message = std::function<void(Object&, const MessageArgument&)>;
 
   std::string name;
   std::type_index type = typeid(void);
+  // Whether an object is of this class or of one derived from it.
+  std::function<bool(const Object&)> isInstance;
   // Components only: makes an unattached instance and tells which frame callbacks it has.
   std::function<std::unique_ptr<Component>()> factory;
   unsigned callbacks = 0;
@@ -67,6 +69,9 @@ struct ClassInfo {
 
 template <typename T>
 class ClassBuilder;
+
+// Fails with "message '<name>' takes <wanted>, not <what arg holds>".
+[[noreturn]] void ThrowArgumentMismatch(const std::string& name, const char* wanted, const MessageArgument& arg);
 
 // The registered name of a class, or "GameObject", or its C++ name when it is not registered.
 std::string NameOf(const std::type_info& type);
@@ -150,14 +155,31 @@ class ClassBuilder {
     info_.properties.push_back(std::move(p));
     return *this;
   }
-  // A method SendMessage (and a callback entry naming it) can reach by name, taking the
-  // message's one text argument or none.
-  ClassBuilder& Message(std::string name, void (T::*method)(const std::string&)) {
-    info_.messages[std::move(name)] = [method](Object& o, const std::string& text) { (static_cast<T&>(o).*method)(text); };
+  // A method SendMessage (and a callback entry naming it) can reach by name: one taking text
+  // (none arrives as empty text), one taking a bool, or one taking nothing (any argument is
+  // dropped). A message whose argument does not fit fails with a HostError naming both.
+  template <typename B>
+  ClassBuilder& Message(std::string name, void (B::*method)(const std::string&)) {
+    static_assert(std::is_base_of_v<B, T>);
+    info_.messages[name] = [method, name](Object& o, const MessageArgument& arg) {
+      if (arg.index() == 1) ThrowArgumentMismatch(name, "text", arg);
+      (static_cast<T&>(o).*method)(arg.index() == 2 ? std::get<std::string>(arg) : std::string());
+    };
     return *this;
   }
-  ClassBuilder& Message(std::string name, void (T::*method)()) {
-    info_.messages[std::move(name)] = [method](Object& o, const std::string&) { (static_cast<T&>(o).*method)(); };
+  template <typename B>
+  ClassBuilder& Message(std::string name, void (B::*method)(bool)) {
+    static_assert(std::is_base_of_v<B, T>);
+    info_.messages[name] = [method, name](Object& o, const MessageArgument& arg) {
+      if (arg.index() != 1) ThrowArgumentMismatch(name, "a bool", arg);
+      (static_cast<T&>(o).*method)(std::get<bool>(arg));
+    };
+    return *this;
+  }
+  template <typename B>
+  ClassBuilder& Message(std::string name, void (B::*method)()) {
+    static_assert(std::is_base_of_v<B, T>);
+    info_.messages[std::move(name)] = [method](Object& o, const MessageArgument&) { (static_cast<T&>(o).*method)(); };
     return *this;
   }
 
@@ -168,6 +190,7 @@ class ClassBuilder {
 template <typename T>
 ClassBuilder<T> ClassRegistry::Register(std::string name) {
   ClassInfo& info = Insert(std::move(name), typeid(T));
+  info.isInstance = [](const Object& o) { return dynamic_cast<const T*>(&o) != nullptr; };
   if constexpr (std::is_base_of_v<Component, T> && std::is_default_constructible_v<T>) {
     info.factory = [] { return std::unique_ptr<Component>(new T()); };
     if constexpr (std::is_base_of_v<MonoBehaviour, T>) info.callbacks = MonoBehaviour::CallbacksOf<T>();

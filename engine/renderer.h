@@ -1,6 +1,7 @@
 // engine::Renderer: the component that draws its object with a list of shared materials.
 // `material` is this renderer's own copy of the first shared one, made on first use (as a GPU
 // engine instantiates it), so changing it leaves the other users of the shared one alone.
+// MeshRenderer draws its object's mesh; SpriteRenderer draws one sprite, tinted and mirrored.
 // Main thread only.
 #pragma once
 
@@ -9,6 +10,8 @@
 
 #include "engine/component.h"
 #include "engine/material.h"
+#include "engine/sprite.h"
+#include "engine/vector.h"
 
 namespace engine {
 
@@ -25,6 +28,16 @@ class Renderer : public MonoBehaviour {
 
  private:
   std::shared_ptr<Material> own_;  // the copy material() made
+};
+
+class MeshRenderer : public Renderer {};
+
+class SpriteRenderer : public Renderer {
+ public:
+  std::shared_ptr<Sprite> sprite;
+  Color color;
+  bool flipX = false;
+  bool flipY = false;
 };
 
 }  // namespace engine

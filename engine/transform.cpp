@@ -91,15 +91,28 @@ Vector3 Transform::position() const {
   return parent_->position() + Vector3::Scale(localPosition, parent_->lossyScale());
 }
 
-void Transform::position(const Vector3& world) {
-  if (!parent_) {
-    localPosition = world;
-    return;
-  }
-  Vector3 scale = parent_->lossyScale();
-  Vector3 offset = world - parent_->position();
+void Transform::position(const Vector3& world) { localPosition = parent_ ? parent_->InverseTransformPoint(world) : world; }
+
+Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
+  Vector3 scale = lossyScale(), offset = world - position();
   auto div = [](double a, double b) { return b == 0 ? 0 : a / b; };
-  localPosition = {div(offset.x, scale.x), div(offset.y, scale.y), div(offset.z, scale.z)};
+  return {div(offset.x, scale.x), div(offset.y, scale.y), div(offset.z, scale.z)};
+}
+
+Quaternion Transform::rotation() const {
+  Quaternion q = localRotation();
+  for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation() * q;
+  return q;
+}
+
+void Transform::rotation(const Quaternion& world) {
+  localRotation(parent_ ? Quaternion::Inverse(parent_->rotation()) * world : world);
+}
+
+void Transform::Rotate(const Vector3& eulerAngles, Space relativeTo) {
+  Quaternion turn = Quaternion::Euler(eulerAngles);
+  if (relativeTo == Space::Self) localRotation(localRotation() * turn);
+  else rotation(turn * rotation());
 }
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 // engine::Transform: every GameObject's place in the hierarchy. Parent, ordered children,
-// local position, rotation (Euler degrees) and scale, and the world position they give.
-// Main thread only.
+// local position, rotation (Euler degrees, also as a quaternion) and scale, and the world
+// position they give. Main thread only.
 #pragma once
 
 #include <string_view>
@@ -8,9 +8,13 @@
 
 #include "engine/component.h"
 #include "engine/game_object.h"
+#include "engine/quaternion.h"
 #include "engine/vector.h"
 
 namespace engine {
+
+// What Transform::Rotate turns about: the world's axes or the object's own.
+enum class Space { World, Self };
 
 class Transform final : public Component {
  public:
@@ -36,6 +40,19 @@ class Transform final : public Component {
   // The scale in the world: this and every parent's local scale multiplied.
   Vector3 lossyScale() const;
   void position(const Vector3& world);
+  // A point of this object's local space in the world (position and scale applied), and back
+  // (an axis of scale 0 maps to 0).
+  Vector3 TransformPoint(const Vector3& local) const { return position() + Vector3::Scale(local, lossyScale()); }
+  Vector3 InverseTransformPoint(const Vector3& world) const;
+
+  // The local Euler angles as a rotation; setting one stores its Euler angles.
+  Quaternion localRotation() const { return Quaternion::Euler(localEulerAngles); }
+  void localRotation(const Quaternion& value) { localEulerAngles = value.eulerAngles(); }
+  // The rotation in the world: every parent's local rotation applied.
+  Quaternion rotation() const;
+  void rotation(const Quaternion& world);
+  // Turns by `eulerAngles` (degrees, z then x then y) about the object's own axes or the world's.
+  void Rotate(const Vector3& eulerAngles, Space relativeTo = Space::Self);
 
  private:
   friend class GameObject;

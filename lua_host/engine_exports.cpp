@@ -23,6 +23,8 @@
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "lua_host/export_list.h"
+#include "luabridge/math_types.h"
+#include "luabridge/value.h"
 
 using namespace engine;
 
@@ -39,14 +41,22 @@ GameObject* CloneObject(GameObject* original, Transform* parent) {
   return engine::Instantiate(*original, parent);
 }
 
-// The component of the registered class `typeName` (or of its Lua class path), or nil.
+// Whether the Lua class `cls` or one of its bases is at `path`.
+bool IsLuaClass(const lua::ClassInfo* cls, const std::string& path) {
+  if (!cls) return false;
+  if (cls->path == path) return true;
+  for (const auto& base : cls->bases)
+    if (IsLuaClass(base.info, path)) return true;
+  return false;
+}
+
+// The first component of the registered class `typeName` (or of its Lua class path), derived
+// classes included, or nil.
 Component* FindComponent(const GameObject& go, const std::string& typeName) {
+  if (Component* c = go.GetComponent(std::string_view(typeName))) return c;
   for (const auto& owned : go.components()) {
-    Component* c = owned.get();
-    const std::type_info& type = typeid(*c);
-    const engine::ClassInfo* info = ClassRegistry::Instance().FindFor(type);
-    if (info && info->name == typeName) return c;
-    if (const lua::ClassInfo* cls = lua::FindByType(type); cls && cls->path == typeName) return c;
+    const Component& c = *owned;
+    if (IsLuaClass(lua::FindByType(typeid(c)), typeName)) return owned.get();
   }
   return nullptr;
 }
@@ -54,8 +64,15 @@ Component* GameObjectGetComponent(GameObject& go, const std::string& typeName) {
 Component* ComponentGetComponent(Component& c, const std::string& typeName) {
   return c.gameObject() ? FindComponent(*c.gameObject(), typeName) : nullptr;
 }
-void SendMessageTo(GameObject& go, const std::string& method, std::optional<std::string> text) {
-  go.SendMessage(method, text.value_or(""));
+// The argument: nil for none, a boolean, or anything else as text; `requireReceiver` false
+// (SendMessageOptions.DontRequireReceiver) lets the message go unreceived quietly.
+void SendMessageTo(GameObject& go, const std::string& method, const lua::Value& argument,
+                   std::optional<bool> requireReceiver) {
+  MessageArgument arg;
+  if (argument.type() == lua::Type::Boolean) arg = argument.As<bool>();
+  else if (!argument.IsNil()) arg = argument.As<std::string>();
+  go.SendMessage(method, arg,
+                 requireReceiver.value_or(true) ? SendMessageOptions::RequireReceiver : SendMessageOptions::DontRequireReceiver);
 }
 
 std::string ManifestHash(AssetBundleManifest& m, const std::string& bundleName) {
@@ -174,7 +191,14 @@ void ExportEngineClasses(lua::Exports& exports) {
       .Field<&Transform::localEulerAngles>("localEulerAngles")
       .Field<&Transform::localScale>("localScale")
       .Property<static_cast<Vector3 (Transform::*)() const>(&Transform::position),
-                static_cast<void (Transform::*)(const Vector3&)>(&Transform::position)>("position");
+                static_cast<void (Transform::*)(const Vector3&)>(&Transform::position)>("position")
+      .Property<static_cast<Quaternion (Transform::*)() const>(&Transform::localRotation),
+                static_cast<void (Transform::*)(const Quaternion&)>(&Transform::localRotation)>("localRotation")
+      .Property<static_cast<Quaternion (Transform::*)() const>(&Transform::rotation),
+                static_cast<void (Transform::*)(const Quaternion&)>(&Transform::rotation)>("rotation")
+      .Method<&Transform::Rotate>("Rotate")
+      .Method<&Transform::TransformPoint>("TransformPoint")
+      .Method<&Transform::InverseTransformPoint>("InverseTransformPoint");
 
   exports.Class<Camera>("engine.Camera")
       .Base<Behaviour>()
@@ -192,11 +216,14 @@ void ExportEngineClasses(lua::Exports& exports) {
       .Method<&Camera::ViewportToWorldPoint>("ViewportToWorldPoint")
       .Method<&Camera::WorldToViewportPoint>("WorldToViewportPoint");
 
-  exports.Class<BoxCollider>("engine.BoxCollider")
+  exports.Class<Collider>("engine.Collider")
       .Base<Component>()
+      .Field<&Collider::enabled>("enabled")
+      .Property<&Collider::bounds>("bounds");
+  exports.Class<BoxCollider>("engine.BoxCollider")
+      .Base<Collider>()
       .Field<&BoxCollider::center>("center")
-      .Field<&BoxCollider::size>("size")
-      .Field<&BoxCollider::enabled>("enabled");
+      .Field<&BoxCollider::size>("size");
   exports.Class<Ray>("engine.Ray")
       .Constructor<Vector3, Vector3>()
       .Field<&Ray::origin>("origin")

@@ -10,9 +10,12 @@
 
 void ExportEngineClasses(lua::Exports& exports);   // lua_host/engine_exports.cpp
 void ExportNetworkClasses(lua::Exports& exports);  // network/lua_exports.cpp
+void ExportEngineGeometryClasses(lua::Exports& exports);  // lua_host/geometry_exports.cpp
 void ExportUiKitClasses(lua::Exports& exports);    // lua_host/uikit_exports.cpp
+void ExportUiKitLayoutClasses(lua::Exports& exports);  // lua_host/uikit_layout_exports.cpp
 void ExportUiClasses(lua::Exports& exports);       // ui/lua_exports.cpp
 void ExportTweenClasses(lua::Exports& exports);    // ui/tween_lua_exports.cpp
+void ExportScreenClasses(lua::Exports& exports);   // ui/screen_lua_exports.cpp
 void ExportEngineContentClasses(lua::Exports& exports);  // lua_host/content_exports.cpp
 void ExportSkeletonClasses(lua::Exports& exports);  // lua_host/skeleton_exports.cpp
 void ExportTextInputClasses(lua::Exports& exports);  // lua_host/text_input_exports.cpp

@@ -1,11 +1,12 @@
 // The Lua-side value types of the bridge: Vector2, Vector3, Color and Quaternion are Lua tables
 // (fields x, y[, z][, w] or r, g, b, a) with arithmetic metamethods, defined in Lua at set-up.
 // A C++ struct with numeric members of those names travels as one of them by value once it opts
-// in with MathTraits (the engine's Vector2, Vector3 and Color do, below):
+// in with MathTraits (the engine's Vector2, Vector3, Color and Quaternion do, below):
 //   template <> struct lua::MathTraits<T> { static constexpr lua::MathType type = ...; };
 // Main thread only.
 #pragma once
 
+#include "engine/quaternion.h"
 #include "engine/vector.h"
 #include "luabridge/stack.h"
 
@@ -66,6 +67,10 @@ struct MathTraits<engine::Vector3> {
 template <>
 struct MathTraits<engine::Color> {
   static constexpr MathType type = MathType::Color;
+};
+template <>
+struct MathTraits<engine::Quaternion> {
+  static constexpr MathType type = MathType::Quaternion;
 };
 
 }  // namespace lua

@@ -34,4 +34,6 @@ void RegisterUiClasses() {
       .Message("Submit", &C::Submit)
       .Message("RemoveFocus", &C::RemoveFocus);
   registry.Register<UIChatInputOnGUI>("UIChatInputOnGUI");
+  RegisterAdaptationClasses();
+  RegisterInteractionClasses();
 }

@@ -1,8 +1,15 @@
 #include "uikit/classes.h"
 
+#include "uikit/enum_names.h"
+
 #include "engine/registry.h"
 #include "engine/vector_json.h"
+#include "uikit/anchor.h"
 #include "uikit/atlas.h"
+#include "uikit/button_color.h"
+#include "uikit/center_on_child.h"
+#include "uikit/download_texture.h"
+#include "uikit/grid.h"
 #include "uikit/button.h"
 #include "uikit/event_camera.h"
 #include "uikit/event_listener.h"
@@ -10,6 +17,11 @@
 #include "uikit/key_navigation.h"
 #include "uikit/label.h"
 #include "uikit/panel.h"
+#include "uikit/progress_bar.h"
+#include "uikit/scroll_view.h"
+#include "uikit/spring_panel.h"
+#include "uikit/spring_position.h"
+#include "uikit/typewriter_effect.h"
 #include "uikit/root.h"
 #include "uikit/sprite.h"
 #include "uikit/tween_alpha.h"
@@ -26,6 +38,19 @@ void to_json(nlohmann::json& j, Pivot p) { j = PivotName(p); }
 void from_json(const nlohmann::json& j, Pivot& p) { p = ParsePivot(j.get<std::string>()); }
 void to_json(nlohmann::json& j, Panel::Clipping c) { j = ClippingName(c); }
 void from_json(const nlohmann::json& j, Panel::Clipping& c) { c = ParseClipping(j.get<std::string>()); }
+void to_json(nlohmann::json& j, ScrollView::Movement m) { j = MovementName(m); }
+void from_json(const nlohmann::json& j, ScrollView::Movement& m) { m = ParseMovement(j.get<std::string>()); }
+void to_json(nlohmann::json& j, ProgressBar::FillDirection d) { j = FillDirectionName(d); }
+void from_json(const nlohmann::json& j, ProgressBar::FillDirection& d) { d = ParseFillDirection(j.get<std::string>()); }
+constexpr const char* kArrangementNames[] = {"Horizontal", "Vertical"};
+constexpr const char* kDirectionNames[] = {"Down", "Up"};
+constexpr const char* kSideNames[] = {"BottomLeft", "Left", "TopLeft", "Top", "TopRight", "Right", "BottomRight", "Bottom", "Center"};
+void to_json(nlohmann::json& j, Grid::Arrangement a) { j = EnumName(a, kArrangementNames); }
+void from_json(const nlohmann::json& j, Grid::Arrangement& a) { a = ParseEnum<Grid::Arrangement>(j.get<std::string>(), kArrangementNames, "grid arrangement"); }
+void to_json(nlohmann::json& j, Table::Direction d) { j = EnumName(d, kDirectionNames); }
+void from_json(const nlohmann::json& j, Table::Direction& d) { d = ParseEnum<Table::Direction>(j.get<std::string>(), kDirectionNames, "table direction"); }
+void to_json(nlohmann::json& j, Anchor::Side s) { j = EnumName(s, kSideNames); }
+void from_json(const nlohmann::json& j, Anchor::Side& s) { s = ParseEnum<Anchor::Side>(j.get<std::string>(), kSideNames, "anchor side"); }
 void to_json(nlohmann::json& j, Root::Scaling s) { j = ScalingName(s); }
 void from_json(const nlohmann::json& j, Root::Scaling& s) { s = ParseScaling(j.get<std::string>()); }
 void to_json(nlohmann::json& j, Tweener::Method m) { j = MethodName(m); }
@@ -63,6 +88,22 @@ engine::ClassBuilder<T> RegisterTweenBase(const char* name) {
       .Linked(
           "onFinished", [](T& t, const nlohmann::json& j, const engine::ReferenceReader& r) { LoadList(t.onFinished, j, r); },
           [](const T& t, engine::ReferenceWriter& w) { return EventDelegate::Save(t.onFinished, w); });
+  return c;
+}
+
+// A progress bar's settings (also those of sliders and scroll bars).
+template <typename T>
+engine::ClassBuilder<T> RegisterBar(const char* name) {
+  auto c = engine::ClassRegistry::Instance().Register<T>(name);
+  c.Reference("foregroundWidget", &ProgressBar::foregroundWidget)
+      .Reference("backgroundWidget", &ProgressBar::backgroundWidget)
+      .Reference("thumb", &ProgressBar::thumb)
+      .Field("fillDirection", &ProgressBar::fillDirection)
+      .Field("numberOfSteps", &ProgressBar::numberOfSteps)
+      .Property("value", &ProgressBar::value, &ProgressBar::value)
+      .Linked(
+          "onChange", [](T& t, const nlohmann::json& j, const engine::ReferenceReader& r) { LoadList(t.onChange, j, r); },
+          [](const T& t, engine::ReferenceWriter& w) { return EventDelegate::Save(t.onChange, w); });
   return c;
 }
 
@@ -139,6 +180,66 @@ void RegisterUiKitClasses() {
       .Field("manualHeight", &Root::manualHeight)
       .Field("minimumHeight", &Root::minimumHeight)
       .Field("maximumHeight", &Root::maximumHeight);
+  engine::ClassRegistry::Instance()
+      .Register<ScrollView>("ui.ScrollView")
+      .Field("movement", &ScrollView::movement)
+      .Field("customMovement", &ScrollView::customMovement)
+      .Field("restrictWithinPanel", &ScrollView::restrictWithinPanel)
+      .Field("disableDragIfFits", &ScrollView::disableDragIfFits)
+      .Reference("horizontalScrollBar", &ScrollView::horizontalScrollBar)
+      .Reference("verticalScrollBar", &ScrollView::verticalScrollBar);
+  engine::ClassRegistry::Instance()
+      .Register<SpringPanel>("ui.SpringPanel")
+      .Field("target", &SpringPanel::target)
+      .Field("strength", &SpringPanel::strength);
+  engine::ClassRegistry::Instance()
+      .Register<SpringPosition>("ui.SpringPosition")
+      .Field("target", &SpringPosition::target)
+      .Field("strength", &SpringPosition::strength)
+      .Field("worldSpace", &SpringPosition::worldSpace)
+      .Field("ignoreTimeScale", &SpringPosition::ignoreTimeScale);
+  engine::ClassRegistry::Instance()
+      .Register<TypewriterEffect>("ui.TypewriterEffect")
+      .Field("charsPerSecond", &TypewriterEffect::charsPerSecond)
+      .Linked(
+          "onFinished", [](TypewriterEffect& t, const nlohmann::json& j, const engine::ReferenceReader& r) { LoadList(t.onFinished, j, r); },
+          [](const TypewriterEffect& t, engine::ReferenceWriter& w) { return EventDelegate::Save(t.onFinished, w); });
+  RegisterBar<ProgressBar>("ui.ProgressBar");
+  RegisterBar<Slider>("ui.Slider");
+  RegisterBar<ScrollBar>("ui.ScrollBar").Property("barSize", &ScrollBar::barSize, &ScrollBar::barSize);
+  engine::ClassRegistry::Instance()
+      .Register<Grid>("ui.Grid")
+      .Field("arrangement", &Grid::arrangement)
+      .Field("cellWidth", &Grid::cellWidth)
+      .Field("cellHeight", &Grid::cellHeight)
+      .Field("maxPerLine", &Grid::maxPerLine)
+      .Field("hideInactive", &Grid::hideInactive)
+      .Field("sorted", &Grid::sorted);
+  engine::ClassRegistry::Instance()
+      .Register<Table>("ui.Table")
+      .Field("columns", &Table::columns)
+      .Field("direction", &Table::direction)
+      .Field("padding", &Table::padding)
+      .Field("hideInactive", &Table::hideInactive)
+      .Field("sorted", &Table::sorted);
+  engine::ClassRegistry::Instance()
+      .Register<Anchor>("ui.Anchor")
+      .Field("side", &Anchor::side)
+      .Reference("container", &Anchor::container)
+      .Field("relativeOffset", &Anchor::relativeOffset)
+      .Field("pixelOffset", &Anchor::pixelOffset)
+      .Field("runOnlyOnce", &Anchor::runOnlyOnce);
+  engine::ClassRegistry::Instance()
+      .Register<ButtonColor>("ui.ButtonColor")
+      .Reference("tweenTarget", &ButtonColor::tweenTarget)
+      .Field("hover", &ButtonColor::hover)
+      .Field("pressed", &ButtonColor::pressed)
+      .Field("disabledColor", &ButtonColor::disabledColor);
+  engine::ClassRegistry::Instance().Register<CenterOnChild>("ui.CenterOnChild").Field("springStrength", &CenterOnChild::springStrength);
+  engine::ClassRegistry::Instance()
+      .Register<DownloadTexture>("ui.DownloadTexture")
+      .Field("url", &DownloadTexture::url)
+      .Field("pixelPerfect", &DownloadTexture::pixelPerfect);
   RegisterTween<TweenAlpha>("ui.TweenAlpha");
   RegisterTween<TweenScale>("ui.TweenScale");
   RegisterTween<TweenVolume>("ui.TweenVolume");

@@ -1,5 +1,6 @@
 #include "uikit/event_camera.h"
 
+#include <utility>
 #include <vector>
 
 #include "engine/camera.h"
@@ -18,6 +19,7 @@ struct EventState {
   engine::Vector3 lastHit;
   ClickNotification click = ClickNotification::Always;
   engine::Vector2 lastPointer;
+  bool dragging = false;  // the pressed object got its drag start
 };
 
 EventState& S() {
@@ -47,7 +49,9 @@ void Deliver(engine::GameObject* target, F deliver) {
 void SendHover(engine::GameObject* t, bool over) { Deliver(t, [&](EventHandler& h) { h.OnHover(over); }); }
 void SendPress(engine::GameObject* t, bool pressed) { Deliver(t, [&](EventHandler& h) { h.OnPress(pressed); }); }
 void SendClick(engine::GameObject* t) { Deliver(t, [](EventHandler& h) { h.OnClick(); }); }
+void SendDragStart(engine::GameObject* t) { Deliver(t, [](EventHandler& h) { h.OnDragStart(); }); }
 void SendDrag(engine::GameObject* t, engine::Vector2 delta) { Deliver(t, [&](EventHandler& h) { h.OnDrag(delta); }); }
+void SendDragEnd(engine::GameObject* t) { Deliver(t, [](EventHandler& h) { h.OnDragEnd(); }); }
 void SendSelect(engine::GameObject* t, bool selected) { Deliver(t, [&](EventHandler& h) { h.OnSelect(selected); }); }
 void SendKey(engine::GameObject* t, engine::KeyCode key) { Deliver(t, [&](EventHandler& h) { h.OnKey(key); }); }
 
@@ -135,20 +139,27 @@ void EventCamera::ProcessPointer(bool down, bool held, bool up, engine::Vector2 
   if (down) {
     s.scheme = scheme;
     s.pressed = overRef;
+    s.dragging = false;
     s.click = ClickNotification::Always;
     SendPress(overRef.get(), true);
     if (self) selectedObject(overRef.get());
     return;
   }
   if (held && s.pressed && (delta.x != 0 || delta.y != 0)) {
-    SendDrag(s.pressed.get(), delta);
+    engine::Ref<engine::GameObject> pressed = s.pressed;
+    if (!s.dragging) {
+      s.dragging = true;
+      SendDragStart(pressed.get());
+    }
+    SendDrag(pressed.get(), delta);
     return;
   }
   if (up) {
     engine::GameObject* pressed = s.pressed.get();
     s.pressed = nullptr;
     engine::Ref<engine::GameObject> alive(pressed);
-    SendPress(pressed, false);
+    if (std::exchange(s.dragging, false)) SendDragEnd(pressed);
+    if (alive) SendPress(pressed, false);
     if (alive && alive.get() == overRef.get() && s.click != ClickNotification::None) SendClick(alive.get());
     if (self) hover();
   }

@@ -71,7 +71,9 @@ class EventCamera : public engine::MonoBehaviour {
 void SendHover(engine::GameObject* target, bool over);
 void SendPress(engine::GameObject* target, bool pressed);
 void SendClick(engine::GameObject* target);
+void SendDragStart(engine::GameObject* target);
 void SendDrag(engine::GameObject* target, engine::Vector2 delta);
+void SendDragEnd(engine::GameObject* target);
 void SendSelect(engine::GameObject* target, bool selected);
 void SendKey(engine::GameObject* target, engine::KeyCode key);
 

@@ -13,7 +13,10 @@ class EventHandler {
   virtual void OnHover(bool) {}
   virtual void OnPress(bool) {}
   virtual void OnClick() {}
+  // A drag starts with the pointer's first move while pressed and ends at its release.
+  virtual void OnDragStart() {}
   virtual void OnDrag(engine::Vector2) {}
+  virtual void OnDragEnd() {}
   virtual void OnSelect(bool) {}
   virtual void OnKey(engine::KeyCode) {}
 };

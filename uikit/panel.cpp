@@ -60,18 +60,11 @@ std::vector<engine::Vector3> Panel::localCorners() const {
 
 std::vector<engine::Vector3> Panel::worldCorners() const {
   auto corners = localCorners();
-  const engine::Transform* t = transform();
-  engine::Vector3 origin = t->position(), scale = t->lossyScale();
-  for (auto& c : corners) c = origin + engine::Vector3::Scale(c, scale);
+  for (auto& c : corners) c = transform()->TransformPoint(c);
   return corners;
 }
 
-engine::Vector3 Panel::WorldToLocal(const engine::Vector3& world) const {
-  const engine::Transform* t = transform();
-  engine::Vector3 d = world - t->position(), s = t->lossyScale();
-  auto div = [](double v, double by) { return by != 0 ? v / by : 0.0; };
-  return {div(d.x, s.x), div(d.y, s.y), div(d.z, s.z)};
-}
+engine::Vector3 Panel::WorldToLocal(const engine::Vector3& world) const { return transform()->InverseTransformPoint(world); }
 
 double Panel::ClipAlpha(const engine::Vector3& world) const {
   if (!hasClipping()) return 1;

@@ -59,9 +59,7 @@ std::vector<engine::Vector3> Widget::localCorners() const {
 
 std::vector<engine::Vector3> Widget::worldCorners() const {
   auto corners = localCorners();
-  const engine::Transform* t = transform();
-  engine::Vector3 origin = t->position(), scale = t->lossyScale();
-  for (auto& c : corners) c = origin + engine::Vector3::Scale(c, scale);
+  for (auto& c : corners) c = transform()->TransformPoint(c);
   return corners;
 }
 

@@ -59,6 +59,32 @@ TEST_F(InputPhysics, RaycastReportsTheNearestColliderOnAMaskedLayer) {
   EXPECT_FALSE(engine::Physics::Raycast({{5, 0, 0}, {0, 0, 1}}, hit));
 }
 
+TEST_F(InputPhysics, ABoxHoldingTheRaysOriginIsNotHit) {
+  auto make = [](const char* name, double z, double depth) {
+    GameObject* go = GameObject::Create(name);
+    go->transform()->localPosition = {0, 0, z};
+    go->AddComponent<engine::BoxCollider>()->size = {10, 10, depth};
+    return go;
+  };
+  make("overlay", 0, 1);
+  make("flat", 2, 0);
+  make("beneath", 5, 1);
+  engine::RaycastHit hit;
+  struct Case {
+    double z;
+    const char* hits;
+  } cases[] = {{-1, "overlay"}, {0, "flat"}, {0.5, "flat"}, {2, "beneath"}, {4.5, ""}, {9, ""}};
+  for (const auto& c : cases) {
+    bool any = engine::Physics::Raycast({{0, 0, c.z}, {0, 0, 1}}, hit);
+    EXPECT_EQ(any ? hit.transform()->gameObject()->name() : "", c.hits) << "from z " << c.z;
+  }
+  auto* box = GameObject::Find("beneath")->GetComponent<engine::BoxCollider>();
+  box->center = {1, 0, 0};
+  box->transform()->localScale = {2, 1, 1};
+  EXPECT_EQ(box->bounds().center, (engine::Vector3{2, 0, 5}));
+  EXPECT_EQ(box->bounds().size(), (engine::Vector3{20, 10, 1}));
+}
+
 }  // namespace
 
 namespace {

@@ -89,4 +89,49 @@ TEST_F(Scenes, MessagesFromAnyThreadAreDeliveredByNameAtTheStartOfAFrame) {
   EXPECT_TRUE(log().Contains("SendMessage Unknown has no receiver!"));
 }
 
+struct Pressable : engine::MonoBehaviour {
+  std::vector<std::string> got;
+  void OnPress(bool pressed) { got.push_back(pressed ? "press" : "release"); }
+  void OnClick() { got.push_back("click"); }
+};
+struct FancyPressable : Pressable {};
+
+TEST_F(Scenes, MessagesCarryATypedArgumentAndMayHaveNoReceiver) {
+  engine::ClassRegistry::Instance()
+      .Register<Pressable>("Pressable")
+      .Message("OnPress", &Pressable::OnPress)
+      .Message("OnClick", &Pressable::OnClick);
+  engine::ClassRegistry::Instance().Register<Receiver>("Receiver").Message("OnResult", &Receiver::OnResult);
+  GameObject* go = GameObject::Create("button");
+  auto* p = go->AddComponent<Pressable>();
+  auto* r = go->AddComponent<Receiver>();
+  go->SendMessage("OnPress", true, engine::SendMessageOptions::DontRequireReceiver);
+  go->SendMessage("OnPress", false);
+  go->SendMessage("OnClick");
+  go->SendMessage("OnClick", std::string("ignored"));
+  go->SendMessage("OnResult");
+  go->SendMessage("OnHover", true, engine::SendMessageOptions::DontRequireReceiver);
+  EXPECT_EQ(p->got, (std::vector<std::string>{"press", "release", "click", "click"}));
+  EXPECT_EQ(r->got, (std::vector<std::string>{""}));
+  EXPECT_FALSE(log().Contains("has no receiver"));
+  go->SendMessage("OnPress", std::string("yes"));
+  go->SendMessage("OnResult", true);
+  EXPECT_TRUE(log().Contains("message 'OnPress' takes a bool, not text"));
+  EXPECT_TRUE(log().Contains("message 'OnResult' takes text, not a bool"));
+  go->SendMessage("OnHover", true);
+  EXPECT_TRUE(log().Contains("SendMessage OnHover has no receiver!"));
+}
+
+TEST_F(Scenes, GetComponentByTypeNameFindsDerivedTypes) {
+  engine::ClassRegistry::Instance().Register<Pressable>("Pressable");
+  engine::ClassRegistry::Instance().Register<FancyPressable>("FancyPressable");
+  GameObject* go = GameObject::Create("button");
+  go->AddComponent<Receiver>();
+  auto* fancy = go->AddComponent<FancyPressable>();
+  EXPECT_EQ(go->GetComponent("Pressable"), fancy);
+  EXPECT_EQ(go->GetComponent("FancyPressable"), fancy);
+  EXPECT_EQ(go->GetComponent("Unregistered"), nullptr);
+  EXPECT_EQ(GameObject::Create("plain")->GetComponent("Pressable"), nullptr);
+}
+
 }  // namespace
