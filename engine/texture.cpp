@@ -62,7 +62,7 @@ void Texture2D::Resize(int width, int height) {
   CheckSize(width, height);
   width_ = width;
   height_ = height;
-  pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), Color32{});
+  pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), Color32{0, 0, 0, 0});
 }
 
 Color32 Texture2D::GetPixel(int x, int y) const {

@@ -99,6 +99,7 @@ TEST_F(TextureTest, PngFilesLoadAsTexturesAndBadOnesFailBeforeAllocating) {
 
   loaded->Resize(5, 1);
   EXPECT_EQ(loaded->pixels().size(), 5u);
+  EXPECT_EQ(loaded->GetPixel(4, 0), (engine::Color32{0, 0, 0, 0}));  // cleared to transparent black
   EXPECT_THROW(loaded->SetPixels32(std::vector<engine::Color32>(4)), engine::HostError);
   loaded->SetPixels32(std::vector<engine::Color32>(5, {1, 1, 1, 1}));
   EXPECT_EQ(loaded->GetPixel(4, 0), (engine::Color32{1, 1, 1, 1}));
