@@ -73,10 +73,16 @@ void Resources::RegisterLoader(std::string extension, Loader loader) {
   auto& loaders = S().loaders;
   loaders.erase(std::remove_if(loaders.begin(), loaders.end(), [&](const auto& l) { return l.first == extension; }),
                 loaders.end());
-  loaders.emplace_back(std::move(extension), std::move(loader));
+  loaders.emplace_back(extension, std::move(loader));
   std::stable_sort(loaders.begin(), loaders.end(),
                    [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
-  if (!S().root.empty()) SetRoot(S().root);
+  if (S().root.empty()) return;
+  // The folder is read again for the new extension; what the other loaders made stays loaded,
+  // since callers hold pointers into loaded templates.
+  auto kept = std::move(S().loaded);
+  SetRoot(S().root);
+  for (auto& [file, asset] : kept)
+    if (ExtensionOf(file) != extension) S().loaded.emplace(file, std::move(asset));
 }
 
 void Resources::SetRoot(const std::string& folder) {

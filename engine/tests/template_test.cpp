@@ -38,6 +38,10 @@ TEST_F(Templates, ResourcesAreNamedByPathWithoutExtension) {
   EXPECT_EQ(engine::Resources::Load("core/missing"), nullptr);
   EXPECT_EQ(engine::Resources::LoadAll<engine::TextAsset>("core").size(), 2u);
   EXPECT_EQ(engine::Resources::Load("LuaEnv/plugin"), engine::Resources::Load("LuaEnv/plugin"));
+  // A loader registered later keeps what is already loaded: callers hold pointers into it.
+  auto settings = engine::Resources::Load("Build/settings");
+  engine::Resources::RegisterLoader(".later", [](const std::string&, const std::string&) { return nullptr; });
+  EXPECT_EQ(engine::Resources::Load("Build/settings"), settings);
 }
 
 TEST_F(Templates, LoadingATemplateDoesNotInstantiateItAndInstantiatingClonesIt) {
