@@ -110,7 +110,7 @@ double Glyphs::Ascent(const ui::Font& font, int size) {
 const GlyphBitmap& Glyphs::Get(const ui::Font& font, int size, char32_t cp) {
   std::uint64_t key = Key(size, cp);
   if (const auto* tt = dynamic_cast<const ui::TrueTypeFont*>(&font)) {
-    FontFile& f = FileOf(*tt);
+    FontFile& f = FileOf(tt->FontFor(cp));
     return f.glyphs.Get(key, [&] { return Rasterise(f, size, cp); });
   }
   return C().boxes.Get(key, [&] { return Box(size, cp); });

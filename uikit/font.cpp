@@ -20,6 +20,9 @@ namespace {
 
 constexpr int kUnknown = INT_MIN;
 constexpr char32_t kAsciiEnd = 128;
+constexpr const char* kFallback = "Fallback";  // the built-in font for code points others lack
+
+std::shared_ptr<const TrueTypeFont> BuiltinFallback();
 
 std::uint32_t ReadU32(const std::string& b, std::size_t at) {
   auto u = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + k])); };
@@ -74,17 +77,21 @@ std::string ReadWhole(const std::string& path) {
   throw engine::HostError("cannot read font file '" + path + "'");
 }
 
-const Font* FromResources(std::string_view name) {
+std::shared_ptr<TrueTypeFont> FromResources(std::string_view name) {
   FontState& s = S();
   if (!s.loaderAdded) {
     s.loaderAdded = true;
     engine::Resources::RegisterLoader(".ttf", [](const std::string& n, const std::string& file) {
-      return std::static_pointer_cast<engine::Asset>(std::make_shared<FontAsset>(n, ReadWhole(file)));
+      auto asset = std::make_shared<FontAsset>(n, ReadWhole(file));
+      if (n != std::string("Fonts/") + kFallback) asset->font->fallback(&BuiltinFallback);
+      return std::static_pointer_cast<engine::Asset>(asset);
     });
   }
   auto asset = engine::Resources::Load<FontAsset>("Fonts/" + std::string(name));
-  return asset ? asset->font.get() : nullptr;
+  return asset ? asset->font : nullptr;
 }
+
+std::shared_ptr<const TrueTypeFont> BuiltinFallback() { return FromResources(kFallback); }
 
 }  // namespace
 
@@ -141,11 +148,24 @@ TrueTypeFont::~TrueTypeFont() = default;
 
 std::shared_ptr<const std::string> TrueTypeFont::file() const { return impl_->bytes; }
 
+bool TrueTypeFont::HasGlyph(char32_t cp) const { return impl_->Glyph(cp) > 0; }
+
+const TrueTypeFont& TrueTypeFont::FontFor(char32_t cp) const {
+  if (cp < kAsciiEnd || HasGlyph(cp) || !fallbackSource_) return *this;
+  if (!fallbackAsked_) {
+    fallbackAsked_ = true;
+    fallback_ = fallbackSource_();
+  }
+  return fallback_ && fallback_.get() != this && fallback_->HasGlyph(cp) ? *fallback_ : *this;
+}
+
 double TrueTypeFont::Advance(char32_t cp, int size) const {
-  return impl_->AdvanceUnits(cp) * static_cast<double>(impl_->unitsPerPixelHeight) * size;
+  const TrueTypeFont& font = FontFor(cp);
+  return font.impl_->AdvanceUnits(cp) * static_cast<double>(font.impl_->unitsPerPixelHeight) * size;
 }
 
 double TrueTypeFont::Kerning(char32_t left, char32_t right, int size) const {
+  if (&FontFor(left) != this || &FontFor(right) != this) return 0;
   return impl_->KerningUnits(left, right) * static_cast<double>(impl_->unitsPerPixelHeight) * size;
 }
 
@@ -163,7 +183,7 @@ const Font& Fonts::Get(std::string_view name) {
   FontState& s = S();
   std::string_view wanted = name.empty() ? std::string_view("DejaVuSans") : name;
   if (auto it = s.registered.find(wanted); it != s.registered.end()) return *it->second;
-  if (const Font* font = FromResources(wanted)) return *font;
+  if (auto font = FromResources(wanted)) return *font;
   if (!name.empty()) {
     if (s.warned.insert(std::string(name)).second)
       engine::Debug::LogWarning("font '" + std::string(name) + "' is neither registered nor a built-in resource "
@@ -174,7 +194,9 @@ const Font& Fonts::Get(std::string_view name) {
 }
 
 void Fonts::Register(const std::string& name, std::string bytes) {
-  S().registered[name] = std::make_shared<TrueTypeFont>(name, std::move(bytes));
+  auto font = std::make_shared<TrueTypeFont>(name, std::move(bytes));
+  font->fallback(&BuiltinFallback);
+  S().registered[name] = std::move(font);
 }
 
 void Fonts::Clear() {

@@ -4,7 +4,9 @@
 // code point). ui::Fonts names them: "Fixed" is the fixed-advance font, "" the default font
 // (DejaVu Sans from the built-in resources "Fonts/DejaVuSans"; the fixed-advance font stands in
 // when the resources hold no such font), other names are fonts registered from checked bundles,
-// then built-in resources "Fonts/<name>". Main thread only (the caches are not locked).
+// then built-in resources "Fonts/<name>". A code point a TrueType font lacks (CJK in DejaVu) is
+// measured and drawn from the built-in fallback font "Fonts/Fallback", read on first need.
+// Main thread only (the caches are not locked).
 #pragma once
 
 #include <memory>
@@ -42,13 +44,24 @@ class TrueTypeFont final : public Font {
   std::shared_ptr<const std::string> file() const;
 
   double Advance(char32_t cp, int size) const override;
+  // Between glyphs of this font only: none across to the fallback font.
   double Kerning(char32_t left, char32_t right, int size) const override;
   double LineHeight(int size) const override;
+
+  bool HasGlyph(char32_t cp) const;
+  // The font that shows `cp`: this one, else the fallback font when it has the glyph, else this
+  // one (its missing-glyph box).
+  const TrueTypeFont& FontFor(char32_t cp) const;
+  using FallbackSource = std::shared_ptr<const TrueTypeFont> (*)();
+  void fallback(FallbackSource source) { fallbackSource_ = source; }
 
  private:
   struct Impl;
   std::string name_;
   std::unique_ptr<Impl> impl_;
+  FallbackSource fallbackSource_ = nullptr;
+  mutable std::shared_ptr<const TrueTypeFont> fallback_;  // from fallbackSource_ on first need
+  mutable bool fallbackAsked_ = false;
 };
 
 class Fonts {

@@ -5,6 +5,7 @@
 #include "engine/frame_buffer.h"
 #include "engine/resources.h"
 #include "render/draw_list.h"
+#include "render/glyphs.h"
 #include "render/label_drawing.h"
 #include "render/tests/render_test.h"
 #include "uikit/font.h"
@@ -102,6 +103,14 @@ TEST_F(LabelPicture, GlyphsAreAntiAliasedAndColourMarkupIsHonoured) {
   label->supportEncoding(false);  // the tags print as text: more ink, none of it coloured
   Ink ink = InkOnScreen();
   EXPECT_GT(ink.count, red + blue + white);
+}
+
+TEST_F(LabelPicture, CharactersTheDefaultFontLacksAreDrawnFromTheFallbackNotAsBoxes) {
+  const ui::Font& font = ui::Fonts::Get("");
+  const render::GlyphBitmap name = render::Glyphs::Get(font, 24, U'名');
+  const render::GlyphBitmap before = render::Glyphs::Get(font, 24, U'前');
+  EXPECT_FALSE(name.coverage.empty());
+  EXPECT_NE(name.coverage, before.coverage);  // missing-glyph boxes would all be alike
 }
 
 TEST_F(LabelPicture, TheFixedFontDrawsOneBoxPerGlyphAtItsAdvance) {

@@ -88,6 +88,18 @@ TEST_F(Fonts, TheDefaultIsDejaVuFromTheBuiltInResourcesWithRealAdvancesAndKernin
   EXPECT_EQ(&ui::Fonts::Get("Fixed"), &ui::Fonts::fixed());
 }
 
+TEST_F(Fonts, CodePointsTheDefaultLacksAreMeasuredFromTheBuiltInFallbackFont) {
+  engine::Resources::SetRoot(BuiltInResources());
+  const auto& font = dynamic_cast<const ui::TrueTypeFont&>(ui::Fonts::Get(""));
+  const auto& fallback = dynamic_cast<const ui::TrueTypeFont&>(ui::Fonts::Get("Fallback"));
+  ASSERT_FALSE(font.HasGlyph(U'名'));
+  EXPECT_EQ(&font.FontFor('A'), &font);
+  EXPECT_EQ(&font.FontFor(U'名'), &fallback);
+  EXPECT_EQ(&font.FontFor(U'\U0010FFFD'), &font);  // in neither: the default's missing-glyph box
+  EXPECT_DOUBLE_EQ(font.Advance(U'名', 20), fallback.Advance(U'名', 20));
+  EXPECT_EQ(font.Kerning('A', U'名', 20), 0);
+}
+
 TEST_F(Fonts, UnknownNamesFallBackToTheDefaultWithOneWarningAndBadFontsAreRefused) {
   EXPECT_EQ(&ui::Fonts::Get(""), &ui::Fonts::fixed());  // no resources hold DejaVu here
   EXPECT_EQ(&ui::Fonts::Get("Missing"), &ui::Fonts::fixed());
