@@ -151,8 +151,14 @@ bool LuaManager::IsPluginLoaded(const std::string& pluginName) const {
 
 void LuaManager::LaunchPlugin(const std::string& pluginName) {
   if (Instance()->IsPluginLoaded(pluginName)) return;
-  RunChunk("plug://" + pluginName + "/main.lua");
+  bool failed = false;
+  RunChunk("plug://" + pluginName + "/main.lua", &failed);
+  auto& failures = Shared()._failedLaunches;
+  std::erase(failures, pluginName);
+  if (failed) failures.push_back(pluginName);
 }
+
+const std::vector<std::string>& LuaManager::failedLaunches() { return Shared()._failedLaunches; }
 
 lua::Value LuaManager::PluginsTable() {
   Process& p = Shared();
@@ -202,7 +208,8 @@ std::vector<std::string> LuaManager::GetPluginList(bool /*containsIgnored*/) con
 
 std::optional<lua::Value> LuaManager::DoFile(const std::string& fileName) { return RunChunk(fileName); }
 
-std::optional<lua::Value> LuaManager::RunChunk(const std::string& fileName) {
+std::optional<lua::Value> LuaManager::RunChunk(const std::string& fileName, bool* failed) {
+  if (failed) *failed = true;
   lua::Runtime* svr = Shared()._svr.get();
   if (!svr || !svr->L()) {
     engine::Debug::LogError("cannot run the Lua chunk '" + fileName +
@@ -216,8 +223,14 @@ std::optional<lua::Value> LuaManager::RunChunk(const std::string& fileName) {
   bool ran = svr->DoFile(fileName).has_value();
   lua::Value main = svr->GetGlobal("main");
   svr->SetGlobal("main", outer);
-  if (!ran || !main.IsFunction()) return std::nullopt;
-  return main.CallNamed("Lua error in main of '" + fileName + "'");
+  if (!ran) return std::nullopt;
+  if (!main.IsFunction()) {
+    if (failed) *failed = false;
+    return std::nullopt;
+  }
+  std::optional<lua::Value> result = main.CallNamed("Lua error in main of '" + fileName + "'");
+  if (failed) *failed = !result.has_value();
+  return result;
 }
 
 std::optional<std::string> LuaManager::LoadFile(const std::string& name) {

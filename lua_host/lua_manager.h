@@ -62,6 +62,9 @@ class LuaManager : public engine::MonoBehaviour {
   static bool IsPluginEnvInited();
   bool IsPluginLoaded(const std::string& pluginName) const;
   static void LaunchPlugin(const std::string& pluginName);
+  // Plugins whose entry script failed to run, or whose main raised, at their latest launch, in
+  // the order they failed (a headless run ends on one: that game cannot finish loading).
+  static const std::vector<std::string>& failedLaunches();
   static void Unload(const std::string& pluginName);
   static void UnloadAll();
   static void Relaunch(const std::string& pluginName);
@@ -110,13 +113,15 @@ class LuaManager : public engine::MonoBehaviour {
     std::unique_ptr<lua::Runtime> _svr;
     bool _isInited = false;
     lua::Value _pluginsTable;
+    std::vector<std::string> _failedLaunches;
   };
   static Process& Shared();
 
   // The loader given to the bridge: script name -> bytes, or nothing.
   static std::optional<std::string> LoadFile(const std::string& fileName);
   static std::optional<std::string> LoadFileFromPlugin(const std::string& pluginName, const std::string& fileName);
-  static std::optional<lua::Value> RunChunk(const std::string& fileName);
+  // `failed` (when given) says whether the chunk or its main raised, rather than defined no main.
+  static std::optional<lua::Value> RunChunk(const std::string& fileName, bool* failed = nullptr);
   static void InternalSetupPluginEnv();
   static lua::Value PluginsTable();
   static LuaManager* Existing();

@@ -61,7 +61,8 @@ void AddDemoCommand(CLI::App& app, const Choose& choose) {
   CLI::App* cmd = app.add_subcommand("demo", "Serve a game's content on loopback and run the client's whole boot against it");
   cmd->footer(
       "Exit 0 once the game has called SetFinished and the loading screen is gone; 1 when the run\n"
-      "ends on a dialog (its text is printed). Faults are orbhost serve's (see orbhost serve --help).\n"
+      "ends on a dialog (its text is printed) or a plugin fails to start (its Lua error is printed).\n"
+      "Faults are orbhost serve's (see orbhost serve --help).\n"
       "Examples:\n"
       "  orbhost demo --data-root /tmp/demo      (run it twice: the second finds everything cached)\n"
       "  orbhost demo --fault maintenance --on-dialog quit");

@@ -19,6 +19,7 @@
 #include "engine/prefs.h"
 #include "engine/scene.h"
 #include "engine/world.h"
+#include "lua_host/lua_manager.h"
 #include "uikit/tweener.h"
 
 namespace orbhost {
@@ -99,6 +100,9 @@ class BootWatch {
   // True once the run has an outcome.
   bool Frame() {
     if (TimedOut()) return End("the boot did not finish in " + std::to_string(static_cast<int>(limit_)) + " s");
+    if (!finishedSeen_ && !LuaManager::failedLaunches().empty())
+      return End("the plugin '" + LuaManager::failedLaunches().front() +
+                 "' failed to start (its Lua error is above), so the game cannot finish loading: fix it and run again");
     engine::GameObject* screen = engine::GameObject::Find("LoadingScreen");
     VersionUpdater* updater = screen ? screen->GetComponent<VersionUpdater>() : nullptr;
     if (!updater) {

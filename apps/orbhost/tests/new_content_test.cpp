@@ -105,6 +105,23 @@ TEST_F(NewContentTest, ADevelopersOwnBundleAndPluginAreServedAndLaunched) {
   EXPECT_NE(text.find("game: the server answered"), std::string::npos) << text;
 }
 
+TEST_F(NewContentTest, APluginWhoseMainRaisesEndsTheRunAtOnceNamingThePlugin) {
+  fs::path game = root_ / "game";
+  orbhost::WriteNewContent(game);
+  fs::path script = game / "plugins" / "game" / "Assets" / "LuaPlugins" / "game" / "main.lua.txt";
+  std::string text = ReadAll(script);
+  text.replace(text.find("function main()"), 15, "function main()\n  local broken = nil\n  broken.field = 1");
+  Write(script, text);
+  orbhost::DemoRun run;
+  run.client.dataRoot = (root_ / "data").string();
+  run.client.logFile = (root_ / "engine.log").string();
+  run.content = game.string();
+  orbhost::ProgressBar bar(stderr);
+  orbhost::BootOutcome outcome = orbhost::RunDemo(run, bar);
+  EXPECT_FALSE(outcome.finished);
+  EXPECT_NE(outcome.failure.find("the plugin 'game' failed to start"), std::string::npos) << outcome.failure;
+}
+
 TEST_F(NewContentTest, NewWritesOnlyIntoANewOrEmptyFolder) {
   fs::path empty = root_ / "empty";
   fs::create_directory(empty);
