@@ -72,7 +72,8 @@ function(orb_check_headers target)
   if(srcs)
     add_library(${target}_header_check OBJECT ${srcs})
     target_link_libraries(${target}_header_check PRIVATE ${target})
-    target_compile_options(${target}_header_check PRIVATE ${ORB_WARNINGS})
+    # Only whether it compiles matters: no optimising, no debug information.
+    target_compile_options(${target}_header_check PRIVATE ${ORB_WARNINGS} -O0 -g0)
   endif()
 endfunction()
 
