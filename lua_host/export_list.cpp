@@ -33,6 +33,7 @@ std::vector<lua::ExportFunction> HostExportFunctions() {
           &ExportBootClasses,
           &ExportBootScreenClasses,
           &ExportLuaHostClasses,
+          &ExportLanguageClasses,
           &ExportLuaThriftDll};
 }
 

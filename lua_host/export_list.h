@@ -26,6 +26,7 @@ void ExportBootScreenClasses(lua::Exports& exports);  // boot/screen_lua_exports
 void ExportBundleClasses(lua::Exports& exports);   // bundles/lua_exports.cpp
 void ExportBootClasses(lua::Exports& exports);     // boot/lua_exports.cpp
 void ExportLuaHostClasses(lua::Exports& exports);  // lua_host/lua_exports.cpp
+void ExportLanguageClasses(lua::Exports& exports);  // lua_host/language_exports.cpp
 // platform/settings, purchases, identity, analytics, social: ExportPlatformSettings,
 // ExportPlatformPurchases, ExportPlatformIdentity, ExportPlatformAnalytics, ExportPlatformSocial
 // (each folder's lua_exports.h)

@@ -1,12 +1,13 @@
 // The skeletal-animation runtime's classes as Lua sees them, under "skel.": skeleton data and
 // animations, the posed skeleton and its bones, events, track entries, the animation state, the
-// skeleton renderer and the skeleton animation component. Track-entry and state callbacks are
-// write-only fields taking Lua functions.
+// skeleton renderer, the skeleton animation component and the ghost effect (its copies as data).
+// Track-entry and state callbacks are write-only fields taking Lua functions.
 #include <memory>
 #include <string>
 
 #include "lua_host/export_list.h"
 #include "luabridge/math_types.h"
+#include "skeleton/skeleton_ghost.h"
 #include "skeleton/skeleton_renderer.h"
 
 using namespace skel;
@@ -99,4 +100,17 @@ void ExportSkeletonClasses(lua::Exports& exports) {
       .Property<static_cast<std::string (SkeletonAnimation::*)() const>(&SkeletonAnimation::AnimationName),
                 static_cast<void (SkeletonAnimation::*)(const std::string&)>(&SkeletonAnimation::AnimationName)>(
           "AnimationName");
+  exports.Class<SkeletonGhost::Ghost>("skel.SkeletonGhost.Ghost")
+      .Field<&SkeletonGhost::Ghost::color>("color")
+      .Field<&SkeletonGhost::Ghost::bonePositions>("bonePositions");
+  exports.Class<SkeletonGhost>("skel.SkeletonGhost")
+      .Base<engine::MonoBehaviour>()
+      .Field<&SkeletonGhost::ghostingEnabled>("ghostingEnabled")
+      .Field<&SkeletonGhost::spawnInterval>("spawnInterval")
+      .Field<&SkeletonGhost::color>("color")
+      .Field<&SkeletonGhost::fadeSpeed>("fadeSpeed")
+      .Field<&SkeletonGhost::maximumGhosts>("maximumGhosts")
+      .Property<&SkeletonGhost::ghosts>("ghosts")
+      .Property<&SkeletonGhost::ghostCount>("ghostCount")
+      .Method<&SkeletonGhost::ClearGhosts>("ClearGhosts");
 }

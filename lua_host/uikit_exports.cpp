@@ -1,4 +1,5 @@
-// The UI kit's classes as Lua sees them, under "ui." and their C++ names: the widget base,
+// The UI kit's classes as Lua sees them, under "ui." and their C++ names: the rectangle base
+// that widgets and panels share, the widget base, the sprite base,
 // label, sprite and texture widgets, atlases and their sprite data (copies), the button, callback
 // entries and lists with their list operations, the tween base with its method and style
 // enumerations, and the alpha, colour, position, rotation, scale, transform and volume tweens. Enumerations are tables of numbers; a callback list is shared, so
@@ -56,8 +57,12 @@ void ExportWidgets(lua::Exports& exports) {
   ORB_PIVOT(BottomLeft) ORB_PIVOT(Bottom) ORB_PIVOT(BottomRight)
 #undef ORB_PIVOT
 
-  exports.Class<Widget>("ui.Widget")
+  exports.Class<RectBase>("ui.RectBase")
       .Base<engine::MonoBehaviour>()
+      .Property<&RectBase::localCorners>("localCorners")
+      .Property<&RectBase::worldCorners>("worldCorners");
+  exports.Class<Widget>("ui.Widget")
+      .Base<RectBase>()
       .Property<static_cast<int (Widget::*)() const>(&Widget::depth), static_cast<void (Widget::*)(int)>(&Widget::depth)>("depth")
       .Property<static_cast<int (Widget::*)() const>(&Widget::width), static_cast<void (Widget::*)(int)>(&Widget::width)>("width")
       .Property<static_cast<int (Widget::*)() const>(&Widget::height), static_cast<void (Widget::*)(int)>(&Widget::height)>(
@@ -71,9 +76,7 @@ void ExportWidgets(lua::Exports& exports) {
       .Property<&Widget::pivotOffset>("pivotOffset")
       .Property<&Widget::changed>("changed")
       .Method<&Widget::MarkAsChanged>("MarkAsChanged")
-      .Method<&Widget::ClearChanged>("ClearChanged")
-      .Property<&Widget::localCorners>("localCorners")
-      .Property<&Widget::worldCorners>("worldCorners");
+      .Method<&Widget::ClearChanged>("ClearChanged");
 
   using S = std::string;
   exports.Class<Label>("ui.Label")
@@ -119,8 +122,9 @@ void ExportWidgets(lua::Exports& exports) {
       .Property<&Atlas::texture>("texture")
       .Method<&AtlasSprite>("GetSprite")
       .Method<&Atlas::GetListOfSprites>("GetListOfSprites");
+  exports.Class<SpriteBase>("ui.SpriteBase").Base<Widget>().Method<&SpriteBase::MakePixelPerfect>("MakePixelPerfect");
   exports.Class<Sprite>("ui.Sprite")
-      .Base<Widget>()
+      .Base<SpriteBase>()
       .Property<static_cast<Atlas* (Sprite::*)() const>(&Sprite::atlas), static_cast<void (Sprite::*)(Atlas*)>(&Sprite::atlas)>(
           "atlas")
       .Property<static_cast<const S& (Sprite::*)() const>(&Sprite::atlasName),
@@ -129,18 +133,16 @@ void ExportWidgets(lua::Exports& exports) {
                 static_cast<void (Sprite::*)(S)>(&Sprite::spriteName)>("spriteName")
       .Property<static_cast<double (Sprite::*)() const>(&Sprite::fillAmount),
                 static_cast<void (Sprite::*)(double)>(&Sprite::fillAmount)>("fillAmount")
-      .Method<&SpriteOfAtlas>("GetAtlasSprite")
-      .Method<&Sprite::MakePixelPerfect>("MakePixelPerfect");
+      .Method<&SpriteOfAtlas>("GetAtlasSprite");
   using TexturePtr = std::shared_ptr<engine::Texture>;
   exports.Class<Texture>("ui.Texture")
-      .Base<Widget>()
+      .Base<SpriteBase>()
       .Property<static_cast<const TexturePtr& (Texture::*)() const>(&Texture::mainTexture),
                 static_cast<void (Texture::*)(TexturePtr)>(&Texture::mainTexture)>("mainTexture")
       .Property<static_cast<const S& (Texture::*)() const>(&Texture::textureName),
                 static_cast<void (Texture::*)(S)>(&Texture::textureName)>("textureName")
       .Property<static_cast<engine::Rect (Texture::*)() const>(&Texture::uvRect),
-                static_cast<void (Texture::*)(const engine::Rect&)>(&Texture::uvRect)>("uvRect")
-      .Method<&Texture::MakePixelPerfect>("MakePixelPerfect");
+                static_cast<void (Texture::*)(const engine::Rect&)>(&Texture::uvRect)>("uvRect");
 }
 
 void ExportCallbacks(lua::Exports& exports) {

@@ -32,7 +32,7 @@ void ExportPanels(lua::Exports& exports) {
   using V4 = engine::Vector4;
   using V2 = engine::Vector2;
   exports.Class<Panel>("ui.Panel")
-      .Base<engine::MonoBehaviour>()
+      .Base<RectBase>()
       .Property<static_cast<int (Panel::*)() const>(&Panel::depth), static_cast<void (Panel::*)(int)>(&Panel::depth)>("depth")
       .Field<&Panel::clipping>("clipping")
       .Property<&Panel::hasClipping>("hasClipping")
@@ -43,8 +43,6 @@ void ExportPanels(lua::Exports& exports) {
       .Property<static_cast<V2 (Panel::*)() const>(&Panel::clipSoftness),
                 static_cast<void (Panel::*)(const V2&)>(&Panel::clipSoftness)>("clipSoftness")
       .Property<&Panel::finalClipRegion>("finalClipRegion")
-      .Property<&Panel::localCorners>("localCorners")
-      .Property<&Panel::worldCorners>("worldCorners")
       .Method<&Panel::CalculateConstrainOffset>("CalculateConstrainOffset")
       .Static<&Panel::NextUnusedDepth>("NextUnusedDepth");
   exports.Class<Root::Scaling>("ui.Root.Scaling")

@@ -5,11 +5,11 @@
 // Byte arrays are Lua strings; callbacks take Lua functions and run on the main thread.
 #include "network/lua_exports.h"
 
-#include <cmath>
 #include <string>
 #include <vector>
 
 #include "luabridge/exports.h"
+#include "luabridge/format_arg.h"
 #include "network/bin_utils.h"
 #include "network/gui_logger.h"
 #include "network/io/net_engine_wrapper.h"
@@ -47,23 +47,6 @@ std::shared_ptr<ILogger> LoggerNamed(const std::string& name) { return NetEngine
 // BinUtils.toIntValue(bytes): a Lua string cannot change, so the caller's bytes stay as they were.
 std::int32_t ToIntValueOfFour(NetEngine::Bytes intBytes) { return NetEngine::BinUtils::toIntValue(intBytes); }
 
-// A Lua value as a format argument: integral numbers as integers (so "{0:x2}" works), other
-// numbers, booleans and strings as themselves, nil as nothing, anything else by its type name.
-engine::FormatArg ArgAt(lua_State* L, int index) {
-  switch (lua_type(L, index)) {
-    case LUA_TNUMBER: {
-      const double d = lua_tonumber(L, index);
-      // The range test comes first: converting a double outside int64 (or NaN) is undefined.
-      if (d >= -9.2e18 && d <= 9.2e18 && d == std::trunc(d)) return engine::FormatArg(static_cast<std::int64_t>(d));
-      return engine::FormatArg(d);
-    }
-    case LUA_TBOOLEAN: return engine::FormatArg(lua_toboolean(L, index) != 0);
-    case LUA_TSTRING: return engine::FormatArg(lua::CheckString(L, index));
-    case LUA_TNIL: return engine::FormatArg();
-    default: return engine::FormatArg(lua::TypeNameAt(L, index));
-  }
-}
-
 using Plain = void (ILogger::*)(std::string_view);
 using Formatted = void (ILogger::*)(std::string_view, NetEngine::LogArgs);
 
@@ -99,7 +82,7 @@ bool Say(lua_State* L, const Level& level) noexcept {
     }
     std::vector<engine::FormatArg> args;
     args.reserve(static_cast<std::size_t>(top - 2));
-    for (int i = 3; i <= top; ++i) args.push_back(ArgAt(L, i));
+    for (int i = 3; i <= top; ++i) args.push_back(lua::FormatArgAt(L, i));
     (self->*level.formatted)(format, NetEngine::LogArgs(args));
     return true;
   } catch (const lua::ArgError& e) {

@@ -1,6 +1,8 @@
 #include "skeleton/classes.h"
 
 #include "engine/registry.h"
+#include "engine/vector_json.h"
+#include "skeleton/skeleton_ghost.h"
 #include "skeleton/skeleton_renderer.h"
 
 namespace skel {
@@ -29,6 +31,13 @@ void RegisterSkeletonClasses() {
       .Field("timeScale", &SkeletonAnimation::timeScale)
       .Property("AnimationName", static_cast<std::string (SkeletonAnimation::*)() const>(&SkeletonAnimation::AnimationName),
                 static_cast<void (SkeletonAnimation::*)(const std::string&)>(&SkeletonAnimation::AnimationName));
+  engine::ClassRegistry::Instance()
+      .Register<SkeletonGhost>("skel.SkeletonGhost")
+      .Field("ghostingEnabled", &SkeletonGhost::ghostingEnabled)
+      .Field("spawnInterval", &SkeletonGhost::spawnInterval)
+      .Field("color", &SkeletonGhost::color)
+      .Field("fadeSpeed", &SkeletonGhost::fadeSpeed)
+      .Field("maximumGhosts", &SkeletonGhost::maximumGhosts);
 }
 
 }  // namespace skel

@@ -14,14 +14,14 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/component.h"
 #include "engine/vector.h"
+#include "uikit/rect_base.h"
 
 namespace ui {
 
 class Widget;
 
-class Panel : public engine::MonoBehaviour {
+class Panel : public RectBase {
  public:
   // None: nothing is cut. SoftClip: cut to the region, fading over the softness.
   // ConstrainButDontClip: the region bounds scrolling but nothing is cut.
@@ -46,8 +46,8 @@ class Panel : public engine::MonoBehaviour {
 
   // The final region's corners, bottom-left, top-left, top-right, bottom-right: in the panel's
   // local space, and in the world (the object's position and scale applied).
-  std::vector<engine::Vector3> localCorners() const;
-  std::vector<engine::Vector3> worldCorners() const;
+  std::vector<engine::Vector3> localCorners() const override;
+  std::vector<engine::Vector3> worldCorners() const override;
   // A world point in the panel's local space (the inverse of worldCorners' mapping).
   engine::Vector3 WorldToLocal(const engine::Vector3& world) const;
   // How much of what lies at a world point shows, 0..1: 1 well inside the region, falling

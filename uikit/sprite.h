@@ -12,11 +12,11 @@
 #include "engine/texture.h"
 #include "engine/vector.h"
 #include "uikit/atlas.h"
-#include "uikit/widget.h"
+#include "uikit/sprite_base.h"
 
 namespace ui {
 
-class Sprite : public Widget {
+class Sprite : public SpriteBase {
  public:
   // Null when none was given or it has been destroyed.
   Atlas* atlas() const { return atlas_.get(); }
@@ -33,7 +33,7 @@ class Sprite : public Widget {
   void fillAmount(double value);
   // Sizes the widget to its sprite with the paddings, times the atlas's pixel size (rounded,
   // at least 1 pixel a side when the sprite has any); nothing without a sprite.
-  void MakePixelPerfect();
+  void MakePixelPerfect() override;
 
  private:
   engine::Ref<Atlas> atlas_;
@@ -42,7 +42,7 @@ class Sprite : public Widget {
   double fillAmount_ = 1;
 };
 
-class Texture : public Widget {
+class Texture : public SpriteBase {
  public:
   const std::shared_ptr<engine::Texture>& mainTexture() const { return mainTexture_; }
   void mainTexture(std::shared_ptr<engine::Texture> value);
@@ -53,7 +53,7 @@ class Texture : public Widget {
   engine::Rect uvRect() const { return uvRect_; }
   void uvRect(const engine::Rect& value);
   // Sizes the widget to the part of the texture the UV rectangle shows; nothing without one.
-  void MakePixelPerfect();
+  void MakePixelPerfect() override;
 
  private:
   std::shared_ptr<engine::Texture> mainTexture_;

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/component.h"
 #include "engine/vector.h"
+#include "uikit/rect_base.h"
 
 namespace ui {
 
@@ -20,7 +20,7 @@ const char* PivotName(Pivot pivot);
 // Fails with a HostError listing the names when `name` is none of them.
 Pivot ParsePivot(std::string_view name);
 
-class Widget : public engine::MonoBehaviour {
+class Widget : public RectBase {
  public:
   int depth() const { return depth_; }
   void depth(int value);
@@ -43,8 +43,8 @@ class Widget : public engine::MonoBehaviour {
 
   // The rectangle's corners, bottom-left, top-left, top-right, bottom-right: around the
   // object's origin, and in the world (the object's position and scale applied).
-  std::vector<engine::Vector3> localCorners() const;
-  std::vector<engine::Vector3> worldCorners() const;
+  std::vector<engine::Vector3> localCorners() const override;
+  std::vector<engine::Vector3> worldCorners() const override;
 
  private:
   int depth_ = 0;

@@ -39,9 +39,11 @@ TEST_F(InteractionExports, EveryPlatformClassOfTheScriptingInterfaceIsThere) {
       "ui.ScrollBar", "ui.Slider", "ui.ProgressBar", "ui.CenterOnChild", "ui.SpringPanel", "ui.SpringPosition",
       "ui.Tweener", "ui.TweenAlpha", "ui.TweenColor", "ui.TweenPosition", "ui.TweenRotation", "ui.TweenScale",
       "ui.TweenTransform", "ui.TweenVolume", "ui.Tweener.Method", "ui.EventDelegate", "ui.Math",
-      "ui.TypewriterEffect", "ui.DownloadTexture", "ui.Root"};
+      "ui.TypewriterEffect", "ui.DownloadTexture", "ui.Root", "ui.RectBase", "ui.SpriteBase"};
   const char* skeleton[] = {"skel.SkeletonAnimation", "skel.SkeletonRenderer", "skel.Animation", "skel.AnimationState",
-                            "skel.Bone", "skel.Event", "skel.Skeleton", "skel.TrackEntry"};
+                            "skel.Bone", "skel.Event", "skel.Skeleton", "skel.TrackEntry",
+                            "skel.SkeletonGhost"};
+  const char* language[] = {"lang.String", "lang.IntList"};
   const char* screens[] = {"AdaptByRatio", "AdaptPositionByRatio", "AdaptUISpriteByWidth", "AdaptUpByRatio",
                            "TTElementAbs", "TTButton", "TTButtonTypewriter", "TTButtonExecuteFirst", "TTUpdater",
                            "IntButton", "IntDragDropItem", "ThroughNameButton", "ScrollViewToCenter",
@@ -49,6 +51,7 @@ TEST_F(InteractionExports, EveryPlatformClassOfTheScriptingInterfaceIsThere) {
   for (const auto& list : {std::vector<const char*>(std::begin(engine), std::end(engine)),
                            std::vector<const char*>(std::begin(kit), std::end(kit)),
                            std::vector<const char*>(std::begin(skeleton), std::end(skeleton)),
+                           std::vector<const char*>(std::begin(language), std::end(language)),
                            std::vector<const char*>(std::begin(screens), std::end(screens))})
     for (const char* path : list) EXPECT_TRUE(Eval<bool>(std::string("type(") + path + ") == 'table'")) << path;
 }

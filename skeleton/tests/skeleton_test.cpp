@@ -1,4 +1,4 @@
-// Skeleton data, posed bones, animation tracks and the two components.
+// Skeleton data, posed bones, animation tracks, the two components and the ghost effect.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +9,7 @@
 #include "engine/game_object.h"
 #include "engine/testing/world_test.h"
 #include "skeleton/classes.h"
+#include "skeleton/skeleton_ghost.h"
 #include "skeleton/skeleton_renderer.h"
 
 namespace {
@@ -138,6 +139,43 @@ TEST_F(SkeletonComponents, TemplatesGiveTheDataAndTheAnimation) {
   EXPECT_FALSE(anim->state()->GetCurrent(0)->loop);
   engine::GameObject* copy = engine::Instantiate(*go);
   EXPECT_EQ(copy->GetComponent<skel::SkeletonAnimation>()->skeleton()->bones().size(), 3u);
+}
+
+TEST_F(SkeletonComponents, GhostsCopyThePoseAtTheIntervalFadeAndKeepToTheCap) {
+  auto* go = engine::GameObject::Create("hero");
+  auto* ghost = go->AddComponent<skel::SkeletonGhost>();
+  runFrames(5, 0.1);
+  EXPECT_EQ(ghost->ghostCount(), 0);  // no renderer yet: nothing to copy
+  auto* renderer = go->AddComponent<skel::SkeletonRenderer>();
+  renderer->Initialize(SkeletonData::Parse(kData));
+  ghost->spawnInterval = 0.25;
+  ghost->color = {1, 0, 0, 0.8};
+  ghost->fadeSpeed = 1;
+  runFrames(3, 0.1);  // 0.3 s: one copy, spawned on the third frame
+  ASSERT_EQ(ghost->ghostCount(), 1);
+  const auto& first = ghost->ghosts().front();
+  ASSERT_EQ(first.bonePositions.size(), 3u);
+  EXPECT_DOUBLE_EQ(first.bonePositions[2].x, 12);  // the hand, where the skeleton put it
+  EXPECT_DOUBLE_EQ(first.color.r, 1);
+  EXPECT_DOUBLE_EQ(first.color.a, 0.8);
+  runFrames(5, 0.1);  // the first has faded to 0.3; a second was left on the sixth frame
+  ASSERT_EQ(ghost->ghostCount(), 2);
+  EXPECT_NEAR(ghost->ghosts().front().color.a, 0.3, 1e-9);
+  runFrames(5, 0.1);  // the first is gone, two more were left
+  ASSERT_EQ(ghost->ghostCount(), 3);
+  EXPECT_NEAR(ghost->ghosts().front().color.a, 0.1, 1e-9);
+
+  ghost->fadeSpeed = 0;  // copies stay: the cap bounds them, oldest out first
+  ghost->maximumGhosts = 2;
+  runFrames(30, 0.1);
+  EXPECT_EQ(ghost->ghostCount(), 2);
+  ghost->maximumGhosts = -1;
+  runFrames(3, 0.1);
+  EXPECT_EQ(ghost->ghostCount(), 0);
+  ghost->maximumGhosts = 10;
+  ghost->ghostingEnabled = false;
+  runFrames(10, 0.1);
+  EXPECT_EQ(ghost->ghostCount(), 0);
 }
 
 }  // namespace
