@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -425,9 +426,9 @@ void SessionServer::Ignore(const std::string& opCode) {
 
 int SessionServer::PushRequest(const std::string& opCode, const SessionBytes& message) {
   const std::int32_t index = ++impl_->pushIndex;
-  SessionBytes payload;
-  payload.push_back(static_cast<std::uint8_t>(opCode.size()));
-  payload.insert(payload.end(), opCode.begin(), opCode.end());
+  SessionBytes payload(1 + opCode.size());
+  payload[0] = static_cast<std::uint8_t>(opCode.size());
+  std::copy(opCode.begin(), opCode.end(), payload.begin() + 1);
   payload.insert(payload.end(), message.begin(), message.end());
   for (auto& c : impl_->LoggedOn()) c->Write(Frame(Body(kRequest, c->userId, index, payload)));
   return index;
