@@ -61,7 +61,7 @@ class Account {
   };
 
  private:
-  int secret_ = 42;
+  [[maybe_unused]] int secret_ = 42;  // never exported: scripts must not reach it
   double rate_ = 0.5;
   friend void Export(lua::Exports&);
 };
