@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <mutex>
@@ -294,17 +295,22 @@ double MeasurePumpNanosPerTask() {
   return std::chrono::duration<double, std::nano>(elapsed).count() / kTasks;
 }
 
+// Runs `measure` against a fresh echo server, with a fresh real-time world and pump.
+void Compare(const std::function<void(Comparison&)>& measure) {
+  EchoSessionServer server;
+  engine::World::Reset(std::make_unique<engine::RealClock>());
+  UnityThreadRunner::InitilizeInstance();
+  Comparison comparison(server.port());
+  measure(comparison);
+}
+
 void BM_SessionRoundTrip(benchmark::State& state) {
   for (auto _ : state) {
-    EchoSessionServer server;
-    engine::World::Reset(std::make_unique<engine::RealClock>());
-    UnityThreadRunner::InitilizeInstance();
     Figures raw, ours;
-    {
-      Comparison comparison(server.port());
+    Compare([&](Comparison& comparison) {
       comparison.RoundTrips(raw, ours);
       comparison.Pipelined(raw, ours, kInFlight);
-    }
+    });
     const double pump = MeasurePumpNanosPerTask();
     state.counters["raw_median_us"] = raw.median;
     state.counters["raw_p99_us"] = raw.p99;
@@ -326,14 +332,8 @@ BENCHMARK(BM_SessionRoundTrip)->Iterations(1)->Unit(benchmark::kMillisecond);
 void BM_SessionInFlightScale(benchmark::State& state) {
   const int inFlight = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    EchoSessionServer server;
-    engine::World::Reset(std::make_unique<engine::RealClock>());
-    UnityThreadRunner::InitilizeInstance();
     Figures raw, ours;
-    {
-      Comparison comparison(server.port());
-      comparison.Pipelined(raw, ours, inFlight);
-    }
+    Compare([&](Comparison& comparison) { comparison.Pipelined(raw, ours, inFlight); });
     bench::Scale(state, "pipelined / raw", ours.perSecond / raw.perSecond);
     bench::Scale(state, "pipelined per s", ours.perSecond);
   }

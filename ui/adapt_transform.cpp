@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/transform.h"
-#include "ui/adapt_special_screen.h"
+#include "ui/notched_screen.h"
 #include "ui/adaptation.h"
 
 namespace {

@@ -1,20 +1,12 @@
 // AssetBundleGroup: registry, manifest variants, regeneration, signatures, loading all.
 #include "bundles/tests/bundle_fixture.h"
+#include "engine/testing/host_error_text.h"
 
 namespace bundles_test {
 namespace {
 
 using Urls = std::vector<std::string>;
 using Wrapper = AssetBundleGroup::AssetBundleManifestWrapper;
-
-std::string Failure(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const engine::HostError& e) {
-    return e.what();
-  }
-  return "no failure";
-}
 
 std::shared_ptr<engine::AssetBundleManifest> ManifestOf(const Urls& names) {
   std::vector<engine::AssetBundleManifest::Bundle> list;
@@ -66,7 +58,7 @@ class GroupTest : public BundleTest {
 };
 
 TEST_F(GroupTest, TheRegistryNamesGroupsByManifestAndFailsForUnknownOnes) {
-  EXPECT_EQ(Failure([] { AssetBundleGroup::GetManager("Bundles"); }),
+  EXPECT_EQ(engine::testing::HostErrorText([] { AssetBundleGroup::GetManager("Bundles"); }),
             "AssetBundleManager with manifest :Bundles ,have not been loaded!");
   auto* group = AssetBundleGroup::CreateManager("Bundles", std::nullopt);
   EXPECT_EQ(AssetBundleGroup::GetManager("Bundles"), group);
@@ -75,7 +67,7 @@ TEST_F(GroupTest, TheRegistryNamesGroupsByManifestAndFailsForUnknownOnes) {
   EXPECT_EQ(group->gameObject()->sceneId(), 0);  // survives scene loads
   EXPECT_EQ(group->manifestName(), "Bundles");
   EXPECT_FALSE(group->manifestLoader()->isHashMode());
-  EXPECT_EQ(Failure([&] { group->GetBundleLoaderWithMainName("x"); }), "Manifest should be loaded first!");
+  EXPECT_EQ(engine::testing::HostErrorText([&] { group->GetBundleLoaderWithMainName("x"); }), "Manifest should be loaded first!");
 }
 
 TEST_F(GroupTest, LoadsTheManifestThenEveryBundleAndFindsAssets) {
@@ -85,7 +77,7 @@ TEST_F(GroupTest, LoadsTheManifestThenEveryBundleAndFindsAssets) {
   EXPECT_FALSE(group->manifestLoader()->isLoaded());  // unloaded once read
   EXPECT_TRUE(log().Contains("Load manifest Bundles,version = 1"));
   EXPECT_EQ(group->GetBundleLoaderWithMainName("x")->name(), "a/x.hd");
-  EXPECT_EQ(Failure([&] { group->GetBundleLoaderWithMainName("z"); }), "Can not find bundle name for :z");
+  EXPECT_EQ(engine::testing::HostErrorText([&] { group->GetBundleLoaderWithMainName("z"); }), "Can not find bundle name for :z");
   EXPECT_TRUE(group->GetBundleLoader("b/y")->isHashMode());
 
   auto all = group->LoadAllAssetBundles();

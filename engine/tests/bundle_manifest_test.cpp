@@ -5,18 +5,10 @@
 #include "engine/bundle/manifest_signature.h"
 #include "engine/bundle/signature.h"
 #include "engine/error.h"
+#include "engine/testing/host_error_text.h"
 
 namespace engine {
 namespace {
-
-std::string Failure(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const HostError& e) {
-    return e.what();
-  }
-  return "no failure";
-}
 
 std::string ListOf(const std::string& name) {
   return R"({"bundles": [{"name": )" + QuotedBundleName(name) + R"(, "hash": ")" + std::string(32, 'a') + R"("}]})";
@@ -46,7 +38,7 @@ TEST(BundleManifest, ReadsOnlyBoundedTextWithPlainNamesListedOnce) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string failure = Failure([&] { AssetBundleManifest::Parse("m", c.text); });
+    std::string failure = engine::testing::HostErrorText([&] { AssetBundleManifest::Parse("m", c.text); });
     if (c.reason) {
       EXPECT_NE(failure.find(c.reason), std::string::npos) << failure;
     } else {
@@ -67,10 +59,10 @@ TEST(ManifestSignature, CoversGroupSequenceAndBytesAndRefusesOtherForms) {
   // The group's length is part of the message: "ab" + "c..." cannot pass for "a" + "bc...".
   EXPECT_NE(ManifestSignature::SignedMessage("ab", 1, "c"), ManifestSignature::SignedMessage("a", 1, "bc"));
 
-  EXPECT_NE(Failure([&] { ManifestSignature::Parse(sig.signatureHex); }).find("signed by an older orbhost pack"), std::string::npos);
-  EXPECT_NE(Failure([] { ManifestSignature::Parse(R"({"group": "B", "sequence": 0, "signature": ""})"); }).find("from 1"),
+  EXPECT_NE(engine::testing::HostErrorText([&] { ManifestSignature::Parse(sig.signatureHex); }).find("signed by an older orbhost pack"), std::string::npos);
+  EXPECT_NE(engine::testing::HostErrorText([] { ManifestSignature::Parse(R"({"group": "B", "sequence": 0, "signature": ""})"); }).find("from 1"),
             std::string::npos);
-  EXPECT_NE(Failure([] { ManifestSignature::Parse(std::string(5000, ' ')); }).find("longer than"), std::string::npos);
+  EXPECT_NE(engine::testing::HostErrorText([] { ManifestSignature::Parse(std::string(5000, ' ')); }).find("longer than"), std::string::npos);
 }
 
 TEST(BundleSignature, KeysAreCheckedForFormAndConsistency) {

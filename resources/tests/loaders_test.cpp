@@ -17,19 +17,11 @@
 #include "resources/local_data_loader.h"
 #include "resources/native_cache_util.h"
 #include "resources/prefab_loader.h"
+#include "engine/testing/host_error_text.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Failure(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const engine::HostError& e) {
-    return e.what();
-  }
-  return "no failure";
-}
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
@@ -58,7 +50,7 @@ TEST(PrefabLoader, ResolvesBundleNamesByTheFirstMatchingPrefix) {
   };
   for (const auto& [requested, bundle] : cases) EXPECT_EQ(PrefabLoader::resolveBundleName(requested), bundle) << requested;
   for (std::string tooShort : {"prefab_character", "prefab_character_"})  // 16 and 17 characters
-    EXPECT_NE(Failure([&] { PrefabLoader::resolveBundleName(tooShort); }).find("needs at least 18 characters"),
+    EXPECT_NE(engine::testing::HostErrorText([&] { PrefabLoader::resolveBundleName(tooShort); }).find("needs at least 18 characters"),
               std::string::npos)
         << tooShort;
 }
@@ -135,8 +127,8 @@ TEST_F(Loaders, ReloadingABundleDropsItsTemplatesAndCallsBackWhenLoadedAgain) {
   EXPECT_EQ(immediate, 1);
   PrefabLoader::ReloadBundle("prefab_ui", [&] { ++reloaded; });
   EXPECT_FALSE(panel);
-  EXPECT_NE(Failure([] { PrefabLoader::GetFromBundle("prefab_ui", "panel.prefab"); }), "no failure");
-  EXPECT_EQ(Failure([] { PrefabLoader::LoadFromBundle("prefab_ui", "panel.prefab", nullptr); }),
+  EXPECT_NE(engine::testing::HostErrorText([] { PrefabLoader::GetFromBundle("prefab_ui", "panel.prefab"); }), "no failure");
+  EXPECT_EQ(engine::testing::HostErrorText([] { PrefabLoader::LoadFromBundle("prefab_ui", "panel.prefab", nullptr); }),
             "AssetBundle has not been loaded : prefab_ui");
   EXPECT_TRUE(runUntil([&] { return reloaded == 1; }, 10));
   EXPECT_TRUE(group->GetBundleLoader("prefab_ui")->isLoaded());
@@ -145,9 +137,9 @@ TEST_F(Loaders, ReloadingABundleDropsItsTemplatesAndCallsBackWhenLoadedAgain) {
 
 TEST_F(Loaders, WithoutTheBundlesGroupEveryLoaderFailsInTheLookup) {
   const std::string missing = "AssetBundleManager with manifest :Bundles ,have not been loaded!";
-  EXPECT_EQ(Failure([] { PrefabLoader::GetFromBundle("prefab_ui", "x"); }), missing);
-  EXPECT_EQ(Failure([] { PrefabLoader::ReloadBundle("prefab_ui", nullptr); }), missing);
-  EXPECT_EQ(Failure([] { LocalDataLoader::Load("items", nullptr, nullptr); }), missing);
+  EXPECT_EQ(engine::testing::HostErrorText([] { PrefabLoader::GetFromBundle("prefab_ui", "x"); }), missing);
+  EXPECT_EQ(engine::testing::HostErrorText([] { PrefabLoader::ReloadBundle("prefab_ui", nullptr); }), missing);
+  EXPECT_EQ(engine::testing::HostErrorText([] { LocalDataLoader::Load("items", nullptr, nullptr); }), missing);
 }
 
 TEST_F(Loaders, DataTablesArriveAsTextAndAFailedLoaderStays) {
@@ -208,7 +200,7 @@ TEST_F(TextCache, TextsAreWrittenWholeReadBackAndEmptiedByAnEmptyValue) {
   EXPECT_EQ(NativeCacheUtil::ReadChatText("p1", "f2"), "");
   EXPECT_EQ(NativeCacheUtil::ReadChatText("p2", "f1"), "");
   EXPECT_TRUE(fs::is_directory(textFolder() + "p2"));
-  EXPECT_NE(Failure([] { NativeCacheUtil::ReadText("p1"); }).find("it is a folder"), std::string::npos);
+  EXPECT_NE(engine::testing::HostErrorText([] { NativeCacheUtil::ReadText("p1"); }).find("it is a folder"), std::string::npos);
   std::vector<std::string> files;
   for (const auto& e : fs::recursive_directory_iterator(textFolder())) files.push_back(e.path().filename().string());
   std::sort(files.begin(), files.end());
@@ -236,15 +228,15 @@ TEST_F(TextCache, NamesMustBeOnePlainNameThatStaysInTheTextFolder) {
       {std::string("a\0b", 3), "one plain name"},
   };
   for (const auto& c : refused) {
-    EXPECT_NE(Failure([&] { NativeCacheUtil::ReadText(c.name); }).find(c.says), std::string::npos) << c.name;
-    EXPECT_NE(Failure([&] { NativeCacheUtil::WriteText(c.name, "x"); }).find(c.says), std::string::npos) << c.name;
-    EXPECT_NE(Failure([&] { NativeCacheUtil::WriteChatText(c.name, "f", "x"); }).find("player id"), std::string::npos);
-    EXPECT_NE(Failure([&] { NativeCacheUtil::ReadChatText("p", c.name); }).find("friend id"), std::string::npos);
+    EXPECT_NE(engine::testing::HostErrorText([&] { NativeCacheUtil::ReadText(c.name); }).find(c.says), std::string::npos) << c.name;
+    EXPECT_NE(engine::testing::HostErrorText([&] { NativeCacheUtil::WriteText(c.name, "x"); }).find(c.says), std::string::npos) << c.name;
+    EXPECT_NE(engine::testing::HostErrorText([&] { NativeCacheUtil::WriteChatText(c.name, "f", "x"); }).find("player id"), std::string::npos);
+    EXPECT_NE(engine::testing::HostErrorText([&] { NativeCacheUtil::ReadChatText("p", c.name); }).find("friend id"), std::string::npos);
   }
   // Plain names that a link inside the folder leads elsewhere are refused too.
-  EXPECT_NE(Failure([] { NativeCacheUtil::WriteChatText("outside", "prefs.sqlite3", "x"); }).find("outside the text cache"),
+  EXPECT_NE(engine::testing::HostErrorText([] { NativeCacheUtil::WriteChatText("outside", "prefs.sqlite3", "x"); }).find("outside the text cache"),
             std::string::npos);
-  EXPECT_EQ(Failure([] { NativeCacheUtil::ReadText("alias"); }), "no failure");  // a link that stays inside
+  EXPECT_EQ(engine::testing::HostErrorText([] { NativeCacheUtil::ReadText("alias"); }), "no failure");  // a link that stays inside
   EXPECT_EQ(NativeCacheUtil::ReadText("alias"), "in");
   std::ifstream prefs(engine::Application::persistentDataPath() + "/prefs.sqlite3");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(prefs), {}), "keep");
@@ -265,7 +257,7 @@ TEST_F(TextCache, TouchMakesWhatIsMissingAndLeavesWhatIsThere) {
   WriteFile(dir + "/f", "kept");
   NativeCacheUtil::TouchFile(dir + "/f");
   EXPECT_EQ(fs::file_size(dir + "/f"), 4u);
-  EXPECT_NE(Failure([&] { NativeCacheUtil::TouchFile(tempDir() + "/none/f"); }), "no failure");
+  EXPECT_NE(engine::testing::HostErrorText([&] { NativeCacheUtil::TouchFile(tempDir() + "/none/f"); }), "no failure");
 }
 
 }  // namespace

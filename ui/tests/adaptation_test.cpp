@@ -8,7 +8,7 @@
 #include "engine/game_object.h"
 #include "engine/testing/world_test.h"
 #include "ui/adapt_panel.h"
-#include "ui/adapt_special_screen.h"
+#include "ui/notched_screen.h"
 #include "ui/adapt_transform.h"
 #include "ui/adaptation.h"
 #include "ui/camera_view_adjust.h"

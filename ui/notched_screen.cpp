@@ -1,4 +1,4 @@
-#include "ui/adapt_special_screen.h"
+#include "ui/notched_screen.h"
 
 #include <string>
 
