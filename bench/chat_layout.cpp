@@ -1,7 +1,7 @@
 // Laying out 1 000 chat lines of 80 characters with symbols and markup in DejaVu Sans, against
 // measuring the same glyphs with stb_truetype in a plain loop (the limit: glyph lookup, advance
 // and kerning of every printed code point, no splitting, wrapping or caching):
-//  - text layout (symbol split, wrap at 300 px, printed size of each line): goal ratio_to_limit <= 3;
+//  - text layout (symbol split, wrap at 300 px, printed size of each line): goal ≤ 3;
 //  - the whole chat label (the same, plus one scene object per line piece and symbol): reported.
 #include <benchmark/benchmark.h>
 
@@ -15,6 +15,7 @@
 #define STBTT_STATIC
 #include <stb/stb_truetype.h>
 
+#include "bench/goal.h"
 #include "engine/game_object.h"
 #include "engine/time.h"
 #include "engine/transform.h"
@@ -119,18 +120,23 @@ double StbLoopTime() {
   return std::chrono::duration<double>(Clock::now() - a).count() / kReps;
 }
 
-void Report(benchmark::State& state, Clock::time_point a, Clock::time_point b) {
+double LimitSeconds() {
   static const double limit = StbLoopTime();
-  const double each = std::chrono::duration<double>(b - a).count() / double(state.iterations());
+  return limit;
+}
+
+// The time of one iteration since `a`, as a ratio to the limit (details as counters too).
+double RatioSince(benchmark::State& state, Clock::time_point a) {
+  const double each = std::chrono::duration<double>(Clock::now() - a).count() / double(state.iterations());
   state.counters["ms"] = each * 1e3;
-  state.counters["limit_ms"] = limit * 1e3;
-  state.counters["ratio_to_limit"] = each / limit;
+  state.counters["limit_ms"] = LimitSeconds() * 1e3;
+  return each / LimitSeconds();
 }
 
 void BM_ChatTextLayout(benchmark::State& state) {
   ui::TextStyle style{.fontSize = kSize, .maxWidth = 300, .font = &ui::Fonts::Get("DejaVuSans")};
   const auto& lines = S().lines;
-  Report(state, Clock::now(), Clock::now());  // measures the limit before the timed part
+  LimitSeconds();  // measured before the timed part
   const auto a = Clock::now();
   for (auto _ : state) {
     for (const auto& line : lines) {
@@ -141,7 +147,7 @@ void BM_ChatTextLayout(benchmark::State& state) {
       }
     }
   }
-  Report(state, a, Clock::now());
+  bench::AtMost(state, "layout / stb_truetype loop", RatioSince(state, a), 3);
 }
 BENCHMARK(BM_ChatTextLayout)->Unit(benchmark::kMillisecond);
 
@@ -158,11 +164,11 @@ void BM_ChatLabelLayout(benchmark::State& state) {
   auto* chat = go->AddComponent<UIChatLabel>();
   chat->samplerLabelTrans = samplerGo->transform();
   const auto& lines = S().lines;
-  Report(state, Clock::now(), Clock::now());
+  LimitSeconds();
   const auto a = Clock::now();
   for (auto _ : state)
     for (const auto& line : lines) chat->text(line);
-  Report(state, a, Clock::now());
+  bench::Scale(state, "whole chat label / stb_truetype loop", RatioSince(state, a));
 }
 BENCHMARK(BM_ChatLabelLayout)->Unit(benchmark::kMillisecond);
 
