@@ -1,13 +1,7 @@
 // The loopback HTTP server against clients that send too much, too slowly or too many at once,
 // through plain sockets: refusals come from the headers, slow clients neither hold the server
 // nor a thread each, and the cap refuses clearly while the connections it holds are served.
-#include <arpa/inet.h>
-#include <dirent.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <memory>
@@ -17,95 +11,16 @@
 
 #include "devserver/http/http_server.h"
 #include "devserver/session/session_server.h"
+#include "devserver/tests/raw_client.h"
 
 namespace devserver {
 namespace {
 
 using namespace std::chrono_literals;
 
-// Generous: only a broken server waits this long.
-constexpr auto kPatience = 10s;
-
-int ThreadCount() {
-  int count = 0;
-  if (DIR* dir = opendir("/proc/self/task")) {
-    while (dirent* entry = readdir(dir))
-      if (entry->d_name[0] != '.') ++count;
-    closedir(dir);
-  }
-  return count;
-}
-
-struct Answer {
-  int status = 0;  // 0: the connection closed (or nothing came in time) before a whole answer
-  std::string head;
-  std::string body;
-};
-
-// A client on a plain blocking socket.
-class RawClient {
- public:
-  explicit RawClient(int port) {
-    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  }
-  ~RawClient() { close(fd_); }
-  RawClient(const RawClient&) = delete;
-  RawClient& operator=(const RawClient&) = delete;
-
-  bool connected() const { return connected_; }
-  bool Send(const std::string& bytes) {
-    return send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
-  }
-  bool Get(const std::string& path) { return Send("GET " + path + " HTTP/1.1\r\nHost: test\r\n\r\n"); }
-
-  // The next whole answer (a body by its Content-Length).
-  Answer Read(bool hasBody = true) {
-    Answer answer;
-    std::size_t end;
-    while ((end = buffer_.find("\r\n\r\n")) == std::string::npos)
-      if (!Fill()) return answer;
-    answer.head = buffer_.substr(0, end);
-    buffer_.erase(0, end + 4);
-    std::size_t length = 0;
-    if (auto at = answer.head.find("Content-Length: "); at != std::string::npos && hasBody)
-      length = std::stoul(answer.head.substr(at + 16));
-    while (buffer_.size() < length)
-      if (!Fill()) return answer;
-    answer.body = buffer_.substr(0, length);
-    buffer_.erase(0, length);
-    answer.status = std::stoi(answer.head.substr(9, 3));
-    return answer;
-  }
-  // Whether the server closed the connection (reading and dropping what it still sends).
-  bool Closed() {
-    while (Fill()) buffer_.clear();
-    return closed_;
-  }
-
- private:
-  bool Fill() {
-    pollfd p{fd_, POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(std::chrono::milliseconds(kPatience).count())) != 1) return false;
-    char chunk[4096];
-    const ssize_t n = recv(fd_, chunk, sizeof chunk, 0);
-    if (n <= 0) {
-      closed_ = true;
-      return false;
-    }
-    buffer_.append(chunk, static_cast<std::size_t>(n));
-    return true;
-  }
-
-  int fd_ = -1;
-  bool connected_ = false;
-  bool closed_ = false;
-  std::string buffer_;
-};
+using testing::RawAnswer;
+using testing::RawClient;
+using testing::ThreadCount;
 
 void Hello(HttpServer& server) { server.Route("GET", "/hello", HttpReply{.body = "hi"}); }
 
@@ -120,7 +35,7 @@ TEST(HttpServerRequests, KeptAliveRequestsAreAnsweredInOrderHeadHasNoBodyAndTheP
   ASSERT_TRUE(client.Send("GET /a%20b HTTP/1.1\r\n\r\n"
                           "POST /echo?x=1 HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello"
                           "HEAD /hello HTTP/1.1\r\n\r\n"));
-  Answer a = client.Read(), b = client.Read(), c = client.Read(false);
+  RawAnswer a = client.Read(), b = client.Read(), c = client.Read(false);
   EXPECT_EQ(a.status, 200);
   EXPECT_EQ(a.body, "spaced");
   EXPECT_EQ(b.body, "hello?x=1");
@@ -164,7 +79,7 @@ TEST(HttpServerRequests, RequestsThatCannotBeServedAreRefusedFromTheirHeadersAnd
     SCOPED_TRACE(c.name);
     RawClient client(server.port());
     ASSERT_TRUE(client.Send(c.head));
-    Answer answer = client.Read();
+    RawAnswer answer = client.Read();
     EXPECT_EQ(answer.status, c.status) << answer.head;
     EXPECT_NE(answer.body.find(c.says), std::string::npos) << answer.body;
     EXPECT_NE(answer.head.find("Connection: close"), std::string::npos);
@@ -239,12 +154,12 @@ TEST(HttpServerSlowClients, SlowHeadersAndBodiesAreCutAtTheirDeadlineEvenAByteAt
     if (!trickle.Send(std::string(1, *rest))) break;
     std::this_thread::sleep_for(20ms);
   }
-  Answer cut = trickle.Read();
+  RawAnswer cut = trickle.Read();
   EXPECT_EQ(cut.status, 408);
   EXPECT_NE(cut.body.find("the request's headers did not all arrive within 300 ms"), std::string::npos) << cut.body;
 
   for (int i = 0; i < kSlow; ++i) {
-    Answer answer = slow[static_cast<std::size_t>(i)]->Read();
+    RawAnswer answer = slow[static_cast<std::size_t>(i)]->Read();
     ASSERT_EQ(answer.status, 408) << "slow client " << i;
     const char* says = i % 2 ? "headers did not all arrive within 300 ms" : "body did not arrive within 300 ms (10 of 100 bytes came)";
     EXPECT_NE(answer.body.find(says), std::string::npos) << answer.body;
@@ -278,7 +193,7 @@ TEST(HttpServerCap, ConnectionsPastTheCapAreRefusedClearlyWhileTheHeldOnesAreSer
   for (int i = 0; i < 3; ++i) {
     RawClient extra(server.port());
     extra.Get("/hello");
-    Answer answer = extra.Read();
+    RawAnswer answer = extra.Read();
     EXPECT_EQ(answer.status, 503);
     EXPECT_NE(answer.body.find("the server is serving its limit of 4 connections at once"), std::string::npos) << answer.body;
     EXPECT_TRUE(extra.Closed());

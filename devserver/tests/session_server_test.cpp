@@ -1,7 +1,6 @@
 // The session server seen through a plain socket: user ids per logon data, echo and scripted
 // answers, silence after the pong, and pushes to every logged-on connection.
 #include <arpa/inet.h>
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "devserver/session/session_server.h"
+#include "devserver/tests/raw_client.h"
 
 namespace {
 
@@ -85,15 +85,7 @@ class Client {
   int fd_;
 };
 
-int ThreadCount() {
-  int count = 0;
-  if (DIR* dir = opendir("/proc/self/task")) {
-    while (dirent* entry = readdir(dir))
-      if (entry->d_name[0] != '.') ++count;
-    closedir(dir);
-  }
-  return count;
-}
+using devserver::testing::ThreadCount;
 
 SessionBytes Request(const std::string& op, const std::string& data) {
   SessionBytes payload{static_cast<std::uint8_t>(op.size())};
