@@ -92,7 +92,7 @@ struct Connection {
   // The loop thread's alone.
   SessionBytes in;       // read and not yet taken as frames
   bool pinged = false;   // the first ping was answered
-  bool paused = false;   // StopReading: nothing more is read until resumed
+  std::atomic<bool> paused{false};  // StopReading: nothing more is read until resumed (set by the loop)
 
   std::mutex writeMutex;  // guards everything below
   int fd = -1;            // -1 once closed
