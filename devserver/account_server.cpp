@@ -74,7 +74,7 @@ struct AccountServer::Impl {
         if (options.content.updateUrl.empty()) options.content.updateUrl = server.url("/update");
       }
       AddRoutes(server);
-    });
+    }, options.http);
     refusing.reset();
   }
 

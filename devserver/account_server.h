@@ -22,6 +22,7 @@
 
 #include "devserver/account_answers.h"
 #include "devserver/fault.h"
+#include "devserver/http/http_server.h"
 
 namespace devserver {
 
@@ -41,6 +42,8 @@ class AccountServer {
     int redirectPort = 0;
     std::function<void(const BootRequest&)> onBootRequest;  // when the answer is chosen
     std::function<void(const std::string&)> onExceptionReport;
+    // Device descriptions and exception reports are small: a larger body is refused unread.
+    HttpLimits http{.maxBodyBytes = 1u << 20};
   };
 
   explicit AccountServer(Options options);

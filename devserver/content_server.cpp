@@ -18,7 +18,7 @@ struct ContentServer::Impl {
   std::map<std::string, int> missing;  // served path -> requests left (kEveryRequest: all)
   std::vector<Request> requests;
 
-  explicit Impl(Options o) : options(std::move(o)), http(options.port) {}
+  explicit Impl(Options o) : options(std::move(o)), http(options.port, {}, options.http) {}
 
   // Whether this request of `path` meets a 404 fault (and counts it).
   bool TakeMissing(const std::string& path) {

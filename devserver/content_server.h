@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "devserver/fault.h"
+#include "devserver/http/http_server.h"
 #include "devserver/packed_groups.h"
 
 namespace devserver {
@@ -30,6 +31,7 @@ class ContentServer {
     std::vector<PackedGroup> groups;  // the groups under `folder`, for names in faults
     int port = 0;                     // 0: an ephemeral port
     std::function<void(const Request&)> onRequest;
+    HttpLimits http{.maxBodyBytes = 64u << 10};  // it answers GETs only
   };
 
   explicit ContentServer(Options options);

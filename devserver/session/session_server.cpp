@@ -4,7 +4,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -74,66 +74,97 @@ void Signal(int eventFd) {
   [[maybe_unused]] ssize_t ignored = ::write(eventFd, &one, sizeof one);
 }
 
+constexpr std::uint64_t kListenKey = 0;
+constexpr std::uint64_t kWakeKey = ~std::uint64_t{0};
+constexpr std::uint64_t kResumeKey = kWakeKey - 1;
+constexpr std::size_t kReadChunk = 64u << 10;
+// Answers queued for a client that reads none of them: past this its connection is dropped.
+constexpr std::size_t kMaxQueued = 64u << 20;
+
 struct Connection {
   int number = 0;
-  int fd = -1;
   SessionFault fault = SessionFault::None;
   int faultLength = 0;
-  std::mutex writeMutex;
   std::atomic<bool> loggedOn{false};
   std::atomic<std::int64_t> userId{0};
   std::set<std::string> topics;  // guarded by Impl::mutex
-  std::thread thread;
 
+  // The loop thread's alone.
+  SessionBytes in;       // read and not yet taken as frames
+  bool pinged = false;   // the first ping was answered
+  std::atomic<bool> paused{false};  // StopReading: nothing more is read until resumed (set by the loop)
+
+  std::mutex writeMutex;  // guards everything below
+  int fd = -1;            // -1 once closed
+  int epollFd = -1;
+  SessionBytes out;       // queued, from `sent` on
+  std::size_t sent = 0;
+  bool closing = false;   // closes once `out` is sent; nothing more is read
+  std::uint32_t events = 0;
+
+  // Any thread: queues `bytes` behind what is queued and sends what the socket takes now.
   bool Write(const SessionBytes& bytes) {
     std::lock_guard lock(writeMutex);
-    if (fd < 0) return false;
-    std::size_t sent = 0;
-    while (sent < bytes.size()) {
-      ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (fd < 0 || closing) return false;
+    if (out.size() - sent + bytes.size() > kMaxQueued) {
+      ::shutdown(fd, SHUT_RDWR);  // a client that reads nothing; the loop closes it
+      return false;
+    }
+    out.insert(out.end(), bytes.begin(), bytes.end());
+    return SendLocked();
+  }
+  // Sends what the socket takes; false when the connection failed.
+  bool SendLocked() {
+    while (sent < out.size()) {
+      const ssize_t n = ::send(fd, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+      if (n <= 0) {
+        ::shutdown(fd, SHUT_RDWR);
+        return false;
+      }
       sent += static_cast<std::size_t>(n);
     }
-    return true;
-  }
-  void Shutdown() {
-    std::lock_guard lock(writeMutex);
-    if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
-  }
-  // The connection's own thread, when it is done with it.
-  void Close() {
-    std::lock_guard lock(writeMutex);
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-  }
-  // Reads exactly `size` bytes; false when the peer closed or the read failed.
-  bool Read(std::uint8_t* into, std::size_t size) {
-    std::size_t got = 0;
-    while (got < size) {
-      ssize_t n = ::recv(fd, into + got, size - got, 0);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      got += static_cast<std::size_t>(n);
+    if (sent == out.size()) {
+      out.clear();
+      sent = 0;
     }
+    WatchLocked();
     return true;
+  }
+  void WatchLocked() {
+    const std::uint32_t wanted = (paused || closing ? 0u : std::uint32_t{EPOLLIN}) | (out.empty() ? 0u : std::uint32_t{EPOLLOUT});
+    if (wanted == events || fd < 0) return;
+    epoll_event event{};
+    event.events = wanted;
+    event.data.u64 = static_cast<std::uint64_t>(number);
+    ::epoll_ctl(epollFd, EPOLL_CTL_MOD, fd, &event);
+    events = wanted;
+  }
+  void Watch() {
+    std::lock_guard lock(writeMutex);
+    WatchLocked();
   }
 };
 
 }  // namespace
 
 struct SessionServer::Impl {
+  int maxConnections = 0;
   int listenFd = -1;
   int wakeFd = -1;
   int resumeFd = -1;
+  int epollFd = -1;
   std::atomic<bool> resumed{false};
   int port = 0;
   std::string address;
-  std::thread acceptThread;
+  std::thread loop;
   std::atomic<bool> stopping{false};
+  std::atomic<int> open{0};
+  std::atomic<int> refused{0};
 
   mutable std::mutex mutex;
-  std::vector<std::shared_ptr<Connection>> connections;  // guarded by mutex
+  std::map<int, std::shared_ptr<Connection>> connections;  // open ones, by number; guarded by mutex
   std::map<int, std::pair<SessionFault, int>> faults;    // guarded by mutex
   std::map<std::string, SessionBytes> answers;           // guarded by mutex
   std::set<std::string> ignored;                         // guarded by mutex
@@ -146,14 +177,17 @@ struct SessionServer::Impl {
   std::atomic<std::int32_t> pushIndex{0};
 
   void Listen(const SessionServer::Options& options);
-  void AcceptLoop();
-  void Serve(const std::shared_ptr<Connection>& c);
-  bool Handle(const std::shared_ptr<Connection>& c, const SessionFrame& f, bool& pinged);
+  void Run();
+  void Accept();
+  void OnEvent(const std::shared_ptr<Connection>& c, std::uint32_t events);
+  void Take(const std::shared_ptr<Connection>& c);
+  void Close(const std::shared_ptr<Connection>& c);
+  bool Handle(const std::shared_ptr<Connection>& c, const SessionFrame& f);
   void ApplyFault(const std::shared_ptr<Connection>& c);
   std::vector<std::shared_ptr<Connection>> LoggedOn() {
     std::lock_guard lock(mutex);
     std::vector<std::shared_ptr<Connection>> out;
-    for (auto& c : connections)
+    for (auto& [number, c] : connections)
       if (c->loggedOn) out.push_back(c);
     return out;
   }
@@ -170,11 +204,11 @@ void SessionServer::Impl::Listen(const SessionServer::Options& options) {
   if (rc != 0) throw std::runtime_error("session server: cannot resolve '" + options.host + "': " + gai_strerror(rc));
   std::string why = "no address";
   for (addrinfo* a = list; a && listenFd < 0; a = a->ai_next) {
-    int fd = ::socket(a->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int fd = ::socket(a->ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) continue;
     int on = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (::bind(fd, a->ai_addr, a->ai_addrlen) == 0 && ::listen(fd, 64) == 0) {
+    if (::bind(fd, a->ai_addr, a->ai_addrlen) == 0 && ::listen(fd, SOMAXCONN) == 0) {
       listenFd = fd;
       break;
     }
@@ -199,31 +233,93 @@ void SessionServer::Impl::Listen(const SessionServer::Options& options) {
     port = ntohs(in4->sin_port);
     address = std::string(text) + ":" + std::to_string(port);
   }
+  maxConnections = options.maxConnections;
   wakeFd = ::eventfd(0, EFD_CLOEXEC);
-  resumeFd = ::eventfd(0, EFD_CLOEXEC);
+  resumeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  epollFd = ::epoll_create1(EPOLL_CLOEXEC);
+  if (wakeFd < 0 || resumeFd < 0 || epollFd < 0) {
+    for (int fd : {listenFd, wakeFd, resumeFd, epollFd})
+      if (fd >= 0) ::close(fd);
+    throw std::runtime_error(std::string("session server: cannot poll: ") + std::strerror(errno));
+  }
+  for (auto [fd, key] : {std::pair{listenFd, kListenKey}, {wakeFd, kWakeKey}, {resumeFd, kResumeKey}}) {
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.u64 = key;
+    ::epoll_ctl(epollFd, EPOLL_CTL_ADD, fd, &event);
+  }
 }
 
-void SessionServer::Impl::AcceptLoop() {
+// One thread waits on every connection: frames are answered as they arrive, answers too large
+// for the socket wait in the connection's queue.
+void SessionServer::Impl::Run() {
+  epoll_event events[64];
+  bool resting = false;  // accept failed for want of descriptors: the listener rests a moment
   for (;;) {
-    pollfd fds[2] = {{listenFd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
-    int rc = ::poll(fds, 2, -1);
+    const int count = ::epoll_wait(epollFd, events, 64, resting ? 100 : -1);
     if (stopping) return;
-    if (rc < 0) {
-      if (errno == EINTR) continue;
+    if (count < 0 && errno != EINTR) return;
+    if (resting) {
+      epoll_event event{};
+      event.events = EPOLLIN;
+      event.data.u64 = kListenKey;
+      ::epoll_ctl(epollFd, EPOLL_CTL_ADD, listenFd, &event);
+      resting = false;
+    }
+    for (int i = 0; i < count; ++i) {
+      const std::uint64_t key = events[i].data.u64;
+      if (key == kListenKey) {
+        Accept();
+        if (errno == EMFILE || errno == ENFILE) {
+          ::epoll_ctl(epollFd, EPOLL_CTL_DEL, listenFd, nullptr);
+          resting = true;
+        }
+      } else if (key == kResumeKey) {
+        std::uint64_t value;
+        [[maybe_unused]] ssize_t ignored = ::read(resumeFd, &value, sizeof value);
+        std::vector<std::shared_ptr<Connection>> paused;
+        {
+          std::lock_guard lock(mutex);
+          for (auto& [number, c] : connections)
+            if (c->paused) paused.push_back(c);
+        }
+        for (auto& c : paused) {
+          c->paused = false;
+          c->Watch();
+          Take(c);
+        }
+      } else if (key != kWakeKey) {
+        std::shared_ptr<Connection> c;
+        {
+          std::lock_guard lock(mutex);
+          if (auto it = connections.find(static_cast<int>(key)); it != connections.end()) c = it->second;
+        }
+        if (c) OnEvent(c, events[i].events);
+      }
+    }
+  }
+}
+
+void SessionServer::Impl::Accept() {
+  for (;;) {
+    errno = 0;
+    int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
       return;
     }
-    if (!(fds[0].revents & POLLIN)) continue;
-    int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) continue;
+    if (open.load() >= maxConnections) {
+      // Past the cap: closed before any byte, which the client sees as a refused logon.
+      ::close(fd);
+      ++refused;
+      continue;
+    }
     int on = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     auto c = std::make_shared<Connection>();
     c->fd = fd;
+    c->epollFd = epollFd;
     std::lock_guard lock(mutex);
-    if (stopping) {
-      ::close(fd);
-      return;
-    }
     c->number = ++accepted;
     if (auto it = faults.find(c->number); it != faults.end()) {
       c->fault = it->second.first;
@@ -233,20 +329,62 @@ void SessionServer::Impl::AcceptLoop() {
       int small = 64 * 1024;  // the client's writes stall after its own buffer and this much
       ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
     }
-    connections.push_back(c);
-    c->thread = std::thread([this, c] { Serve(c); });
+    epoll_event event{};
+    event.events = c->events = EPOLLIN;
+    event.data.u64 = static_cast<std::uint64_t>(c->number);
+    if (::epoll_ctl(epollFd, EPOLL_CTL_ADD, fd, &event) != 0) {
+      ::close(fd);
+      continue;
+    }
+    connections.emplace(c->number, c);
+    ++open;
   }
 }
 
-void SessionServer::Impl::Serve(const std::shared_ptr<Connection>& c) {
-  bool pinged = false;
-  for (;;) {
-    std::uint8_t lengthBytes[4];
-    if (!c->Read(lengthBytes, 4)) break;
-    const auto length = static_cast<std::int32_t>(GetBig(SessionBytes(lengthBytes, lengthBytes + 4), 0, 4));
-    if (length < 13 || length > kMaxBody) break;
-    SessionBytes body(static_cast<std::size_t>(length));
-    if (!c->Read(body.data(), body.size())) break;
+void SessionServer::Impl::OnEvent(const std::shared_ptr<Connection>& c, std::uint32_t events) {
+  if (events & EPOLLERR) return Close(c);
+  if (events & EPOLLOUT) {
+    std::unique_lock lock(c->writeMutex);
+    if (!c->SendLocked()) {
+      lock.unlock();
+      return Close(c);
+    }
+    if (c->closing && c->out.empty()) {
+      lock.unlock();
+      return Close(c);
+    }
+  }
+  if ((events & (EPOLLIN | EPOLLHUP)) && !c->paused) {
+    {
+      std::lock_guard lock(c->writeMutex);
+      if (c->closing) return;
+    }
+    // A frame is taken whole once it has arrived; its length is checked before its body is
+    // waited for, and the buffer only ever holds what came.
+    std::uint8_t chunk[kReadChunk];
+    const ssize_t n = ::recv(c->fd, chunk, sizeof chunk, 0);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+    if (n <= 0) return Close(c);
+    c->in.insert(c->in.end(), chunk, chunk + n);
+    Take(c);
+  } else if (events & EPOLLHUP) {
+    Close(c);
+  }
+}
+
+// Answers the whole frames that have arrived, as far as the connection's fault allows.
+void SessionServer::Impl::Take(const std::shared_ptr<Connection>& c) {
+  std::size_t at = 0;
+  bool end = false;
+  while (!end && !c->paused && c->in.size() - at >= 4) {
+    const auto length = static_cast<std::int32_t>(GetBig(c->in, at, 4));
+    if (length < 13 || length > kMaxBody) {
+      end = true;
+      break;
+    }
+    if (c->in.size() - at - 4 < static_cast<std::size_t>(length)) break;
+    const SessionBytes body(c->in.begin() + static_cast<long>(at + 4), c->in.begin() + static_cast<long>(at + 4) + length);
+    at += 4 + static_cast<std::size_t>(length);
     SessionFrame f;
     f.connection = c->number;
     f.type = body[0];
@@ -257,21 +395,43 @@ void SessionServer::Impl::Serve(const std::shared_ptr<Connection>& c) {
       std::lock_guard lock(mutex);
       frames.push_back(f);
     }
-    if (!Handle(c, f, pinged)) break;
-    if (pinged && c->fault == SessionFault::StopReading && !resumed) {
-      // Both descriptors stay readable once written: the server is being destroyed, or resumed.
-      pollfd wait[2] = {{wakeFd, POLLIN, 0}, {resumeFd, POLLIN, 0}};
-      while (!stopping && !resumed && ::poll(wait, 2, -1) < 0 && errno == EINTR) {
-      }
-      if (stopping) break;
+    if (!Handle(c, f)) end = true;
+    if (!end && c->pinged && c->fault == SessionFault::StopReading && !resumed) {
+      c->paused = true;  // until ResumeReading, or the server goes away
+      c->Watch();
     }
   }
+  c->in.erase(c->in.begin(), c->in.begin() + static_cast<long>(at));
+  if (!end) return;
+  // The connection ends once what it was sent has gone out.
+  std::unique_lock lock(c->writeMutex);
+  c->closing = true;
   c->loggedOn = false;
-  c->Close();
+  if (c->out.empty()) {
+    lock.unlock();
+    return Close(c);
+  }
+  c->WatchLocked();
+}
+
+void SessionServer::Impl::Close(const std::shared_ptr<Connection>& c) {
+  {
+    std::lock_guard lock(c->writeMutex);
+    if (c->fd < 0) return;
+    ::epoll_ctl(epollFd, EPOLL_CTL_DEL, c->fd, nullptr);
+    ::close(c->fd);
+    c->fd = -1;
+    c->out.clear();
+  }
+  c->loggedOn = false;
+  std::lock_guard lock(mutex);
+  connections.erase(c->number);
+  --open;
 }
 
 // Answers one frame; false ends the connection.
-bool SessionServer::Impl::Handle(const std::shared_ptr<Connection>& c, const SessionFrame& f, bool& pinged) {
+bool SessionServer::Impl::Handle(const std::shared_ptr<Connection>& c, const SessionFrame& f) {
+  bool& pinged = c->pinged;
   const bool silent = pinged && c->fault == SessionFault::Silence;
   switch (f.type) {
     case kLogonRequest: {
@@ -351,7 +511,7 @@ bool SessionServer::Impl::Handle(const std::shared_ptr<Connection>& c, const Ses
       std::vector<std::shared_ptr<Connection>> targets;
       {
         std::lock_guard lock(mutex);
-        for (auto& other : connections)
+        for (auto& [number, other] : connections)
           if (other->loggedOn && other->topics.count(topic)) targets.push_back(other);
       }
       for (auto& other : targets) other->Write(Frame(Body(kPublish, other->userId, 0, f.payload)));
@@ -386,24 +546,23 @@ SessionServer::SessionServer() : SessionServer(Options{}) {}
 
 SessionServer::SessionServer(Options options) : impl_(std::make_shared<Impl>()) {
   impl_->Listen(options);
-  impl_->acceptThread = std::thread([impl = impl_.get()] { impl->AcceptLoop(); });
+  impl_->loop = std::thread([impl = impl_.get()] { impl->Run(); });
 }
 
 SessionServer::~SessionServer() {
   impl_->stopping = true;
   Signal(impl_->wakeFd);
-  impl_->acceptThread.join();
+  impl_->loop.join();
   std::vector<std::shared_ptr<Connection>> all;
   {
     std::lock_guard lock(impl_->mutex);
-    all = impl_->connections;
+    for (auto& [number, c] : impl_->connections) all.push_back(c);
   }
-  for (auto& c : all) c->Shutdown();
-  for (auto& c : all)
-    if (c->thread.joinable()) c->thread.join();
+  for (auto& c : all) impl_->Close(c);
   ::close(impl_->listenFd);
   ::close(impl_->wakeFd);
   ::close(impl_->resumeFd);
+  ::close(impl_->epollFd);
 }
 
 int SessionServer::port() const { return impl_->port; }
@@ -442,6 +601,9 @@ void SessionServer::ResumeReading() {
   impl_->resumed = true;
   Signal(impl_->resumeFd);
 }
+
+int SessionServer::openConnections() const { return impl_->open.load(); }
+int SessionServer::connectionsRefused() const { return impl_->refused.load(); }
 
 int SessionServer::connectionsAccepted() const {
   std::lock_guard lock(impl_->mutex);

@@ -12,9 +12,15 @@
 // Its codec of the frame format is its own, written apart from the network engine's on purpose:
 // a fault in the client's codec then shows up as a disagreement instead of hiding in both.
 //
-// Threads: one thread accepts, one per connection reads and answers; every public member may be
-// called from any thread. Listens (127.0.0.1 and an ephemeral port by default) from construction
-// to destruction; the destructor closes every connection and joins its threads.
+// It holds many clients at once on one thread: that thread waits on every connection, takes a
+// frame once it has arrived whole (its length checked first; the buffer holds only what came) and
+// answers it; answers the socket cannot take at once wait in the connection's queue. Connections
+// past `maxConnections` are closed as soon as they are accepted (before any byte), and counted.
+//
+// Threads: one thread accepts, reads and answers; every public member may be called from any
+// thread (pushes are queued and sent from the calling thread as far as the socket takes them).
+// Listens (127.0.0.1 and an ephemeral port by default) from construction to destruction; the
+// destructor closes every connection and joins its thread.
 #pragma once
 
 #include <chrono>
@@ -55,6 +61,7 @@ class SessionServer {
   struct Options {
     std::string host = "127.0.0.1";  // a numeric address or a name
     int port = 0;                    // 0: an ephemeral port
+    int maxConnections = 2048;       // open at once; more are closed at once
   };
 
   SessionServer();
@@ -81,7 +88,11 @@ class SessionServer {
   // Connections stalled by StopReading read (and answer) again.
   void ResumeReading();
 
+  // Connections accepted and served (refused ones are not numbered), open right now, and
+  // closed at once because the cap was reached.
   int connectionsAccepted() const;
+  int openConnections() const;
+  int connectionsRefused() const;
   int logons() const;
   // Every frame received so far, in arrival order; the logon data of every logon, in order.
   std::vector<SessionFrame> received() const;

@@ -10,6 +10,7 @@
 #include "boot/server_records.h"
 #include "devserver/dev_servers.h"
 #include "devserver/tests/packed_folder.h"
+#include "devserver/tests/raw_client.h"
 #include "engine/error.h"
 #include "engine/main_thread.h"
 #include "engine/testing/world_test.h"
@@ -311,6 +312,34 @@ TEST_F(AccountServerTest, TheOtherEndpointsAnswerRecordsTheClientDecodes) {
   ASSERT_TRUE(report);
   EXPECT_EQ(report->status, 200);
   EXPECT_EQ(account().exceptionReports(), std::vector<std::string>{"AssetBundleLoad:broken"});
+}
+
+// What a client sends is bounded before it is read: the refusal comes from the headers, while
+// the 8 MB body has not been sent at all.
+TEST_F(AccountServerTest, AnOversizedPostIsRefusedFromItsHeadersAndTheServerGoesOnAnswering) {
+  for (int i = 0; i < 20; ++i) {
+    testing::RawClient client(account().port());
+    ASSERT_TRUE(client.Send("POST /androidFullInfo HTTP/1.1\r\nHost: x\r\nContent-Length: 8388608\r\n\r\n"));
+    testing::RawAnswer answer = client.Read();
+    ASSERT_EQ(answer.status, 413);
+    EXPECT_NE(answer.body.find("the request body of 8388608 bytes is over this server's limit of 1048576 bytes"),
+              std::string::npos)
+        << answer.body;
+  }
+  EXPECT_TRUE(account().bootRequests().empty()) << "a refused request reached the full-info answer";
+  EXPECT_EQ(Boot().rstInfo->serverCode, 1);
+}
+
+TEST_F(AccountServerTest, TheContentServerAnswersAManifestWhileHundredsOfSlowClientsHangOn) {
+  std::vector<std::unique_ptr<testing::RawClient>> slow;
+  for (int i = 0; i < 200; ++i) {
+    slow.push_back(std::make_unique<testing::RawClient>(servers_->content().port()));
+    ASSERT_TRUE(slow.back()->Send("GET /" + group("Bundles").manifestPath + " HTTP/1.1\r\nX-Slow: "));
+  }
+  auto manifest = Get(servers_->content().url() + group("Bundles").manifestPath);
+  ASSERT_TRUE(manifest);
+  EXPECT_EQ(manifest->status, 200) << manifest->error;
+  EXPECT_FALSE(manifest->body.empty());
 }
 
 }  // namespace

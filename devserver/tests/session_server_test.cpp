@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "devserver/session/session_server.h"
+#include "devserver/tests/raw_client.h"
 
 namespace {
 
@@ -64,6 +66,11 @@ class Client {
     EXPECT_EQ(Read().at(0), 65);
   }
   SessionBytes logon;
+  // Whether the server closed the connection (rather than staying silent for the limit).
+  bool ClosedByServer() {
+    std::uint8_t byte;
+    return recv(fd_, &byte, 1, 0) == 0;
+  }
 
  private:
   bool ReadAll(std::uint8_t* into, std::size_t size) {
@@ -77,6 +84,8 @@ class Client {
   }
   int fd_;
 };
+
+using devserver::testing::ThreadCount;
 
 SessionBytes Request(const std::string& op, const std::string& data) {
   SessionBytes payload{static_cast<std::uint8_t>(op.size())};
@@ -133,6 +142,68 @@ TEST(SessionServer, PushesRequestsToEveryLoggedOnConnection) {
     EXPECT_EQ(push.at(12), index);
     EXPECT_EQ(SessionBytes(push.begin() + 13, push.end()), (SessionBytes{4, 'n', 'e', 'w', 's', '!'}));
   }
+}
+
+TEST(SessionServerLoad, AThousandClientsAreHeldAndAnsweredOnOneThread) {
+  SessionServer server;
+  const int threads = ThreadCount();
+  constexpr int kClients = 1000;
+  std::vector<std::unique_ptr<Client>> clients;
+  for (int i = 0; i < kClients; ++i) {
+    clients.push_back(std::make_unique<Client>(server.port()));
+    clients.back()->LogOn("bot" + std::to_string(i));
+    ASSERT_EQ(Client::UserId(clients.back()->logon), 1001 + i);
+  }
+  EXPECT_EQ(server.openConnections(), kClients);
+  EXPECT_EQ(ThreadCount(), threads) << "connections took threads of their own";
+  const int index = server.PushRequest("news", {'!'});
+  for (auto& c : clients) {
+    SessionBytes push = c->Read();
+    ASSERT_EQ(push.size(), 19u);
+    EXPECT_EQ(push.at(12), index);
+  }
+  clients.back()->Send(16, 9, Request("echo", "last"));
+  EXPECT_EQ(clients.back()->Read().size(), 17u);
+  clients.clear();
+  EXPECT_TRUE(SessionServer::WaitFor([&] { return server.openConnections() == 0; }));
+}
+
+TEST(SessionServerLoad, ConnectionsPastTheCapAreClosedAtOnceWhileTheHeldOnesAreServed) {
+  SessionServer server(SessionServer::Options{.maxConnections = 3});
+  std::vector<std::unique_ptr<Client>> held;
+  for (int i = 0; i < 3; ++i) {
+    held.push_back(std::make_unique<Client>(server.port()));
+    held.back()->LogOn("held" + std::to_string(i));
+  }
+  Client extra(server.port());
+  EXPECT_TRUE(extra.ClosedByServer()) << "a connection past the cap was not closed";
+  EXPECT_EQ(server.connectionsRefused(), 1);
+  EXPECT_EQ(server.connectionsAccepted(), 3) << "a refused connection took a number (and a scripted fault)";
+  for (auto& c : held) {
+    c->Send(16, 1, Request("echo", "still"));
+    EXPECT_EQ(c->Read().size(), 18u) << "a held connection stopped being served";
+  }
+  held.pop_back();
+  ASSERT_TRUE(SessionServer::WaitFor([&] { return server.openConnections() == 2; }));
+  Client next(server.port());
+  next.LogOn("next");
+  EXPECT_EQ(Client::UserId(next.logon), 1004) << "a freed place was not given to the next client";
+}
+
+TEST(SessionServerLoad, AClientThatReadsNothingIsDroppedInsteadOfHoldingThePusherOrMemory) {
+  SessionServer server;
+  Client deaf(server.port()), reader(server.port());
+  deaf.LogOn("deaf");
+  reader.LogOn("reader");
+  // 96 MiB of pushes: the deaf client's queue passes its bound; every push returns at once.
+  const SessionBytes body(1u << 20, 'x');
+  for (int i = 0; i < 96; ++i) {
+    server.PushBody(body);
+    ASSERT_EQ(reader.Read().size(), body.size()) << "push " << i;
+  }
+  EXPECT_TRUE(SessionServer::WaitFor([&] { return server.openConnections() == 1; })) << "the deaf client was kept";
+  reader.Send(16, 2, Request("echo", "ok"));
+  EXPECT_EQ(reader.Read().size(), 15u);
 }
 
 }  // namespace
