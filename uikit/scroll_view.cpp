@@ -150,13 +150,14 @@ void ScrollView::Press(bool pressed) {
   if (pressed) {
     DisableSpring();
     dragging_ = true;
-    if (onDragStarted) onDragStarted();
+    if (auto started = onDragStarted) started();  // a copy: the callback may destroy this view
     return;
   }
   if (!dragging_) return;
   dragging_ = false;
   if (restrictWithinPanel) RestrictWithinBounds(false);
-  if (self && onDragFinished) onDragFinished();
+  if (!self) return;
+  if (auto finished = onDragFinished) finished();
 }
 
 void ScrollView::Drag(engine::Vector2 screenDelta) {
