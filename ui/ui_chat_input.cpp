@@ -236,29 +236,52 @@ char16_t UIChatInput::Validate(const std::u16string& text, int pos, char16_t ch)
   return ch;
 }
 
-char16_t UIChatInput::Check(const std::u16string& text, char16_t ch) {
+// The UTF-8 form of the text a check builds, extended as the text grows: the callback is given
+// the text so far for every character, and converting it whole each time would be quadratic.
+// The text only grows, or loses the lone high surrogate at its end; anything else starts over.
+struct UIChatInput::TextSoFar {
+  const std::string& Of(std::u16string_view text) {
+    if (pendingHigh) {  // its U+FFFD (3 bytes) goes: the high surrogate is converted again
+      bytes.resize(bytes.size() - 3);
+      --units;
+      pendingHigh = false;
+    }
+    if (text.size() < units) bytes.clear(), units = 0;
+    if (text.size() > units) bytes += ToText(text.substr(units)), units = text.size();
+    pendingHigh = units > 0 && IsHigh(text[units - 1]);
+    return bytes;
+  }
+  std::string bytes;
+  std::size_t units = 0;
+  bool pendingHigh = false;
+};
+
+char16_t UIChatInput::Check(const std::u16string& text, char16_t ch, TextSoFar& soFar) {
   int pos = static_cast<int>(text.size());
   if (onValidate) {
     // A copy runs: the callback may replace onValidate or destroy the field (and the member).
     OnValidate check = onValidate;
-    int answer = check(ToText(text), pos, ch);
+    int answer = check(soFar.Of(text), pos, ch);
     return answer > 0 && answer <= 0xFFFF ? static_cast<char16_t>(answer) : 0;
   }
   if (validation != Validation::None) return Validate(text, pos, ch);
   return ch;
 }
 
-std::size_t UIChatInput::AppendChecked(std::u16string& out, std::u16string_view text, std::size_t at) {
+std::size_t UIChatInput::AppendChecked(std::u16string& out, std::u16string_view text, std::size_t at,
+                                       TextSoFar& soFar) {
   engine::CodePoint cp = engine::CodePointAt(text, at);
   if (cp.units == 2) {  // a pair passes whole when the check leaves both halves as they are
     char16_t high = text[at], low = text[at + 1];
     engine::Ref<UIChatInput> self(this);
-    if (Check(out, high) != high || !self) return 2;
-    std::u16string withHigh = out + high;
-    if (Check(withHigh, low) == low) out.append({high, low});
+    if (Check(out, high, soFar) != high || !self) return 2;
+    out += high;  // the low half is checked against the text with the high one
+    bool kept = Check(out, low, soFar) == low;
+    if (kept) out += low;
+    else out.pop_back();
     return 2;
   }
-  char16_t c = Check(out, static_cast<char16_t>(cp.value));
+  char16_t c = Check(out, static_cast<char16_t>(cp.value), soFar);
   if (c != 0) out += IsHigh(c) || IsLow(c) ? u'\uFFFD' : c;
   return 1;
 }
@@ -273,8 +296,9 @@ std::string UIChatInput::Validate(const std::string& text) {
     CutAt(in, kMaxValueUnits);
   }
   engine::Ref<UIChatInput> self(this);
+  TextSoFar soFar;
   for (std::size_t i = 0; i < in.size();) {
-    i += AppendChecked(out, in, i);
+    i += AppendChecked(out, in, i, soFar);
     if (!self) return ToText(out);  // destroyed by its callback: what was accepted, and no more calls
   }
   CutAt(out, Limit());
@@ -298,6 +322,7 @@ std::u16string UIChatInput::GetRightText() {
 void UIChatInput::Insert(std::u16string_view text) {
   engine::Ref<UIChatInput> self(this);
   std::u16string out = GetLeftText(), right = GetRightText();
+  TextSoFar soFar;
   for (std::size_t i = 0; i < text.size();) {
     if (text[i] == 8) {  // backspace: what is typed so far stands, then one code point goes
       mValue = out + right;
@@ -305,17 +330,18 @@ void UIChatInput::Insert(std::u16string_view text) {
       DoBackspace();
       if (!self) return;
       out = GetLeftText(), right = GetRightText();
+      soFar = {};
       ++i;
       continue;
     }
     std::size_t units = engine::CodePointAt(text, i).units;
     if (out.size() + right.size() + units > Limit()) break;
-    i += AppendChecked(out, text, i);
+    i += AppendChecked(out, text, i, soFar);
     if (!self) return;
   }
   mSelectionStart = mSelectionEnd = static_cast<int>(out.size());
   for (std::size_t i = 0; i < right.size();) {
-    i += AppendChecked(out, right, i);
+    i += AppendChecked(out, right, i, soFar);
     if (!self) return;
   }
   mValue = std::move(out);

@@ -119,9 +119,10 @@ class UIChatInput : public engine::MonoBehaviour, public ui::EventHandler {
   void ExecuteOnChange();
   char16_t Validate(const std::u16string& text, int pos, char16_t ch);
   // The character after the callback or built-in check; 0 rejects.
-  char16_t Check(const std::u16string& text, char16_t ch);
+  struct TextSoFar;
+  char16_t Check(const std::u16string& text, char16_t ch, TextSoFar& soFar);
   // Appends the code point at text[at] to `out` when it passes; returns its length in units.
-  std::size_t AppendChecked(std::u16string& out, std::u16string_view text, std::size_t at);
+  std::size_t AppendChecked(std::u16string& out, std::u16string_view text, std::size_t at, TextSoFar& soFar);
   void Insert(std::u16string_view text);
   void DoBackspace();
   std::u16string GetLeftText();

@@ -241,6 +241,14 @@ TEST_F(ChatInput, AValueHoldsAtMostItsStatedUnitsWhateverTheLimitAndItsCallbackS
   input->value("short");
   Type("er");
   EXPECT_EQ(input->value(), "shorter");
+
+  // The callback is handed the text so far, a pair's high half shown as U+FFFD until its low
+  // half is taken.
+  std::vector<std::string> seen;
+  input->onValidate = [&](const std::string& text, int, int ch) { return seen.push_back(text), ch; };
+  input->value("a😀b");
+  EXPECT_EQ(seen, (std::vector<std::string>{"", "a", "a\xEF\xBF\xBD", "a😀"}));
+  EXPECT_EQ(input->value(), "a😀b");
 }
 
 }  // namespace
