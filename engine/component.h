@@ -131,6 +131,10 @@ class MonoBehaviour : public Behaviour {
   unsigned callbacks_ = 0;  // FrameCallback bits
   LifecycleState lifecycle_;
   std::array<int, kFramePhaseCount> phaseSlots_{-1, -1, -1};  // index in the world's phase lists
+  // Its last entry in the world's start list (the same index once that list becomes the batch
+  // being started) and how many entries it has there: one entry is cleared in place on destroy.
+  int startSlot_ = -1;
+  int startEntries_ = 0;
 };
 
 }  // namespace engine

@@ -1,11 +1,49 @@
 #include "engine/transform.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "engine/debug.h"
+#include "engine/error.h"
 #include "engine/world.h"
 
 namespace engine {
+
+namespace {
+
+std::string NumberText(double value) {
+  if (std::isnan(value)) return "nan";  // whatever its sign bit
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+[[noreturn]] void RefuseNonFinite(std::string_view what, std::initializer_list<double> parts) {
+  std::string shown;
+  for (double part : parts) shown += (shown.empty() ? "" : ", ") + NumberText(part);
+  throw HostError(std::string(what) + " must be finite, got " + (parts.size() > 1 ? "(" + shown + ")" : shown));
+}
+
+}  // namespace
+
+double CheckFinite(double value, std::string_view what) {
+  if (!std::isfinite(value)) RefuseNonFinite(what, {value});
+  return value;
+}
+
+const Vector3& CheckFinite(const Vector3& value, std::string_view what) {
+  if (!std::isfinite(value.x) || !std::isfinite(value.y) || !std::isfinite(value.z))
+    RefuseNonFinite(what, {value.x, value.y, value.z});
+  return value;
+}
+
+const Quaternion& CheckFinite(const Quaternion& value, std::string_view what) {
+  if (!std::isfinite(value.x) || !std::isfinite(value.y) || !std::isfinite(value.z) || !std::isfinite(value.w))
+    RefuseNonFinite(what, {value.x, value.y, value.z, value.w});
+  return value;
+}
 
 void Transform::SetParent(Transform* parent) {
   if (parent == parent_) return;
@@ -91,7 +129,14 @@ Vector3 Transform::position() const {
   return parent_->position() + Vector3::Scale(localPosition, parent_->lossyScale());
 }
 
-void Transform::position(const Vector3& world) { localPosition = parent_ ? parent_->InverseTransformPoint(world) : world; }
+void Transform::position(const Vector3& world) {
+  CheckFinite(world, "Transform.position");
+  localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
+}
+
+void Transform::localRotation(const Quaternion& value) {
+  localEulerAngles = CheckFinite(value, "Transform.localRotation").eulerAngles();
+}
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
   Vector3 scale = lossyScale(), offset = world - position();
@@ -106,10 +151,12 @@ Quaternion Transform::rotation() const {
 }
 
 void Transform::rotation(const Quaternion& world) {
+  CheckFinite(world, "Transform.rotation");
   localRotation(parent_ ? Quaternion::Inverse(parent_->rotation()) * world : world);
 }
 
 void Transform::Rotate(const Vector3& eulerAngles, Space relativeTo) {
+  CheckFinite(eulerAngles, "the angles of Transform.Rotate");
   Quaternion turn = Quaternion::Euler(eulerAngles);
   if (relativeTo == Space::Self) localRotation(localRotation() * turn);
   else rotation(turn * rotation());

@@ -1,6 +1,8 @@
 // engine::Transform: every GameObject's place in the hierarchy. Parent, ordered children,
 // local position, rotation (Euler degrees, also as a quaternion) and scale, and the world
-// position they give. Main thread only.
+// position they give. The local values are plain fields for the host's own code; what comes
+// from outside (scripts, the kit's motions) goes through the checked writes, which refuse NaN
+// and infinities before they reach the tree. Main thread only.
 #pragma once
 
 #include <string_view>
@@ -12,6 +14,12 @@
 #include "engine/vector.h"
 
 namespace engine {
+
+// `value` when every component is finite; else throws HostError naming `what` and the value (a
+// NaN or an infinity in a position, rotation or scale spreads to every child and widget under it).
+double CheckFinite(double value, std::string_view what);
+const Vector3& CheckFinite(const Vector3& value, std::string_view what);
+const Quaternion& CheckFinite(const Quaternion& value, std::string_view what);
 
 // What Transform::Rotate turns about: the world's axes or the object's own.
 enum class Space { World, Self };
@@ -33,6 +41,10 @@ class Transform final : public Component {
   Vector3 localPosition;
   Vector3 localEulerAngles;
   Vector3 localScale{1, 1, 1};
+  // Checked writes of the three (HostError on a non-finite component, nothing changed).
+  void SetLocalPosition(const Vector3& value) { localPosition = CheckFinite(value, "Transform.localPosition"); }
+  void SetLocalEulerAngles(const Vector3& value) { localEulerAngles = CheckFinite(value, "Transform.localEulerAngles"); }
+  void SetLocalScale(const Vector3& value) { localScale = CheckFinite(value, "Transform.localScale"); }
 
   // World position: parents' positions and scales applied (rotation ignored by the headless
   // stand-in except where it has no effect on translation).
@@ -45,9 +57,10 @@ class Transform final : public Component {
   Vector3 TransformPoint(const Vector3& local) const { return position() + Vector3::Scale(local, lossyScale()); }
   Vector3 InverseTransformPoint(const Vector3& world) const;
 
-  // The local Euler angles as a rotation; setting one stores its Euler angles.
+  // The local Euler angles as a rotation; setting one stores its Euler angles. The writes of
+  // position, rotation and Rotate are checked as above.
   Quaternion localRotation() const { return Quaternion::Euler(localEulerAngles); }
-  void localRotation(const Quaternion& value) { localEulerAngles = value.eulerAngles(); }
+  void localRotation(const Quaternion& value);
   // The rotation in the world: every parent's local rotation applied.
   Quaternion rotation() const;
   void rotation(const Quaternion& world);

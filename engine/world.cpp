@@ -122,8 +122,17 @@ void World::Unregister(MonoBehaviour* b) {
     slot = -1;
     listHoles_ = true;
   }
-  std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<MonoBehaviour*>(nullptr));
-  std::replace(starting_.begin(), starting_.end(), b, static_cast<MonoBehaviour*>(nullptr));
+  // Out of the start lists: in place when it has one entry (a batch keeps the index it had while
+  // pending), so destroying many fresh components costs no scan each.
+  if (b->startEntries_ == 1) {
+    auto slot = static_cast<std::size_t>(b->startSlot_);
+    for (auto* list : {&pendingStart_, &starting_})
+      if (slot < list->size() && (*list)[slot] == b) (*list)[slot] = nullptr;
+  } else if (b->startEntries_ > 1) {
+    std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<MonoBehaviour*>(nullptr));
+    std::replace(starting_.begin(), starting_.end(), b, static_cast<MonoBehaviour*>(nullptr));
+  }
+  b->startEntries_ = 0;
 }
 
 // Awake and OnEnable may destroy the component (and its object): checked after each.
@@ -137,7 +146,11 @@ void World::ComponentBecameActive(MonoBehaviour* b) {
   }
   if (b->enabled() && state.TryEnable()) {
     Guarded([b] { b->OnEnable(); });
-    if (alive && !state.started() && !state.destroyed()) pendingStart_.push_back(b);
+    if (alive && !state.started() && !state.destroyed()) {
+      b->startSlot_ = static_cast<int>(pendingStart_.size());
+      ++b->startEntries_;
+      pendingStart_.push_back(b);
+    }
   }
 }
 
@@ -226,8 +239,9 @@ void World::DestroyGameObjectNow(GameObject* root) {
     while (MonoBehaviour* b = go ? nextToDestroy(*go) : nullptr) DestroyBehaviour(b);
   if (!subtree.front()) return;  // already gone with an ancestor
   if (Transform* parent = root->transform_->parent_) {
-    auto& kids = parent->children_;
-    kids.erase(std::remove(kids.begin(), kids.end(), root->transform_), kids.end());
+    auto& kids = parent->children_;  // searched from the back: the last child goes in O(1)
+    if (auto it = std::find(kids.rbegin(), kids.rend(), root->transform_); it != kids.rend())
+      kids.erase(std::next(it).base());
     root->transform_->parent_ = nullptr;
   }
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it)
@@ -262,7 +276,10 @@ void World::RunStarts() {
     starting_.swap(pendingStart_);
     for (std::size_t i = 0; i < starting_.size(); ++i) {
       MonoBehaviour* b = starting_[i];
-      if (b && b->lifecycle_.TryStart()) Guarded([b] { b->Start(); });
+      if (!b) continue;
+      starting_[i] = nullptr;
+      --b->startEntries_;
+      if (b->lifecycle_.TryStart()) Guarded([b] { b->Start(); });
     }
   }
   starting_.clear();

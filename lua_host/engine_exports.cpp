@@ -35,6 +35,10 @@ namespace {
 void DestroyObject(Object* obj, std::optional<double> delay) {
   engine::Destroy(obj, CheckSeconds(delay.value_or(0), "the delay of Object.Destroy"));
 }
+// The local values go out as copies; writes are checked (no NaN or infinity in the tree).
+Vector3 LocalPositionOf(const Transform& t) { return t.localPosition; }
+Vector3 LocalEulerAnglesOf(const Transform& t) { return t.localEulerAngles; }
+Vector3 LocalScaleOf(const Transform& t) { return t.localScale; }
 GameObject* NewGameObject(std::optional<std::string> name) { return GameObject::Create(name.value_or("GameObject")); }
 GameObject* CloneObject(GameObject* original, Transform* parent) {
   if (!original) throw HostError("Instantiate needs an object to clone");
@@ -187,9 +191,9 @@ void ExportEngineClasses(lua::Exports& exports) {
       .Method<&Transform::Find>("Find")
       .Method<&Transform::IsChildOf>("IsChildOf")
       .Property<&Transform::root>("root")
-      .Field<&Transform::localPosition>("localPosition")
-      .Field<&Transform::localEulerAngles>("localEulerAngles")
-      .Field<&Transform::localScale>("localScale")
+      .Property<&LocalPositionOf, &Transform::SetLocalPosition>("localPosition")
+      .Property<&LocalEulerAnglesOf, &Transform::SetLocalEulerAngles>("localEulerAngles")
+      .Property<&LocalScaleOf, &Transform::SetLocalScale>("localScale")
       .Property<static_cast<Vector3 (Transform::*)() const>(&Transform::position),
                 static_cast<void (Transform::*)(const Vector3&)>(&Transform::position)>("position")
       .Property<static_cast<Quaternion (Transform::*)() const>(&Transform::localRotation),

@@ -6,12 +6,17 @@
 std::map<std::string, engine::Ref<ExcuteDelay>> ExcuteDelay::dict;
 
 ExcuteDelay* ExcuteDelay::Delay(std::string actionName, EndAction endAction, double delay) {
+  engine::CheckSeconds(delay, "the delay of ExcuteDelay.Delay");  // NaN or -inf would run at once, +inf never
   auto* object = engine::GameObject::Create(actionName);
   auto* component = object->AddComponent<ExcuteDelay>();
   component->actionName = std::move(actionName);
   component->endAction = std::move(endAction);
   component->delay = delay;
   return component;
+}
+
+void ExcuteDelay::delaySeconds(ExcuteDelay& self, double seconds) {
+  self.delay = engine::CheckSeconds(seconds, "ExcuteDelay.delay");
 }
 
 void ExcuteDelay::Update() {

@@ -15,5 +15,7 @@ void ThroughNameButton::OnClick() {
   engine::Vector3 hitPoint = ui::EventCamera::lastHit();
   engine::Ray ray{{hitPoint.x, hitPoint.y, collider->bounds().center.z + 0.001}, {0, 0, 1}};
   engine::RaycastHit hit;
-  if (engine::Physics::Raycast(ray, hit)) onClick(hit.collider->gameObject()->name());
+  if (!engine::Physics::Raycast(ray, hit)) return;
+  const std::string name = hit.collider->gameObject()->name();  // a callback may destroy what was hit
+  onClick(name);
 }

@@ -117,7 +117,8 @@ void ExportUiClasses(lua::Exports& exports) {
       .Base<engine::MonoBehaviour>()
       .Field<&ExcuteDelay::actionName>("actionName")
       .Field<&ExcuteDelay::endAction>("endAction")
-      .Field<&ExcuteDelay::delay>("delay")
+      .Property<static_cast<double (*)(const ExcuteDelay&)>(&ExcuteDelay::delaySeconds),
+                static_cast<void (*)(ExcuteDelay&, double)>(&ExcuteDelay::delaySeconds)>("delay")
       .StaticField<&ExcuteDelay::dict>("dict")
       .Static<&ExcuteDelay::Delay>("Delay");
   ExportChatLabel(exports);

@@ -4,6 +4,7 @@
 
 #include "engine/application.h"
 #include "engine/camera.h"
+#include "engine/debug.h"
 #include "engine/device.h"
 #include "engine/game_object.h"
 #include "engine/prefs.h"
@@ -60,6 +61,13 @@ std::string UnescapeNewlines(std::string_view text) {
 }
 
 std::u16string ToUnits(const std::string& text) { return engine::Utf8ToUtf16Lossy(text); }
+
+// Keeps the first `limit` units, never half a pair.
+void CutAt(std::u16string& text, std::size_t limit) {
+  if (text.size() <= limit) return;
+  if (limit > 0 && IsHigh(text[limit - 1]) && IsLow(text[limit])) --limit;
+  text.resize(limit);
+}
 std::string ToText(std::u16string_view units) { return engine::Utf16ToUtf8Lossy(units); }
 
 // A field's callbacks run only while no field's callbacks run; `current` is restored even when a
@@ -80,26 +88,34 @@ UIChatInput* UIChatInput::selection() { return S().selection.get(); }
 void UIChatInput::SetInitialValue(std::string text) { mValue = engine::ReplaceLoneSurrogates(ToUnits(text)); }
 std::string UIChatInput::storedValue() const { return ToText(mValue); }
 
-void UIChatInput::Init() {
+bool UIChatInput::Init() {
   UIChatLabel* l = label.get();
-  if (!mDoInit || !l) return;
+  if (!mDoInit || !l) return true;
   mDoInit = false;
   mDefaultText = l->text();
   mDefaultColor = l->color();
+  engine::Ref<UIChatInput> self(this);
   UpdateLabel();
+  return static_cast<bool>(self);
+}
+
+std::size_t UIChatInput::Limit() const {
+  return characterLimit > 0 ? std::min(static_cast<std::size_t>(characterLimit), kMaxValueUnits) : kMaxValueUnits;
 }
 
 std::string UIChatInput::value() {
-  Init();
+  if (!Init()) return {};
   return ToText(mValue);
 }
 
 void UIChatInput::value(const std::string& text) { SetValue(ToUnits(text)); }
 
 void UIChatInput::SetValue(std::u16string text) {
-  Init();
+  engine::Ref<UIChatInput> self(this);
+  if (!Init()) return;
   std::replace(text.begin(), text.end(), u'\n', u' ');
   std::string checked = Validate(ToText(text));
+  if (!self) return;  // the validation callback destroyed the field: nothing is stored
   std::u16string result = ToUnits(checked);
   bool focused = isSelected();
   if (focused && S().mKeyboard && checked != mCached) {
@@ -115,22 +131,22 @@ void UIChatInput::SetValue(std::u16string text) {
     mSelectionStart = mSelectionEnd = static_cast<int>(mValue.size());
   }
   UpdateLabel();
-  ExecuteOnChange();
+  if (self) ExecuteOnChange();
 }
 
 std::string UIChatInput::defaultText() {
-  Init();
+  if (!Init()) return {};
   return mDefaultText;
 }
 
 void UIChatInput::defaultText(const std::string& text) {
-  Init();
+  if (!Init()) return;
   mDefaultText = text;
   UpdateLabel();
 }
 
 engine::Color UIChatInput::defaultColor() {
-  Init();
+  if (!Init()) return {1, 1, 1, 1};
   return mDefaultColor;
 }
 
@@ -159,7 +175,7 @@ int UIChatInput::Clamp(int position) const {
 
 int UIChatInput::cursorPosition() {
   if (!S().mKeyboard && isSelected()) return Clamp(mSelectionEnd);
-  Init();
+  if (!Init()) return 0;
   return static_cast<int>(mValue.size());
 }
 
@@ -172,7 +188,7 @@ void UIChatInput::cursorPosition(int value) {
 int UIChatInput::selectionStart() {
   if (S().mKeyboard) return 0;
   if (isSelected()) return Clamp(mSelectionStart);
-  Init();
+  if (!Init()) return 0;
   return static_cast<int>(mValue.size());
 }
 
@@ -220,26 +236,52 @@ char16_t UIChatInput::Validate(const std::u16string& text, int pos, char16_t ch)
   return ch;
 }
 
-char16_t UIChatInput::Check(const std::u16string& text, char16_t ch) {
+// The UTF-8 form of the text a check builds, extended as the text grows: the callback is given
+// the text so far for every character, and converting it whole each time would be quadratic.
+// The text only grows, or loses the lone high surrogate at its end; anything else starts over.
+struct UIChatInput::TextSoFar {
+  const std::string& Of(std::u16string_view text) {
+    if (pendingHigh) {  // its U+FFFD (3 bytes) goes: the high surrogate is converted again
+      bytes.resize(bytes.size() - 3);
+      --units;
+      pendingHigh = false;
+    }
+    if (text.size() < units) bytes.clear(), units = 0;
+    if (text.size() > units) bytes += ToText(text.substr(units)), units = text.size();
+    pendingHigh = units > 0 && IsHigh(text[units - 1]);
+    return bytes;
+  }
+  std::string bytes;
+  std::size_t units = 0;
+  bool pendingHigh = false;
+};
+
+char16_t UIChatInput::Check(const std::u16string& text, char16_t ch, TextSoFar& soFar) {
   int pos = static_cast<int>(text.size());
   if (onValidate) {
-    int answer = onValidate(ToText(text), pos, ch);
+    // A copy runs: the callback may replace onValidate or destroy the field (and the member).
+    OnValidate check = onValidate;
+    int answer = check(soFar.Of(text), pos, ch);
     return answer > 0 && answer <= 0xFFFF ? static_cast<char16_t>(answer) : 0;
   }
   if (validation != Validation::None) return Validate(text, pos, ch);
   return ch;
 }
 
-std::size_t UIChatInput::AppendChecked(std::u16string& out, std::u16string_view text, std::size_t at) {
+std::size_t UIChatInput::AppendChecked(std::u16string& out, std::u16string_view text, std::size_t at,
+                                       TextSoFar& soFar) {
   engine::CodePoint cp = engine::CodePointAt(text, at);
   if (cp.units == 2) {  // a pair passes whole when the check leaves both halves as they are
     char16_t high = text[at], low = text[at + 1];
-    if (Check(out, high) != high) return 2;
-    std::u16string withHigh = out + high;
-    if (Check(withHigh, low) == low) out.append({high, low});
+    engine::Ref<UIChatInput> self(this);
+    if (Check(out, high, soFar) != high || !self) return 2;
+    out += high;  // the low half is checked against the text with the high one
+    bool kept = Check(out, low, soFar) == low;
+    if (kept) out += low;
+    else out.pop_back();
     return 2;
   }
-  char16_t c = Check(out, static_cast<char16_t>(cp.value));
+  char16_t c = Check(out, static_cast<char16_t>(cp.value), soFar);
   if (c != 0) out += IsHigh(c) || IsLow(c) ? u'\uFFFD' : c;
   return 1;
 }
@@ -247,12 +289,19 @@ std::size_t UIChatInput::AppendChecked(std::u16string& out, std::u16string_view 
 std::string UIChatInput::Validate(const std::string& text) {
   if (text.empty()) return {};
   std::u16string in = ToUnits(text), out;
-  for (std::size_t i = 0; i < in.size();) i += AppendChecked(out, in, i);
-  if (characterLimit > 0 && out.size() > static_cast<std::size_t>(characterLimit)) {
-    std::size_t cut = static_cast<std::size_t>(characterLimit);
-    if (IsHigh(out[cut - 1]) && IsLow(out[cut])) --cut;  // never half a pair
-    out.resize(cut);
+  if (in.size() > kMaxValueUnits) {
+    engine::Debug::LogWarning("chat input '" + gameObject()->name() + "': a value of " + std::to_string(in.size()) +
+                              " units is cut to its first " + std::to_string(kMaxValueUnits) +
+                              " (the most a chat input holds)");
+    CutAt(in, kMaxValueUnits);
   }
+  engine::Ref<UIChatInput> self(this);
+  TextSoFar soFar;
+  for (std::size_t i = 0; i < in.size();) {
+    i += AppendChecked(out, in, i, soFar);
+    if (!self) return ToText(out);  // destroyed by its callback: what was accepted, and no more calls
+  }
+  CutAt(out, Limit());
   return ToText(out);
 }
 
@@ -268,26 +317,36 @@ std::u16string UIChatInput::GetRightText() {
   return mValue.empty() ? std::u16string() : mValue.substr(static_cast<std::size_t>(m));
 }
 
+// Every step that may run a script (the validation callback, a backspace's change callbacks,
+// the label's layout) is followed by a check that the field still lives.
 void UIChatInput::Insert(std::u16string_view text) {
+  engine::Ref<UIChatInput> self(this);
   std::u16string out = GetLeftText(), right = GetRightText();
+  TextSoFar soFar;
   for (std::size_t i = 0; i < text.size();) {
     if (text[i] == 8) {  // backspace: what is typed so far stands, then one code point goes
       mValue = out + right;
       mSelectionStart = mSelectionEnd = static_cast<int>(out.size());
       DoBackspace();
+      if (!self) return;
       out = GetLeftText(), right = GetRightText();
+      soFar = {};
       ++i;
       continue;
     }
     std::size_t units = engine::CodePointAt(text, i).units;
-    if (characterLimit > 0 && out.size() + right.size() + units > static_cast<std::size_t>(characterLimit)) break;
-    i += AppendChecked(out, text, i);
+    if (out.size() + right.size() + units > Limit()) break;
+    i += AppendChecked(out, text, i, soFar);
+    if (!self) return;
   }
   mSelectionStart = mSelectionEnd = static_cast<int>(out.size());
-  for (std::size_t i = 0; i < right.size();) i += AppendChecked(out, right, i);
+  for (std::size_t i = 0; i < right.size();) {
+    i += AppendChecked(out, right, i, soFar);
+    if (!self) return;
+  }
   mValue = std::move(out);
   UpdateLabel();
-  ExecuteOnChange();
+  if (self) ExecuteOnChange();
 }
 
 void UIChatInput::DoBackspace() {
@@ -330,7 +389,7 @@ ui::Texture* UIChatInput::MakeOrRefresh(engine::Ref<ui::Texture>& widget, const 
 void UIChatInput::UpdateLabel() {
   UIChatLabel* l = label.get();
   if (!l) return;
-  Init();
+  if (!Init()) return;
   engine::Ref<UIChatInput> self(this);
   bool focused = isSelected();
   std::u16string ime = ToUnits(engine::Input::compositionString());
@@ -346,7 +405,7 @@ void UIChatInput::UpdateLabel() {
     shown = ToText(mValue);
   }
   l->text(shown);
-  if (!self) return;
+  if (!self || !label) return;  // the layout's scripts took the field or its label
   if (!focused || S().mKeyboard) {
     Cleanup();
     return;
@@ -397,8 +456,8 @@ void UIChatInput::ExecuteOnChange() {
 
 void UIChatInput::Submit() {
   if (!Usable()) return;
-  Init();
   engine::Ref<UIChatInput> self(this);
+  if (!Init()) return;
   AsCurrent(this, [&] { ui::EventDelegate::Execute(onSubmit); });
   if (self) SaveToPlayerPrefs(value());
 }
@@ -413,12 +472,13 @@ void UIChatInput::OnSelect(bool selected) {
 void UIChatInput::OnSelectEvent() {
   mSelectTime = engine::Time::frameCount();
   S().selection = this;
-  Init();
+  if (!Init()) return;
   if (label && Usable()) mSelectMe = engine::Time::frameCount();
 }
 
 void UIChatInput::OnDeselectEvent() {
-  Init();
+  engine::Ref<UIChatInput> self(this);
+  if (!Init()) return;  // destroyed: the shared selection reads none by itself
   UIChatLabel* l = label.get();
   if (l && Usable()) {
     SharedState& s = S();
@@ -427,14 +487,10 @@ void UIChatInput::OnDeselectEvent() {
       s.mKeyboard->active(false);
       s.mKeyboard.reset();
     }
-    engine::Ref<UIChatInput> self(this);
-    if (mValue.empty()) {
-      l->text(mDefaultText);
-      l->color(mDefaultColor);
-    } else {
-      l->text(ToText(mValue));
-    }
+    l->text(mValue.empty() ? mDefaultText : ToText(mValue));
     if (!self) return;
+    if (mValue.empty())
+      if (UIChatLabel* shown = label.get()) shown->color(mDefaultColor);
     engine::Input::imeCompositionMode(engine::IMECompositionMode::Auto);
   }
   if (S().selection.get() == this) S().selection = nullptr;
@@ -459,7 +515,7 @@ void UIChatInput::Update() {
   int frame = engine::Time::frameCount();
   if (!isSelected() || mSelectTime == frame) return;
   engine::Ref<UIChatInput> self(this);
-  Init();
+  if (!Init()) return;
   if (s.mWaitForKeyboard) {
     if (s.mKeyboard && !s.mKeyboard->active()) return;
     s.mWaitForKeyboard = false;
@@ -577,7 +633,9 @@ void UIChatInput::OnPress(bool pressed) {
   auto scheme = ui::EventCamera::currentScheme();
   bool pointer = scheme == ui::ControlScheme::Mouse || scheme == ui::ControlScheme::Touch;
   if (!pressed || !isSelected() || !label || !pointer) return;
+  engine::Ref<UIChatInput> self(this);
   selectionEnd(GetCharUnderMouse());
+  if (!self) return;
   bool shift = engine::Input::GetKey(engine::KeyCode::LeftShift) || engine::Input::GetKey(engine::KeyCode::RightShift);
   if (!shift) selectionStart(mSelectionEnd);
 }

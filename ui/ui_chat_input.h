@@ -6,7 +6,11 @@
 // the preferences store under `savedAs`. The value is UTF-16 inside: positions, lengths and
 // limits count units, but limits and backspace never split a surrogate pair, lone surrogates
 // become U+FFFD before they are stored, and selection positions are clamped to the text on
-// write and on use. UIChatInputOnGUI does nothing (scene objects may carry it).
+// write and on use. A value holds at most kMaxValueUnits units: a longer text is cut to that
+// many before it is checked (with a warning), and `characterLimit` limits below that. Scripts
+// the field runs (validation and change callbacks, the label's layout) may destroy it: it
+// checks that it lives after each and then touches nothing more.
+// UIChatInputOnGUI does nothing (scene objects may carry it).
 // Main thread only; the shared state is process-wide.
 #pragma once
 
@@ -43,6 +47,10 @@ class UIChatInput : public engine::MonoBehaviour, public ui::EventHandler {
   // (text accepted so far, index where the character would go, character) -> the character to
   // insert, or 0 to reject it.
   using OnValidate = std::function<int(const std::string& text, int pos, int ch)>;
+
+  // The most units a value holds (a chat line is far shorter; this bounds what a script or a
+  // paste can make the field and its callbacks work through).
+  static constexpr std::size_t kMaxValueUnits = 16384;
 
   // The field whose submit or change callbacks run now; the field that has focus.
   static UIChatInput* current();
@@ -103,14 +111,18 @@ class UIChatInput : public engine::MonoBehaviour, public ui::EventHandler {
   std::string storedValue() const;
 
  private:
-  void Init();
+  // First-use initialisation; false when it destroyed the field (the label's scripts may).
+  bool Init();
+  // The length a value may have: characterLimit when set, never above kMaxValueUnits.
+  std::size_t Limit() const;
   void SaveToPlayerPrefs(const std::string& text);
   void ExecuteOnChange();
   char16_t Validate(const std::u16string& text, int pos, char16_t ch);
   // The character after the callback or built-in check; 0 rejects.
-  char16_t Check(const std::u16string& text, char16_t ch);
+  struct TextSoFar;
+  char16_t Check(const std::u16string& text, char16_t ch, TextSoFar& soFar);
   // Appends the code point at text[at] to `out` when it passes; returns its length in units.
-  std::size_t AppendChecked(std::u16string& out, std::u16string_view text, std::size_t at);
+  std::size_t AppendChecked(std::u16string& out, std::u16string_view text, std::size_t at, TextSoFar& soFar);
   void Insert(std::u16string_view text);
   void DoBackspace();
   std::u16string GetLeftText();

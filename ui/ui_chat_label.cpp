@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/debug.h"
 #include "engine/error.h"
 #include "engine/game_object.h"
 #include "engine/transform.h"
@@ -29,6 +30,11 @@ struct UIChatLabel::Cursor {
   std::vector<engine::Ref<engine::Transform>> lineTextTransList;
   ui::Label* sampler = nullptr;
   ui::TextStyle style;
+  // Making a piece runs its components' callbacks (scripts among them), which may destroy the
+  // chat label or the sampler: the layout stops there and touches neither again.
+  engine::Ref<UIChatLabel> owner;
+  engine::Ref<ui::Label> samplerAlive;
+  bool Gone() const { return !owner || !samplerAlive; }
 };
 
 std::vector<engine::Ref<ui::Atlas>>& UIChatLabel::atlases() {
@@ -48,6 +54,18 @@ void UIChatLabel::UnloadAll() { atlases().clear(); }
 bool UIChatLabel::isSpriteExist(std::string_view spriteName) { return AtlasHolding(spriteName) != nullptr; }
 
 void UIChatLabel::text(std::string value) {
+  if (value.size() > kMaxTextUnits) {  // more bytes than units allowed: count the units
+    std::u16string units = engine::Utf8ToUtf16Lossy(value);
+    if (units.size() > kMaxTextUnits) {
+      std::size_t cut = kMaxTextUnits;
+      if (units[cut - 1] >= 0xD800 && units[cut - 1] <= 0xDBFF) --cut;  // never half a pair
+      engine::Debug::LogWarning("chat label '" + gameObject()->name() + "': a text of " +
+                                std::to_string(units.size()) + " units is cut to its first " + std::to_string(cut) +
+                                " (the most a chat label shows)");
+      units.resize(cut);
+      value = engine::Utf16ToUtf8Lossy(units);
+    }
+  }
   if (value == mText) return;
   mText = std::move(value);
   ProcessText();
@@ -115,13 +133,18 @@ void UIChatLabel::NewLine(Cursor& at) {
 void UIChatLabel::ProcessText() {
   ui::Label* sampler = mSamplerLabel();
   engine::Transform* own = transform();
-  while (own->childCount() > 1) engine::DestroyImmediate(own->GetChild(own->childCount() - 1)->gameObject());
+  engine::Ref<UIChatLabel> self(this);
+  engine::Ref<ui::Label> samplerAlive(sampler);
+  while (self && own->childCount() > 1) engine::DestroyImmediate(own->GetChild(own->childCount() - 1)->gameObject());
+  if (!self || !samplerAlive) return;  // a piece's OnDestroy took the label or its sampler with it
   if (mText.empty()) {
     mTotalHeight = sampler->height();
     return;
   }
   Cursor at;
   at.sampler = sampler;
+  at.owner = this;
+  at.samplerAlive = sampler;
   at.style = sampler->style();
   at.style.maxHeight = std::max(1, sampler->height());  // one line at least, so every wrap stops early
   const ui::Font& font = *at.style.font;
@@ -131,6 +154,7 @@ void UIChatLabel::ProcessText() {
   for (const TextContent& piece : SpliteText(mText)) {
     if (piece.isImage) ProcessContentImage(piece.text, at);
     else ProcessContentText(engine::Utf8ToUtf16Lossy(piece.text), at);
+    if (at.Gone()) return;
   }
 
   double width = 0;
@@ -176,33 +200,39 @@ void UIChatLabel::ProcessContentImage(const std::string& name, Cursor& at) {
 }
 
 // Places one plain-text piece: as much as fits on the current line, then line by line. Every
-// turn places at least one code point or starts a fresh line, so placing always ends.
+// turn places at least one code point or starts a fresh line, so placing always ends. The text
+// is walked by offset, and each wrap stops after one line, so a piece costs time in proportion
+// to its length.
 void UIChatLabel::ProcessContentText(std::u16string_view text, Cursor& at) {
   const double lineHeight = at.sampler->height();
   if (at.currentX > at.sampler->width()) NewLine(at);  // no room after a symbol wider than the label
-  std::u16string s = GetSpaceStringByWidth(at.currentX) + std::u16string(text);
+  std::u16string held = GetSpaceStringByWidth(at.currentX) + std::u16string(text);
+  std::u16string_view all = held;
+  std::size_t from = 0;  // where the text still to place starts in `all`
   while (true) {
+    std::u16string_view s = all.substr(from);
     std::u16string w = ui::WrapText(s, at.style).text;
-    std::u16string line, rest;
+    std::u16string line;
+    std::size_t rest = s.size();  // offset in s of the rest
     bool lineBreak = true;
     if (std::size_t nl = w.find(u'\n'); nl != std::u16string::npos) {
       line = w.substr(0, nl);
       // Up to the first break the wrapped text is the text itself; a space or newline there
       // was the break and goes, an inserted break takes nothing.
-      rest = s.substr(nl + (s[nl] == u' ' || s[nl] == u'\n' ? 1 : 0));
+      rest = nl + (s[nl] == u' ' || s[nl] == u'\n' ? 1 : 0);
     } else if (w.size() < s.size()) {
       // The limit cut the text: at a space or newline (which goes), or inside a word, which
       // then moves to the next line whole when a space before it allows.
       std::size_t k = w.rfind(u' ');
       if (s[w.size()] == u' ' || s[w.size()] == u'\n') {
         line = w;
-        rest = s.substr(w.size() + 1);
+        rest = w.size() + 1;
       } else if (k != std::u16string::npos && k > 0) {
         line = s.substr(0, k);
-        rest = s.substr(k + 1);
+        rest = k + 1;
       } else {
         line = w;
-        rest = s.substr(w.size());
+        rest = w.size();
       }
     } else {
       line = std::move(w);
@@ -210,14 +240,15 @@ void UIChatLabel::ProcessContentText(std::u16string_view text, Cursor& at) {
     }
 
     engine::GameObject* copy = engine::Instantiate(*at.sampler->gameObject(), at.sampler->transform()->parent());
+    if (at.Gone()) return;
     copy->transform()->localPosition = {0, at.currentY, 0};
     auto* label = copy->GetComponent<ui::Label>();
     label->text(engine::Utf16ToUtf8Lossy(line));
 
     if (lineBreak) {
       NewLine(at);
-      if (rest.empty()) return;
-      s = std::move(rest);
+      from += rest;
+      if (from >= all.size()) return;
       continue;
     }
     engine::Vector2 printed = label->printedSize();
@@ -236,6 +267,8 @@ void UIChatLabel::ProcessContentText(std::u16string_view text, Cursor& at) {
     copy->SetActive(false);
     engine::DestroyImmediate(copy);
     NewLine(at);
-    s = std::u16string(text);
+    held = std::u16string(text);  // the piece's own text again, without the leading spaces
+    all = held;
+    from = 0;
   }
 }

@@ -4,7 +4,10 @@
 // piece, symbols hanging from the top of their line. Every text change replaces the pieces at
 // once, so totalWidth, totalHeight and the other children see the new layout immediately (the
 // pieces, and anything else placed under this object after the sampler, are destroyed).
-// Positions and lengths count UTF-16 units. `atlases` is shared by every chat label.
+// Positions and lengths count UTF-16 units. A text holds at most kMaxTextUnits units: a longer
+// one is cut to that many (with a warning). The layout costs time in proportion to the text.
+// Making the pieces runs their components' callbacks; if those destroy the chat label or its
+// sampler, the layout stops there. `atlases` is shared by every chat label.
 // Main thread only.
 #pragma once
 
@@ -34,6 +37,9 @@ struct TextContent {
 
 class UIChatLabel : public engine::MonoBehaviour {
  public:
+  // The most units a text holds (some pages of chat; the layout makes an object per line).
+  static constexpr std::size_t kMaxTextUnits = 65536;
+
   engine::Ref<engine::Transform> samplerLabelTrans;
   // Measured at each layout: the width of a space after a space in the sampler's font.
   double spaceWidth = 10;

@@ -62,7 +62,8 @@ void CenterOnChild::CenterOn(engine::Transform* target) {
   SpringPanel* spring = SpringPanel::Begin(panel->gameObject(), pt->localPosition - d, springStrength);
   engine::Ref<CenterOnChild> self(this);
   spring->onFinished = [self] {
-    if (self && self->onFinished) self->onFinished();
+    if (!self) return;
+    if (auto finished = self->onFinished) finished();  // a copy: the callback may destroy this
   };
 }
 

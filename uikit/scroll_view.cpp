@@ -1,8 +1,11 @@
 #include "uikit/scroll_view.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/error.h"
 #include "engine/game_object.h"
+#include "engine/transform.h"
 #include "uikit/enum_names.h"
 #include "uikit/math.h"
 #include "uikit/panel.h"
@@ -63,6 +66,7 @@ void ScrollView::DisableSpring() {
 }
 
 void ScrollView::MoveRelative(const engine::Vector3& delta) {
+  engine::CheckFinite(delta, "the move of ScrollView.MoveRelative");
   Panel* p = panel();
   if (!p) return;
   transform()->localPosition = transform()->localPosition + delta;
@@ -85,6 +89,8 @@ bool ScrollView::RestrictWithinBounds(bool instant) {
 }
 
 void ScrollView::SetDragAmount(double x, double y, bool updateScrollbars) {
+  if (std::isnan(x) || std::isnan(y))  // infinities are held to 0..1 like any amount
+    throw engine::HostError("ScrollView.SetDragAmount needs amounts from 0 to 1, got nan");
   Panel* p = panel();
   if (!p) return;
   DisableSpring();
@@ -144,13 +150,14 @@ void ScrollView::Press(bool pressed) {
   if (pressed) {
     DisableSpring();
     dragging_ = true;
-    if (onDragStarted) onDragStarted();
+    if (auto started = onDragStarted) started();  // a copy: the callback may destroy this view
     return;
   }
   if (!dragging_) return;
   dragging_ = false;
   if (restrictWithinPanel) RestrictWithinBounds(false);
-  if (self && onDragFinished) onDragFinished();
+  if (!self) return;
+  if (auto finished = onDragFinished) finished();
 }
 
 void ScrollView::Drag(engine::Vector2 screenDelta) {

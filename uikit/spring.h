@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cmath>
+#include <string>
 
+#include "engine/debug.h"
+#include "engine/game_object.h"
 #include "engine/vector.h"
 
 namespace ui {
@@ -20,6 +23,16 @@ inline double SpringFactor(double strength, double seconds) {
 inline engine::Vector3 SpringStep(engine::Vector3 from, engine::Vector3 to, double strength, double seconds) {
   engine::Vector3 next = from + (to - from) * SpringFactor(strength, seconds);
   return (to - next).magnitude() < kSpringSnap ? to : next;
+}
+
+// Whether a spring may run: a finite target and strength. Scripts may write both fields
+// directly; a spring given NaN or an infinity logs why and the caller stops it, so the object
+// it moves keeps a finite place.
+inline bool SpringCanRun(const engine::Vector3& target, double strength, const char* kind, const engine::GameObject& go) {
+  if (std::isfinite(target.x) && std::isfinite(target.y) && std::isfinite(target.z) && std::isfinite(strength))
+    return true;
+  engine::Debug::LogError(std::string(kind) + " on '" + go.name() + "' stops: its target and strength must be finite");
+  return false;
 }
 
 }  // namespace ui

@@ -2,12 +2,15 @@
 
 #include "engine/game_object.h"
 #include "engine/time.h"
+#include "engine/transform.h"
 #include "uikit/panel.h"
 #include "uikit/spring.h"
 
 namespace ui {
 
 SpringPanel* SpringPanel::Begin(engine::GameObject* go, const engine::Vector3& position, double strength) {
+  engine::CheckFinite(position, "the position of SpringPanel.Begin");  // before anything changes
+  engine::CheckFinite(strength, "the strength of SpringPanel.Begin");
   auto* spring = go->GetComponent<SpringPanel>();
   if (!spring) spring = go->AddComponent<SpringPanel>();
   spring->target = position;
@@ -18,6 +21,10 @@ SpringPanel* SpringPanel::Begin(engine::GameObject* go, const engine::Vector3& p
 }
 
 void SpringPanel::Update() {
+  if (!SpringCanRun(target, strength, "SpringPanel", *gameObject())) {
+    enabled(false);
+    return;
+  }
   engine::Transform* t = transform();
   engine::Vector3 before = t->localPosition;
   engine::Vector3 after = SpringStep(before, target, strength, engine::Time::unscaledDeltaTime());

@@ -2,11 +2,14 @@
 
 #include "engine/game_object.h"
 #include "engine/time.h"
+#include "engine/transform.h"
 #include "uikit/spring.h"
 
 namespace ui {
 
 SpringPosition* SpringPosition::Begin(engine::GameObject* go, const engine::Vector3& position, double strength) {
+  engine::CheckFinite(position, "the position of SpringPosition.Begin");  // before anything changes
+  engine::CheckFinite(strength, "the strength of SpringPosition.Begin");
   auto* spring = go->GetComponent<SpringPosition>();
   if (!spring) spring = go->AddComponent<SpringPosition>();
   spring->target = position;
@@ -18,6 +21,10 @@ SpringPosition* SpringPosition::Begin(engine::GameObject* go, const engine::Vect
 }
 
 void SpringPosition::Update() {
+  if (!SpringCanRun(target, strength, "SpringPosition", *gameObject())) {
+    enabled(false);
+    return;
+  }
   engine::Transform* t = transform();
   double dt = ignoreTimeScale ? engine::Time::unscaledDeltaTime() : engine::Time::deltaTime();
   engine::Vector3 now = worldSpace ? t->position() : t->localPosition;

@@ -62,8 +62,11 @@ bool IsCjk(char32_t cp) {
 WrappedText WrapText(std::u16string_view text, const TextStyle& style) {
   WrappedText result;
   std::u16string& out = result.text;
-  out.reserve(text.size() + text.size() / 8);
   const std::size_t allowed = AllowedLines(style);
+  // Room for the breaks when the whole text is wrapped; a wrap cut to a few lines (as the chat
+  // label's line by line) takes only what it writes.
+  const std::size_t kFewLines = 64;
+  if (allowed > kFewLines) out.reserve(text.size() + text.size() / 8);
   std::size_t lines = 1;
   std::size_t lineStart = 0;                       // index in `out` where the current line starts
   std::size_t breakSpace = std::u16string::npos;  // index in `out` of the line's last breaking space

@@ -89,15 +89,9 @@ void Tweener::Sample(double factor, bool isFinished) {
   OnUpdate(t, isFinished);
 }
 
-void Tweener::RemoveOnFinished(const std::shared_ptr<EventDelegate>& entry) {
-  EventDelegate::Remove(onFinished, entry);
-  if (finishing_) std::erase(*finishing_, entry);
-}
+void Tweener::RemoveOnFinished(const std::shared_ptr<EventDelegate>& entry) { EventDelegate::Remove(onFinished, entry); }
 
-void Tweener::RemoveOnFinishedAll() {
-  onFinished.Clear();
-  if (finishing_) finishing_->clear();
-}
+void Tweener::RemoveOnFinishedAll() { onFinished.Clear(); }
 
 void Tweener::Update() {
   double delta = ignoreTimeScale ? engine::Time::unscaledDeltaTime() : engine::Time::deltaTime();
@@ -137,22 +131,19 @@ void Tweener::Finish() {
   engine::Ref<Tweener> self(this);
   engine::Ref<Tweener> before = Current();
   Current() = this;
-  auto copy = std::make_shared<EventList::Entries>();
-  copy->swap(onFinished.entries());
-  finishing_ = copy;
-  for (std::size_t i = 0; i < copy->size(); ++i) {
-    auto entry = (*copy)[i];
+  // The list as it is now; its entries outlive the tween should a callback destroy it.
+  EventList list = onFinished;
+  const EventList::Entries snapshot = list.entries();
+  for (const auto& entry : snapshot) {
+    auto& now = list.entries();
+    if (std::find(now.begin(), now.end(), entry) == now.end()) continue;  // removed or replaced meanwhile
     try {
       entry->Execute();
     } catch (const std::exception& e) {
       engine::Debug::LogException(e);
     }
+    if (entry->oneShot) EventDelegate::Remove(list, entry);
     if (!self) break;  // a callback destroyed the tween
-  }
-  if (self) {
-    finishing_.reset();
-    for (const auto& entry : *copy)
-      if (!entry->oneShot) EventDelegate::Add(onFinished, entry);
   }
   Current() = before;
 }

@@ -3,11 +3,12 @@
 // with `method` and `animationCurve`, and applies it through OnUpdate. Style Once stops at the
 // end, disables the tween and runs the finished callbacks; Loop starts over; PingPong turns.
 //
-// Finished callbacks run from a temporary copy of the list: the list is emptied first, the
-// callbacks of the copy run in order, and then those that are not one-shot go back in. So a
-// callback may add, set or remove callbacks, and RemoveOnFinishedAll inside one empties both
-// the list and the copy (the callbacks after it do not run and nothing goes back). A callback
-// may also destroy the tween. Main thread only.
+// Finished callbacks run in order, each only while it is still in the list when its turn comes;
+// one-shot ones leave the list once they have run, the others stay. So a callback may add (for
+// the next finish), set or remove callbacks: the usual loop, a callback that restarts the tween
+// and sets itself again with SetOnFinished, keeps exactly one entry however often it runs, and
+// RemoveOnFinishedAll inside one means the callbacks after it do not run. A callback may also
+// destroy the tween. Main thread only.
 #pragma once
 
 #include <cmath>
@@ -63,7 +64,7 @@ class Tweener : public engine::MonoBehaviour {
   std::shared_ptr<EventDelegate> AddOnFinished(EventDelegate::Callback callback) {
     return EventDelegate::Add(onFinished, std::move(callback));
   }
-  // Removes the entry from the list and from the copy being run.
+  // Removes the entry (if it has not run yet in a finish under way, it does not).
   void RemoveOnFinished(const std::shared_ptr<EventDelegate>& entry);
   void RemoveOnFinishedAll();
 
@@ -88,7 +89,6 @@ class Tweener : public engine::MonoBehaviour {
   double factor_ = 0;
   double amountPerDelta_ = 1000;
   double rateDuration_ = 0;  // the duration amountPerDelta_ was computed for
-  std::shared_ptr<EventList::Entries> finishing_;  // the copy being run, while Finish runs
 };
 
 const char* MethodName(Tweener::Method method);

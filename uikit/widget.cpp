@@ -1,6 +1,7 @@
 #include "uikit/widget.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/error.h"
@@ -47,6 +48,8 @@ void Widget::color(const engine::Color& value) {
 }
 
 void Widget::alpha(double value) {
+  if (std::isnan(value)) throw engine::HostError("Widget.alpha must be a number from 0 to 1, got nan");
+  value = std::clamp(value, 0.0, 1.0);
   if (color_.a != value) color_.a = value, changed_ = true;
 }
 

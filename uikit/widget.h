@@ -35,6 +35,7 @@ class Widget : public RectBase {
   const engine::Color& color() const { return color_; }
   void color(const engine::Color& value);
   double alpha() const { return color_.a; }
+  // Held to 0..1 (infinities included); NaN is refused with a HostError.
   void alpha(double value);
 
   bool changed() const { return changed_; }

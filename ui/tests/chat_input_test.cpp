@@ -216,4 +216,39 @@ TEST_F(ChatInput, TheValueIsStoredUnderSavedAsAndReadBackWhenTheFieldFirstRuns) 
   EXPECT_EQ(third->value(), "line one");
 }
 
+TEST_F(ChatInput, AValueHoldsAtMostItsStatedUnitsWhateverTheLimitAndItsCallbackSeesNoMore) {
+  const std::size_t most = UIChatInput::kMaxValueUnits;
+  int calls = 0;
+  input->onValidate = [&](const std::string&, int, int ch) { return ++calls, ch; };
+  input->characterLimit = 1 << 30;  // a limit above the most is the most
+  log().Clear();
+  input->value(std::string(4 * 1024 * 1024, 'a'));  // 4 MB, as a script or a paste may set it
+  EXPECT_EQ(input->value(), std::string(most, 'a'));
+  EXPECT_EQ(calls, static_cast<int>(most));  // only what can be kept is checked
+  ASSERT_EQ(log().entries().size(), 1u);
+  EXPECT_EQ(log().entries()[0].text, "chat input 'chat': a value of 4194304 units is cut to its first 16384 "
+                                     "(the most a chat input holds)");
+  EXPECT_EQ(chat->text(), std::string(most, 'a'));
+
+  // Typing stops at the most too.
+  input->onValidate = nullptr;
+  input->characterLimit = 0;
+  Focus();
+  input->cursorPosition(static_cast<int>(most));
+  input->selectionStart(static_cast<int>(most));
+  Type("b");
+  EXPECT_EQ(input->value(), std::string(most, 'a'));
+  input->value("short");
+  Type("er");
+  EXPECT_EQ(input->value(), "shorter");
+
+  // The callback is handed the text so far, a pair's high half shown as U+FFFD until its low
+  // half is taken.
+  std::vector<std::string> seen;
+  input->onValidate = [&](const std::string& text, int, int ch) { return seen.push_back(text), ch; };
+  input->value("a😀b");
+  EXPECT_EQ(seen, (std::vector<std::string>{"", "a", "a\xEF\xBF\xBD", "a😀"}));
+  EXPECT_EQ(input->value(), "a😀b");
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "allocation_counter.h"
 #include "chat_fixture.h"
+#include "engine/utf16.h"
 #include "engine/transform.h"
 #include "uikit/sprite.h"
 
@@ -99,6 +101,50 @@ TEST_F(ChatFixture, ColourRecoloursTextPiecesAtOnceAndLeavesSymbolsAlone) {
   EXPECT_EQ(chat->gameObject()->GetComponentInChildren<ui::Sprite>()->color(), (engine::Color{1, 1, 1, 1}));
   chat->text("new text");  // later pieces are copies of the recoloured sampler
   EXPECT_EQ(chat->transform()->GetChild(1)->GetComponent<ui::Label>()->color(), red);
+}
+
+// Chat words with symbols, `units` long.
+std::string ChatText(std::size_t units) {
+  std::string text;
+  while (text.size() < units) text += "hello team (smile) attack the tower now (tall) gg ";
+  return text.substr(0, units);
+}
+
+TEST_F(ChatFixture, AChatLabelShowsAtMostItsStatedUnitsAndCutsLongerTextWithAWarning) {
+  const std::size_t most = UIChatLabel::kMaxTextUnits;
+  chat->text(std::string(most, 'x'));
+  EXPECT_EQ(chat->text().size(), most);
+  EXPECT_EQ(log().entries().size(), 0u);
+
+  chat->text(std::string(4 * 1024 * 1024, 'y'));  // 4 MB, as a script may set it
+  EXPECT_EQ(chat->text(), std::string(most, 'y'));
+  ASSERT_EQ(log().entries().size(), 1u);
+  EXPECT_EQ(log().entries()[0].text, "chat label 'chat': a text of 4194304 units is cut to its first 65536 "
+                                     "(the most a chat label shows)");
+  EXPECT_EQ(Pieces().size(), (most + 19) / 20);  // 20 glyphs to a line of the sampler
+
+  // Never half a pair: the cut falls before a pair that would straddle it.
+  std::string pairs = std::string(most - 1, 'z') + "😀😀";
+  chat->text(pairs);
+  EXPECT_EQ(engine::Utf8ToUtf16Lossy(chat->text()).size(), most - 1);
+}
+
+TEST_F(ChatFixture, LayingOutChatTextTakesWorkInProportionToItsLength) {
+  struct Work {
+    double bytes, pieces;
+  };
+  auto layOut = [&](std::size_t units) {
+    chat->text("");
+    std::size_t before = AllocatedBytes();
+    chat->text(ChatText(units));
+    return Work{static_cast<double>(AllocatedBytes() - before), static_cast<double>(Pieces().size())};
+  };
+  const std::size_t small = 4096, large = 8 * small;  // both within the label's limit
+  Work a = layOut(small), b = layOut(large);
+  // Eight times the text: eight times the pieces and their copies; quadratic work would be 64.
+  EXPECT_NEAR(b.pieces / a.pieces, 8, 0.5);
+  EXPECT_GT(b.bytes / a.bytes, 6);
+  EXPECT_LT(b.bytes / a.bytes, 10);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,31 @@ TEST_F(Tweens, FinishedCallbacksMayChangeTheListOrDestroyTheTween) {
   tween->PlayForward();
   runFrames(3, kDt);
   EXPECT_EQ(calls, (std::vector<std::string>{"destroys"}));
+}
+
+// The usual loop: the finished callback starts the tween again and sets itself once more.
+TEST_F(Tweens, ATweenRestartedFromItsOwnFinishedCallbackRunsItOncePerCycle) {
+  GameObject* go = GameObject::Create("pulse");
+  widget = go->AddComponent<ui::Widget>();
+  int runs = 0;
+  std::vector<int> runsAtCycle;
+  std::function<void()> again;
+  ui::TweenAlpha* tween = ui::TweenAlpha::Begin(go, kDt, 0);
+  again = [&] {
+    ++runs;
+    ui::TweenAlpha* next = ui::TweenAlpha::Begin(go, kDt, runs % 2);
+    next->SetOnFinished(again);
+    runsAtCycle.push_back(static_cast<int>(next->onFinished.size()));
+  };
+  tween->SetOnFinished(again);
+  constexpr int kCycles = 300;
+  for (int cycle = 1; cycle <= kCycles; ++cycle) {
+    runFrames(3, kDt);  // one frame starts the clock, the next reaches the end, the third passes it
+    ASSERT_EQ(runs, cycle);
+  }
+  EXPECT_EQ(tween->onFinished.size(), 1u);
+  EXPECT_EQ(runsAtCycle, std::vector<int>(kCycles, 1));
+  EXPECT_TRUE(tween->enabled());  // started again by the last run
 }
 
 TEST_F(Tweens, ScaleAndVolumeTweensMoveTheirTargets) {
