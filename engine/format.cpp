@@ -1,9 +1,12 @@
 #include "engine/format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+#include "engine/error.h"
 
 namespace engine {
 namespace {
@@ -101,14 +104,17 @@ std::string FormatValue(const FormatArg& arg, std::string_view formatString) {
     case 'n':
     case 'N':
       if (!AsDouble(v, d)) return PlainText(v);
+      if (!std::isfinite(d)) return ShortestDouble(d);
       return GroupThousands(Fixed(d, precision < 0 ? 2 : precision));
     case 'f':
     case 'F':
       if (!AsDouble(v, d)) return PlainText(v);
+      if (!std::isfinite(d)) return ShortestDouble(d);
       return Fixed(d, precision < 0 ? 2 : precision);
     case 'p':
     case 'P':
       if (!AsDouble(v, d)) return PlainText(v);
+      if (!std::isfinite(d)) return ShortestDouble(d);
       return GroupThousands(Fixed(d * 100.0, precision < 0 ? 2 : precision)) + " %";
     case 'g':
     case 'G':
@@ -118,7 +124,14 @@ std::string FormatValue(const FormatArg& arg, std::string_view formatString) {
   }
 }
 
-std::string FormatArgs(std::string_view format, const FormatArg* args, std::size_t count) {
+namespace {
+
+// Placeholder problems: `where` is the placeholder as written.
+[[noreturn]] void Refuse(std::string_view where, const std::string& why) {
+  throw HostError("cannot format '" + std::string(where) + "': " + why);
+}
+
+std::string FormatAll(std::string_view format, const FormatArg* args, std::size_t count, bool checked) {
   std::string out;
   out.reserve(format.size() + 16);
   std::size_t i = 0;
@@ -145,29 +158,53 @@ std::string FormatArgs(std::string_view format, const FormatArg* args, std::size
       out.append(format.substr(i));
       break;
     }
+    const std::string_view placeholder = format.substr(i, close - i + 1);
+    auto copyAsItStands = [&] {
+      out.append(placeholder);
+      i = close + 1;
+    };
     std::string_view body = format.substr(i + 1, close - i - 1);
     std::string_view formatString;
     if (auto colon = body.find(':'); colon != std::string_view::npos) {
       formatString = body.substr(colon + 1);
       body = body.substr(0, colon);
     }
-    int width = 0;
+    // The width is read as a 64-bit number and bounded before it is used: no negation of the
+    // smallest int, no 2 GB of padding, no width that wraps or is quietly dropped.
+    std::int64_t width = 0;
     if (auto comma = body.find(','); comma != std::string_view::npos) {
       std::string_view w = body.substr(comma + 1);
       body = body.substr(0, comma);
       while (!w.empty() && w.front() == ' ') w.remove_prefix(1);
+      while (!w.empty() && w.back() == ' ') w.remove_suffix(1);
       auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), width);
-      if (ec != std::errc() || p != w.data() + w.size()) width = 0;
+      if (w.empty() || ec == std::errc::invalid_argument || (ec == std::errc() && p != w.data() + w.size())) {
+        if (checked) Refuse(placeholder, "the width '" + std::string(w) + "' is not a whole number");
+        copyAsItStands();
+        continue;
+      }
+      if (ec != std::errc() || width > kMaxFormatWidth || width < -kMaxFormatWidth) {
+        if (checked)
+          Refuse(placeholder, "the width " + std::string(w) + " is past the limit of " + std::to_string(kMaxFormatWidth) +
+                                  " either way");
+        copyAsItStands();
+        continue;
+      }
     }
     std::size_t index = 0;
     auto [ptr, ec] = std::from_chars(body.data(), body.data() + body.size(), index);
     if (body.empty() || ec != std::errc() || ptr != body.data() + body.size() || index >= count) {
-      out.append(format.substr(i, close - i + 1));
-      i = close + 1;
+      copyAsItStands();
       continue;
     }
     std::string text = FormatValue(args[index], formatString);
-    std::size_t pad = static_cast<std::size_t>(std::abs(width));
+    const std::size_t pad = static_cast<std::size_t>(width < 0 ? -width : width);
+    if (out.size() + std::max(text.size(), pad) > kMaxFormatResult) {
+      if (checked)
+        Refuse(placeholder, "the result would be longer than " + std::to_string(kMaxFormatResult >> 20) + " MB");
+      copyAsItStands();
+      continue;
+    }
     if (text.size() < pad) {
       if (width > 0) text.insert(0, pad - text.size(), ' ');
       else text.append(pad - text.size(), ' ');
@@ -176,6 +213,16 @@ std::string FormatArgs(std::string_view format, const FormatArg* args, std::size
     i = close + 1;
   }
   return out;
+}
+
+}  // namespace
+
+std::string FormatArgs(std::string_view format, const FormatArg* args, std::size_t count) {
+  return FormatAll(format, args, count, false);
+}
+
+std::string FormatArgsChecked(std::string_view format, const FormatArg* args, std::size_t count) {
+  return FormatAll(format, args, count, true);
 }
 
 }  // namespace engine

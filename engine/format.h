@@ -3,7 +3,12 @@
 // "{0:P0}", "{{" and "}}". A format without placeholders comes out unchanged; a placeholder
 // that names a missing argument or is malformed is copied as it stands (logging never throws).
 // Hexadecimal formats a negative integer in its own type's width: {0:x2} of an int8_t -1 is
-// "ff", of an int16_t -1 "ffff".
+// "ff", of an int16_t -1 "ffff". NaN and the infinities read "NaN", "Infinity" and "-Infinity"
+// under every format string.
+// Bounds, checked before anything is allocated: a placeholder's width is at most kMaxFormatWidth
+// either way, and a placeholder may not take the result past kMaxFormatResult bytes. FormatArgs
+// copies such a placeholder as it stands (logging never throws); FormatArgsChecked, for formats
+// that come from scripts, throws an engine::HostError naming it.
 #pragma once
 
 #include <cstdint>
@@ -46,7 +51,11 @@ class FormatArg {
   int bytes_ = 8;
 };
 
+inline constexpr int kMaxFormatWidth = 999'999;
+inline constexpr std::size_t kMaxFormatResult = std::size_t{16} << 20;
+
 std::string FormatArgs(std::string_view format, const FormatArg* args, std::size_t count);
+std::string FormatArgsChecked(std::string_view format, const FormatArg* args, std::size_t count);
 
 template <typename... Args>
 std::string Format(std::string_view format, Args&&... args) {

@@ -5,6 +5,7 @@
 #include "engine/debug.h"
 #include "engine/main_thread.h"
 #include "luabridge/bind.h"
+#include "luabridge/governor.h"
 #include "luabridge/math_types.h"
 
 namespace lua {
@@ -12,6 +13,16 @@ namespace {
 
 const char kTokenKey = 0;      // registry: lightuserdata -> std::shared_ptr<StateToken>*
 const char kTracebackKey = 0;  // registry: debug.traceback at set-up
+
+Limits& CurrentLimits() {
+  static Limits limits;
+  return limits;
+}
+
+std::function<void(const std::string&)>& BudgetHandler() {
+  static std::function<void(const std::string&)> handler;
+  return handler;
+}
 
 Loader& CurrentLoader() {
   static Loader loader;
@@ -89,29 +100,48 @@ std::shared_ptr<StateToken> TokenOf(lua_State* L) {
   return token ? *token : nullptr;
 }
 
+Governor* GovernorOf(lua_State* L) {
+  lua_pushlightuserdata(L, const_cast<char*>(&kTokenKey));
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  auto* token = static_cast<std::shared_ptr<StateToken>*>(lua_touserdata(L, -1));
+  lua_pop(L, 1);
+  return token && *token ? (*token)->governor : nullptr;
+}
+
 void PushTracebackFunction(lua_State* L) {
   lua_pushlightuserdata(L, const_cast<char*>(&kTracebackKey));
   lua_rawget(L, LUA_REGISTRYINDEX);
 }
 
 void Runtime::SetLoader(Loader loader) { CurrentLoader() = std::move(loader); }
+void Runtime::SetLimits(Limits limits) { CurrentLimits() = std::move(limits); }
+const Limits& Runtime::limits() { return CurrentLimits(); }
+void Runtime::SetOnTimeBudgetPassed(std::function<void(const std::string&)> handler) { BudgetHandler() = std::move(handler); }
+const std::function<void(const std::string&)>& Runtime::OnTimeBudgetPassed() { return BudgetHandler(); }
 
 Runtime::Runtime() : token_(std::make_shared<StateToken>()) {}
 
 Runtime::~Runtime() {
   if (lua_State* L = token_->L) {
     token_->L = nullptr;  // handles dropped from here on leave the state alone
+    token_->governor = nullptr;
+    governor_->Stop();
     lua_close(L);
   }
+  governor_.reset();
 }
 
 void Runtime::Init(SetupOptions options) {
   CheckMainThread("lua::Runtime::Init");
   if (token_->L) throw engine::HostError("the Lua state is already set up");
-  lua_State* L = luaL_newstate();
+  auto governor = std::make_unique<Governor>(CurrentLimits());
+  lua_State* L = governor->NewState();
   if (!L) throw engine::HostError("cannot create the Lua state: out of memory");
+  governor_ = std::move(governor);
   token_->L = L;
+  token_->governor = governor_.get();
   luaL_openlibs(L);
+  governor_->LockJit();
   lua_pushlightuserdata(L, const_cast<char*>(&kTokenKey));
   lua_pushlightuserdata(L, &token_);
   lua_rawset(L, LUA_REGISTRYINDEX);
@@ -211,6 +241,10 @@ Value Runtime::Globals() const {
   lua_State* L = token_->L;
   if (!L) return {};
   return Value::FromStack(L, LUA_GLOBALSINDEX);
+}
+
+void Runtime::SetTimeBudget(double seconds) {
+  if (governor_) governor_->SetTimeBudget(seconds);
 }
 
 void Runtime::CollectGarbage() {

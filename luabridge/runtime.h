@@ -7,6 +7,7 @@
 // their traceback and never thrown at the host.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,6 +23,16 @@ namespace lua {
 using Loader = std::function<std::optional<std::string>(const std::string& name)>;
 using ExportFunction = std::function<void(Exports&)>;
 
+// What the state and each call from the host into it may take. The defaults are far past any
+// real frame; 0 turns a limit off.
+struct Limits {
+  double timeBudgetSeconds = 10;                            // per call from the host (with what it calls)
+  std::size_t memoryLimitBytes = std::size_t{1024} << 20;  // everything the state holds
+  // How a user changes them, named in the errors ("--lua-time-budget"); empty: not named.
+  std::string timeBudgetSetting;
+  std::string memoryLimitSetting;
+};
+
 struct SetupOptions {
   std::function<void(float progress)> onProgress;  // 0..1, called during Init
   std::function<void()> onComplete;                 // posted to the main thread when ready
@@ -33,6 +44,13 @@ class Runtime {
  public:
   // The loader used for chunks run by name and for require; kept for the process.
   static void SetLoader(Loader loader);
+  // The limits of states set up from now on (the process's; a state keeps those it began with).
+  static void SetLimits(Limits limits);
+  static const Limits& limits();
+  // Called on the main thread once a call from the host that passed its time budget has ended,
+  // with the logged error (the call's name and the budget). A headless run ends there.
+  static void SetOnTimeBudgetPassed(std::function<void(const std::string& failure)> handler);
+  static const std::function<void(const std::string&)>& OnTimeBudgetPassed();
 
   Runtime();
   ~Runtime();
@@ -57,9 +75,12 @@ class Runtime {
   }
   void RegisterPreload(const std::string& name, lua_CFunction opener);
   void CollectGarbage();  // a full collection
+  // Changes the time budget of this state's calls (only when it began with one).
+  void SetTimeBudget(double seconds);
 
  private:
   std::optional<Value> RunLoaded(int status, const std::string& name);
+  std::unique_ptr<class Governor> governor_;  // outlives the state: it is the allocator
   std::shared_ptr<StateToken> token_;
 };
 

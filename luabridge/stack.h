@@ -625,8 +625,14 @@ std::optional<std::conditional_t<std::is_void_v<R>, bool, R>> Value::Invoke(cons
   Push(L);
   detail::PushArgsOrReset(L, base, args...);
   constexpr int nresults = std::is_void_v<R> ? 0 : 1;
-  if (lua_pcall(L, static_cast<int>(sizeof...(A)), nresults, base + 1) != 0) {
-    LogLuaError(L, "Lua error in a callback");
+  Governor* governor = handle_->token->governor;
+  int rc = 0;
+  {
+    CallScope scope(governor);
+    rc = lua_pcall(L, static_cast<int>(sizeof...(A)), nresults, base + 1);
+    if (rc != 0) LogLuaError(L, "Lua error in a callback", rc, governor);
+  }
+  if (rc != 0) {
     lua_settop(L, base);
     return std::nullopt;
   }

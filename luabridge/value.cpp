@@ -2,6 +2,7 @@
 
 #include "engine/debug.h"
 #include "engine/main_thread.h"
+#include "luabridge/governor.h"
 #include "luabridge/runtime.h"
 
 namespace lua {
@@ -59,26 +60,33 @@ Value::Handle::~Handle() {
   });
 }
 
-void LogLuaError(lua_State* L, std::string_view what) {
+void LogLuaError(lua_State* L, std::string_view what) { LogLuaError(L, what, 0, nullptr); }
+
+void LogLuaError(lua_State* L, std::string_view what, int status, Governor* governor) {
   size_t len = 0;
   const char* msg = lua_tolstring(L, -1, &len);
+  const std::string message = msg ? std::string(msg, len) : std::string("(no message)");
+  const std::string cause = governor ? governor->Cause(status) : std::string();
   std::string text(what);
   text += ": ";
-  if (msg) text.append(msg, len);
-  else text += "(no message)";
+  if (!cause.empty() && message.find(cause) == std::string::npos) text += cause + "; the Lua error: ";
+  text += message;
   engine::Debug::LogError(text);
+  if (!cause.empty()) governor->Note(text);
 }
 
 bool ProtectedCall(lua_State* L, int nargs, int nresults, std::string_view what) {
   int base = lua_gettop(L) - nargs;
   lua_pushcfunction(L, AddTraceback);
   lua_insert(L, base);
+  Governor* governor = GovernorOf(L);
+  CallScope scope(governor);
   int rc = lua_pcall(L, nargs, nresults, base);
   if (rc == 0) {
     lua_remove(L, base);
     return true;
   }
-  LogLuaError(L, what);
+  LogLuaError(L, what, rc, governor);
   lua_pop(L, 2);
   return false;
 }

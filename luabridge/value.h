@@ -16,10 +16,13 @@
 
 namespace lua {
 
+class Governor;
+
 // Shared by a Runtime and everything holding references into its state; cleared on close.
 struct StateToken {
   lua_State* L = nullptr;
   int handlerRef = LUA_NOREF;  // registry: the message handler that adds the traceback
+  Governor* governor = nullptr;  // the state's limits (governor.h)
 };
 
 enum class Type { Nil, Boolean, Number, String, Table, Function, Userdata, Other };
@@ -87,12 +90,27 @@ class Value {
   std::shared_ptr<Handle> handle_;
 };
 
+// One call from the host into Lua under the state's limits (governor.h); null: none.
+class CallScope {
+ public:
+  explicit CallScope(Governor* governor);
+  ~CallScope();
+  CallScope(const CallScope&) = delete;
+  CallScope& operator=(const CallScope&) = delete;
+
+ private:
+  Governor* governor_;
+};
+
 // Calls the function at stack index -(nargs+1) with the nargs values above it, in protected
 // mode with a traceback; pops them all. On success leaves `nresults` results and returns true;
 // on a Lua error logs "<what>: <message>\n<traceback>" and returns false with nothing left.
 bool ProtectedCall(lua_State* L, int nargs, int nresults, std::string_view what);
 // Logs the error on top of the stack as ProtectedCall does (the stack is left as it is).
 void LogLuaError(lua_State* L, std::string_view what);
+// The same for a call that failed with `status` under `governor` (may be null): a passed time
+// budget or memory limit is named first.
+void LogLuaError(lua_State* L, std::string_view what, int status, Governor* governor);
 // The message handler used by ProtectedCall: appends the traceback to the message.
 int AddTraceback(lua_State* L);
 

@@ -1,5 +1,8 @@
 #include "apps/orbhost/client_setup.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "boot/game_build_settings.h"
 #include "boot/screen_classes.h"
 #include "bundles/asset_bundle_group.h"
@@ -12,6 +15,7 @@
 #include "engine/world.h"
 #include "lua_host/lua_manager.h"
 #include "lua_host/register_components.h"
+#include "luabridge/runtime.h"
 #include "platform/analytics/classes.h"
 #include "platform/identity/classes.h"
 #include "platform/purchases/classes.h"
@@ -38,6 +42,15 @@ void AddClientOptions(CLI::App& command, ClientOptions& o, const std::string& da
   command.add_option("--log-file", o.logFile, "Also append the engine's log to this file");
   std::string facts;
   for (const auto& name : engine::DeviceFactNames()) facts += (facts.empty() ? "" : ", ") + name;
+  command.add_option("--lua-time-budget", o.luaTimeBudget,
+                     "Seconds one call from the host into Lua may run before it is stopped with an error and "
+                     "the run ends (0: no budget; LuaJIT then compiles Lua code)")
+      ->check(CLI::Range(0.0, 86400.0))
+      ->capture_default_str();
+  command.add_option("--lua-memory-limit", o.luaMemoryLimit,
+                     "Megabytes the Lua state may hold; an allocation past it fails with a Lua error (0: no limit)")
+      ->check(CLI::Range(0.0, 1048576.0))
+      ->capture_default_str();
   command.add_option("--device", o.deviceFacts, "A device fact as name=value (repeatable): " + facts);
 }
 
@@ -52,6 +65,16 @@ engine::android::FakePhone SetUpClient(const ClientOptions& o) {
   engine::Application::platform(engine::Application::ParsePlatform(o.platform));
   engine::Resources::SetRoot(o.resources.empty() ? ORB_BUILTIN_RESOURCES : o.resources);
   for (const auto& fact : o.deviceFacts) engine::SetDeviceFact(fact);
+  lua::Runtime::SetLimits({.timeBudgetSeconds = o.luaTimeBudget,
+                           .memoryLimitBytes = static_cast<std::size_t>(o.luaMemoryLimit * 1024 * 1024),
+                           .timeBudgetSetting = "--lua-time-budget",
+                           .memoryLimitSetting = "--lua-memory-limit"});
+  // A headless run cannot go on past a stopped call: it ends with the error.
+  lua::Runtime::SetOnTimeBudgetPassed([](const std::string& failure) {
+    std::fprintf(stderr, "orbhost: %s\norbhost: the run ends: a Lua call passed its time budget\n", failure.c_str());
+    std::fflush(nullptr);
+    std::_Exit(1);
+  });
 
   engine::android::FakePhone phone = engine::android::FakePhone::Install();
   render::ScreenRenderer::Install();  // draws only when a picture is taken (the capture, --screenshots)

@@ -21,6 +21,8 @@ struct ClientOptions {
   bool verbose = false;
   std::string logFile;
   std::vector<std::string> deviceFacts;  // "name=value"
+  double luaTimeBudget = 10;     // seconds per call from the host into Lua; 0: none
+  double luaMemoryLimit = 1024;  // MB the Lua state may hold; 0: none
 };
 
 // `dataRootDefault` describes where data goes when --data-root is not given.

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
+#include <string>
+
+#include "engine/error.h"
 
 #include "engine/format.h"
 
@@ -34,6 +38,43 @@ TEST(Format, ProducesDotNetCompositeTexts) {
       {"{0:P0}", "50 %", engine::Format("{0:P0}", 0.5)},
   };
   for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected) << c.format;
+}
+
+TEST(Format, NonFiniteNumbersReadTheSameUnderEveryFormatString) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const char* spec : {"{0}", "{0:F2}", "{0:N1}", "{0:P0}", "{0:D3}", "{0:x2}", "{0:G}"}) {
+    EXPECT_EQ(engine::Format(spec, nan), "NaN") << spec;
+    EXPECT_EQ(engine::Format(spec, -nan), "NaN") << spec;
+    EXPECT_EQ(engine::Format(spec, inf), "Infinity") << spec;
+    EXPECT_EQ(engine::Format(spec, -inf), "-Infinity") << spec;
+  }
+}
+
+// Logging never throws: a placeholder past the bounds stays as written; the checked form names it.
+TEST(Format, WidthsPastTheBoundAreRefusedNotIgnored) {
+  const FormatCase cases[] = {
+      {"{0,2147483647}", "{0,2147483647}", engine::Format("{0,2147483647}", "x")},
+      {"{0,-2147483648}", "{0,-2147483648}", engine::Format("{0,-2147483648}", "x")},
+      {"{0,99999999999}", "{0,99999999999}|", engine::Format("{0,99999999999}|", "x")},
+      {"{0,1000000}", "{0,1000000}", engine::Format("{0,1000000}", "x")},
+      {"{0,y}", "{0,y}", engine::Format("{0,y}", "x")},
+      {"{0,-3}", "x  ", engine::Format("{0,-3}", "x")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected) << c.format;
+  EXPECT_EQ(engine::Format("{0,999999}", "x").size(), 999999u);
+  const engine::FormatArg x("x");
+  for (const char* format : {"{0,2147483647}", "{0,-2147483648}", "{0,99999999999}", "{0,1e3}"})
+    EXPECT_THROW(engine::FormatArgsChecked(format, &x, 1), engine::HostError) << format;
+  std::string many;
+  for (int i = 0; i < 17; ++i) many += "{0,999999}";
+  EXPECT_EQ(engine::Format(many, "x").size(), 16 * 999999u + 10);  // the 17th stays as written
+  try {
+    engine::FormatArgsChecked(many, &x, 1);
+    ADD_FAILURE() << "a 17 MB result was made";
+  } catch (const engine::HostError& e) {
+    EXPECT_STREQ(e.what(), "cannot format '{0,999999}': the result would be longer than 16 MB");
+  }
 }
 
 TEST(Format, HexOfANegativeIntegerHasItsOwnTypesWidth) {

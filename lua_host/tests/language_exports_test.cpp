@@ -40,6 +40,21 @@ TEST_F(LanguageExports, StringHelpers) {
   EXPECT_NE(ErrorOf("lang.String.Join(',', 5)").find("table"), std::string::npos);
 }
 
+// A width past the bound, or a result past the cap, is refused before anything is allocated.
+TEST_F(LanguageExports, FormatRefusesWidthsAndResultsPastItsBounds) {
+  const std::vector<std::pair<const char*, const char*>> bad = {
+      {"lang.String.Format('{0,2147483647}', 'x')", "the width 2147483647 is past the limit of 999999"},
+      {"lang.String.Format('{0,-2147483648}', 'x')", "the width -2147483648 is past the limit"},
+      {"lang.String.Format('{0,99999999999}', 'x')", "'{0,99999999999}': the width 99999999999 is past the limit"},
+      {"lang.String.Format('{0,99999999999999999999}', 'x')", "is past the limit"},
+      {"lang.String.Format('{0,x}', 'x')", "the width 'x' is not a whole number"},
+      {"lang.String.Format(string.rep('{0,999999}', 20), 'x')", "the result would be longer than 16 MB"},
+  };
+  for (const auto& [code, says] : bad) EXPECT_NE(ErrorOf(code).find(says), std::string::npos) << code << ": " << ErrorOf(code);
+  EXPECT_EQ(Eval<int>("#lang.String.Format('{0,-999999}|', 'x')"), 1000000);
+  EXPECT_EQ(Eval<std::string>("lang.String.Format('[{0, 3 }]', 'x')"), "[  x]");
+}
+
 TEST_F(LanguageExports, IntListKeepsToItsBoundsAndTheIntegerRange) {
   Run(R"(
     list = lang.IntList()
@@ -70,6 +85,11 @@ TEST_F(LanguageExports, IntListKeepsToItsBoundsAndTheIntegerRange) {
       {"list:Add(-2147483649)", "range of the parameter type"},
       {"list:Set(0, 1e10)", "range of the parameter type"},
       {"list:Add('x')", "number"},
+      {"list:Add(1.5)", "lang.IntList.Add: 1.5 is not a whole number"},
+      {"list:Set(0, -0.5)", "lang.IntList.Set: -0.5 is not a whole number"},
+      {"list:Insert(0, 0/0)", "NaN is not a whole number"},
+      {"list:Add(1/0)", "Infinity is not a whole number"},
+      {"list:Contains(9.5)", "not a whole number"},
       {"list[0] = 1", "no field or property"},
   };
   for (const auto& [code, says] : bad) EXPECT_NE(ErrorOf(code).find(says), std::string::npos) << code << ": " << ErrorOf(code);
