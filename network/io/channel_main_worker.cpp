@@ -2,10 +2,12 @@
 
 #include <cerrno>
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <utility>
 
 #include "engine/error.h"
+#include "engine/time.h"
 #include "network/bin_utils.h"
 #include "network/io/exception_report.h"
 #include "network/io/tcp_channel_impl.h"
@@ -24,6 +26,15 @@ constexpr const char* kReportTooBig = "Socket Read Data Exception: message too b
 constexpr std::size_t kChunkSize = 64 * 1024;
 
 std::string Describe(const std::exception& e) { return engine::DescribeException(e); }
+
+// The callback, holding an outside wait for as long as anything (the request table) keeps it.
+OnResponse WhileAwaited(OnResponse onResponse) {
+  if (!onResponse) return onResponse;
+  auto wait = std::make_shared<engine::OutsideWait>();
+  return [wait, onResponse = std::move(onResponse)](bool done, const std::optional<Bytes>& rawData, int msgIdx) {
+    onResponse(done, rawData, msgIdx);
+  };
+}
 
 // Messages the request timer watches: kept until answered, resent, failed.
 bool Kept(const session::TMessage& msg) {
@@ -58,9 +69,13 @@ void ChannelMainWorker::run() {
       shared_from_this(), keepChannel);
   logger().debug("Channel worker is running.");
   callbackTimer.start(owner);
+  // From the lookup to the logon's answer the client waits on the server.
+  std::optional<engine::OutsideWait> opening;
   try {
+    opening.emplace();
     lookupLoop();
     while (!bStop) {
+      if (!opening) opening.emplace();
       if (!connectLoop()) break;
       isConnected = true;
       std::shared_ptr<TcpSocket> s = currentSocket();
@@ -75,6 +90,7 @@ void ChannelMainWorker::run() {
       // The writer runs before onLogon is told, so a request sent from onLogon goes out.
       startWriteLoop();
       handleLogonReply(*reply);
+      opening.reset();
       channel.ping();
       runReadLoop(*s, reader);
       isConnected = false;
@@ -332,7 +348,7 @@ int ChannelMainWorker::initMessage(session::TMessage& msg, const OnResponse& onR
     case session::MessageType::RoomMsg: {
       msg.msgIdx = msgIndex++;
       std::lock_guard rl(requests.lock);  // already held by send; re-entrant
-      requests.callbacks[msg.msgIdx] = onResponse;
+      requests.callbacks[msg.msgIdx] = WhileAwaited(onResponse);
       callbackTimer.add(msg.msgIdx);
       break;
     }
