@@ -27,15 +27,6 @@ constexpr std::size_t kChunkSize = 64 * 1024;
 
 std::string Describe(const std::exception& e) { return engine::DescribeException(e); }
 
-// The callback, holding an outside wait for as long as anything (the request table) keeps it.
-OnResponse WhileAwaited(OnResponse onResponse) {
-  if (!onResponse) return onResponse;
-  auto wait = std::make_shared<engine::OutsideWait>();
-  return [wait, onResponse = std::move(onResponse)](bool done, const std::optional<Bytes>& rawData, int msgIdx) {
-    onResponse(done, rawData, msgIdx);
-  };
-}
-
 // Messages the request timer watches: kept until answered, resent, failed.
 bool Kept(const session::TMessage& msg) {
   return msg.msgType == session::MessageType::Request || msg.msgType == session::MessageType::RoomMsg;
@@ -110,6 +101,7 @@ void ChannelMainWorker::run() {
     logger().error("exception:{0}", Describe(e));
   }
   logger().debug("ChannelMainWorker will quit:{0}, errCnt:{1}", bStop.load(), errCnt.load());
+  requests.end();  // no answer can come any more
   if (OnFailed onFailed = channel.slot(channel.onFailed)) {
     try {
       onFailed();
@@ -339,6 +331,7 @@ int ChannelMainWorker::send(std::shared_ptr<session::TMessage> msg, OnResponse o
 void ChannelMainWorker::forget(int index) {
   std::lock_guard rl(requests.lock);
   requests.callbacks.erase(index);
+  requests.track();
   channelMessages.erase(index);  // the timer drops an index it no longer finds here
 }
 
@@ -348,7 +341,8 @@ int ChannelMainWorker::initMessage(session::TMessage& msg, const OnResponse& onR
     case session::MessageType::RoomMsg: {
       msg.msgIdx = msgIndex++;
       std::lock_guard rl(requests.lock);  // already held by send; re-entrant
-      requests.callbacks[msg.msgIdx] = WhileAwaited(onResponse);
+      requests.callbacks[msg.msgIdx] = onResponse;
+      requests.track();
       callbackTimer.add(msg.msgIdx);
       break;
     }
@@ -379,6 +373,7 @@ bool ChannelMainWorker::cancel(int msgIdx) {
   auto it = requests.callbacks.find(msgIdx);
   if (it != requests.callbacks.end()) {
     requests.callbacks.erase(it);
+    requests.track();
     logger().debug("cancel {0} done!", msgIdx);
     return true;
   }
@@ -484,6 +479,7 @@ void ChannelMainWorker::process(session::TMessage& msg) {
       if (it != requests.callbacks.end() && it->second) {
         OnResponse onResponse = std::move(it->second);
         requests.callbacks.erase(it);
+        requests.track();
         onResponse(true, msg.payload.value_or(Bytes{}), msg.msgIdx);
       } else {
         logger().warn("callback not found for: {0}", msg.ToString());
