@@ -103,7 +103,8 @@ void AddClientOptions(CLI::App& command, ClientOptions& o, const std::string& da
   command.add_option("--resources", o.resources, "Built-in resources folder")->default_str(ORB_BUILTIN_RESOURCES);
   command.add_option("--platform", o.platform, "Platform the client behaves as: android, ios or linux")
       ->capture_default_str();
-  command.add_flag("--virtual-time", o.virtualTime, "Skip the time the client waits for itself (frames, delays, tweens); answers from outside still take real time");
+  command.add_flag("--virtual-time", o.virtualTime,
+                   "Skip the time the client waits for itself (frames, delays, tweens); outside answers take real time");
   command.add_flag("-v,--verbose", o.verbose, "Show the engine's log on standard error");
   command.add_option("--log-file", o.logFile, "Also append the engine's log to this file");
   std::string facts;
@@ -116,7 +117,8 @@ engine::android::FakePhone SetUpClient(const ClientOptions& o) {
   if (o.verbose) engine::Debug::AddSink(std::make_shared<engine::StderrSink>());
   if (!o.logFile.empty()) engine::Debug::AddSink(std::make_shared<engine::FileSink>(o.logFile));
   if (!o.verbose && o.logFile.empty()) engine::Debug::SetMinimumLevel(engine::LogLevel::Error);
-  if (o.virtualTime) engine::World::Reset(std::make_unique<engine::SkippingClock>(std::make_unique<engine::RealClock>()));
+  if (o.virtualTime)
+    engine::World::Reset(std::make_unique<engine::SkippingClock>(std::make_unique<engine::RealClock>()));
   else engine::World::Reset(std::make_unique<engine::RealClock>());
   std::string root = o.dataRoot.empty() ? engine::Application::DefaultRoot() : o.dataRoot;
   CheckDataRoot(root);

@@ -61,7 +61,8 @@ TEST_F(CliTest, RefusesWhatItCannotRunAtOnceNamingTheCauseAndTheFix) {
   const std::string data = " --data-root " + (root_ / "data").string();
   // /proc takes no new files, whoever runs the test (a folder's mode does not stop root).
   const std::vector<Case> cases = {
-      {"demo --data-root /proc", 1, {"orbhost demo: the data folder '/proc' cannot be written", "choose another --data-root"}},
+      {"demo --data-root /proc", 1,
+       {"orbhost demo: the data folder '/proc' cannot be written", "choose another --data-root"}},
       {"run --data-root /proc", 1, {"orbhost run: the data folder '/proc' cannot be written"}},
       {"demo --data-root " + blocked.string(), 1,
        {"'" + (blocked / "persistent" / "BundleCache").string() + "' is a file", "move the file away"}},
