@@ -95,7 +95,12 @@ TEST_F(SkippingClockWorld, ATimeLimitOnAnOutstandingAnswerTakesRealTimeAndOtherW
     std::optional<OutsideWait> answer;
     if (c.answerOutstanding) answer.emplace();
     waiter->StartCoroutine(WaitRealtime(waiter, 6));
-    World::Get().Run([&] { return waiter->done; });
+    // World::Run's pacing, without its quit check (the application's quit lasts the process).
+    for (int frame = 0; !waiter->done && frame < 100'000; ++frame) {
+      World::Get().Tick();
+      World::Get().clock().SleepFor(kSecond / 30);
+    }
+    ASSERT_TRUE(waiter->done);
     double real = static_cast<double>(t.real->NowNanoseconds()) / kSecond;
     EXPECT_GE(real, c.realSecondsAtLeast) << c.answerOutstanding;
     EXPECT_LE(real, c.realSecondsAtMost) << c.answerOutstanding;
