@@ -54,6 +54,66 @@ void VirtualClock::Advance(double seconds) {
 }
 
 namespace {
+std::atomic<int> outstandingWaits{0};
+std::atomic<std::uint64_t> waitChanges{0};
+}  // namespace
+
+OutsideWait::OutsideWait() {
+  outstandingWaits.fetch_add(1);
+  waitChanges.fetch_add(1);
+}
+
+OutsideWait& OutsideWait::operator=(OutsideWait&& other) noexcept {
+  if (this != &other) {
+    Release();
+    held_ = std::exchange(other.held_, false);
+  }
+  return *this;
+}
+
+void OutsideWait::Release() {
+  if (!std::exchange(held_, false)) return;
+  outstandingWaits.fetch_sub(1);
+  waitChanges.fetch_add(1);
+}
+
+int OutsideWait::Outstanding() { return outstandingWaits.load(); }
+std::uint64_t OutsideWait::Changes() { return waitChanges.load(); }
+
+SkippingClock::SkippingClock(std::unique_ptr<Clock> real)
+    : real_(std::move(real)), realSeen_(real_->NowNanoseconds()), changesSeen_(OutsideWait::Changes()) {}
+
+void SkippingClock::Follow() {
+  // Changes before Outstanding: a wait that starts between the two reads is still seen.
+  std::uint64_t changes = OutsideWait::Changes();
+  bool waited = OutsideWait::Outstanding() > 0 || changes != changesSeen_;
+  std::int64_t real = real_->NowNanoseconds();
+  if (waited && real > realSeen_) {
+    now_ = SaturatingAdd(now_, real - realSeen_);
+    followed_ = SaturatingAdd(followed_, real - realSeen_);
+  }
+  realSeen_ = std::max(realSeen_, real);
+  changesSeen_ = changes;
+}
+
+std::int64_t SkippingClock::NowNanoseconds() {
+  Follow();
+  return now_;
+}
+
+void SkippingClock::SleepFor(std::int64_t nanoseconds) {
+  Follow();
+  if (nanoseconds <= 0) return;
+  if (OutsideWait::Outstanding() == 0) {
+    now_ = SaturatingAdd(now_, nanoseconds);
+    skipped_ = SaturatingAdd(skipped_, nanoseconds);
+    return;
+  }
+  real_->SleepFor(nanoseconds);
+  Follow();
+}
+
+namespace {
 const FrameTimes& T() { return World::Get().times(); }
 constexpr double kNs = 1e-9;
 }  // namespace

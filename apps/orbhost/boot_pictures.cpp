@@ -1,5 +1,6 @@
 #include "apps/orbhost/boot_pictures.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -19,7 +20,14 @@ void AddPictureOptions(CLI::App& command, PictureOptions& o) {
                                     "Save pictures of the screen as PNG files in DIR: one whenever the loading screen's "
                                     "info text or step changes or a dialog comes up, and one at the end");
   command.add_option("--screenshot-at", o.at, "Save one picture only, SECONDS into the run (needs --screenshots)")
-      ->check(CLI::NonNegativeNumber)
+      ->check([](const std::string& text) {
+        // NaN and infinities pass a plain range check; the run's clock takes only finite spans.
+        double seconds = 0;
+        if (CLI::detail::lexical_cast(text, seconds) && std::isfinite(seconds) && seconds >= 0 &&
+            seconds <= engine::kMaxSeconds)
+          return std::string();
+        return "SECONDS must be a finite number from 0 to 1e9, got '" + text + "'";
+      })
       ->needs(folder);
 }
 

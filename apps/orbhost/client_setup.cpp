@@ -1,7 +1,15 @@
 #include "apps/orbhost/client_setup.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "boot/game_build_settings.h"
 #include "boot/screen_classes.h"
@@ -30,6 +38,67 @@
 #include "uikit/classes.h"
 
 namespace orbhost {
+namespace {
+
+namespace fs = std::filesystem;
+
+// `folder` must be a folder this process can write in: made when `make` and missing, then a
+// file made and removed in it.
+void CheckWritableFolder(const fs::path& folder, const char* holds, bool make) {
+  std::error_code error;
+  fs::file_status status = fs::symlink_status(folder, error);
+  if (fs::exists(status) && !fs::is_directory(fs::status(folder, error)))
+    throw DataRootError("'" + folder.string() + "' is a file, where the client keeps its folder of " + holds +
+                        ": move the file away or remove it, or choose another --data-root");
+  if (!fs::exists(status)) {
+    if (!make) return;
+    fs::create_directories(folder, error);
+    if (error)
+      throw DataRootError("cannot make the data folder '" + folder.string() + "' (" + error.message() +
+                          "): choose a writable --data-root");
+  }
+  std::string probe = (folder / ".orbhost-write-XXXXXX").string();
+  int fd = mkstemp(probe.data());
+  if (fd < 0)
+    throw DataRootError("the data folder '" + folder.string() + "' cannot be written (" + std::strerror(errno) +
+                        "): make it writable, or choose another --data-root");
+  close(fd);
+  unlink(probe.c_str());
+}
+
+}  // namespace
+
+void CheckDataRoot(const std::string& dataRoot) {
+  fs::path root = dataRoot;
+  CheckWritableFolder(root, "data", true);
+  CheckWritableFolder(root / "persistent", "persistent data", true);
+  CheckWritableFolder(root / "tmp", "temporary files", true);
+  CheckWritableFolder(root / "packaged", "packaged copies", false);
+  CheckWritableFolder(root / "persistent" / "BundleCache", "downloaded bundles (BundleCache)", false);
+}
+
+void CheckScreenOptions(const ClientOptions& o, const PictureOptions& pictures) {
+  long long side[2] = {engine::Screen::width(), engine::Screen::height()};
+  for (const auto& fact : o.deviceFacts) {
+    for (int i = 0; i < 2; ++i) {
+      std::string_view name = i == 0 ? "width=" : "height=";
+      if (fact.rfind(name, 0) != 0) continue;
+      std::string_view value = std::string_view(fact).substr(name.size());
+      long long number = 0;
+      auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+      if (error == std::errc::result_out_of_range || (error == std::errc() && end == value.data() + value.size() &&
+                                                      (number < 1 || number > kMaxScreenSide)))
+        throw engine::HostError("--device " + fact + ": a screen side is a whole number of pixels from 1 to " +
+                                std::to_string(kMaxScreenSide));
+      if (error == std::errc() && end == value.data() + value.size()) side[i] = number;
+    }
+  }
+  if (!pictures.folder.empty() && side[0] * side[1] > kMaxPicturePixels)
+    throw engine::HostError("--screenshots: pictures are drawn for screens of at most " +
+                            std::to_string(kMaxPicturePixels) + " pixels (4096x4096); this one is " +
+                            std::to_string(side[0]) + "x" + std::to_string(side[1]) +
+                            ": give a smaller --device width=/height= for pictures");
+}
 
 void AddClientOptions(CLI::App& command, ClientOptions& o, const std::string& dataRootDefault) {
   command.add_option("--data-root", o.dataRoot,
@@ -37,7 +106,8 @@ void AddClientOptions(CLI::App& command, ClientOptions& o, const std::string& da
   command.add_option("--resources", o.resources, "Built-in resources folder")->default_str(ORB_BUILTIN_RESOURCES);
   command.add_option("--platform", o.platform, "Platform the client behaves as: android, ios or linux")
       ->capture_default_str();
-  command.add_flag("--virtual-time", o.virtualTime, "Run frames back to back on a virtual clock instead of real time");
+  command.add_flag("--virtual-time", o.virtualTime,
+                   "Skip the time the client waits for itself (frames, delays, tweens); outside answers take real time");
   command.add_flag("-v,--verbose", o.verbose, "Show the engine's log on standard error");
   command.add_option("--log-file", o.logFile, "Also append the engine's log to this file");
   std::string facts;
@@ -58,10 +128,14 @@ engine::android::FakePhone SetUpClient(const ClientOptions& o) {
   engine::Debug::ClearSinks();
   if (o.verbose) engine::Debug::AddSink(std::make_shared<engine::StderrSink>());
   if (!o.logFile.empty()) engine::Debug::AddSink(std::make_shared<engine::FileSink>(o.logFile));
-  if (!o.verbose && o.logFile.empty()) engine::Debug::SetMinimumLevel(engine::LogLevel::Error);
-  if (o.virtualTime) engine::World::Reset(std::make_unique<engine::VirtualClock>());
+  // Set for every client, so a quiet one earlier in the process does not silence a logged one.
+  engine::Debug::SetMinimumLevel(o.verbose || !o.logFile.empty() ? engine::LogLevel::Log : engine::LogLevel::Error);
+  if (o.virtualTime)
+    engine::World::Reset(std::make_unique<engine::SkippingClock>(std::make_unique<engine::RealClock>()));
   else engine::World::Reset(std::make_unique<engine::RealClock>());
-  engine::Application::UseRoot(o.dataRoot.empty() ? engine::Application::DefaultRoot() : o.dataRoot);
+  std::string root = o.dataRoot.empty() ? engine::Application::DefaultRoot() : o.dataRoot;
+  CheckDataRoot(root);
+  engine::Application::UseRoot(root);
   engine::Application::platform(engine::Application::ParsePlatform(o.platform));
   engine::Resources::SetRoot(o.resources.empty() ? ORB_BUILTIN_RESOURCES : o.resources);
   for (const auto& fact : o.deviceFacts) engine::SetDeviceFact(fact);

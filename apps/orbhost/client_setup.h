@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "apps/orbhost/boot_pictures.h"
 #include "engine/android/fake_phone.h"
+#include "engine/error.h"
 
 namespace orbhost {
 
@@ -25,9 +27,29 @@ struct ClientOptions {
   double luaMemoryLimit = 1024;  // MB the Lua state may hold; 0: none
 };
 
+// A screen side larger than this is refused when the options are read (a real phone's is far
+// smaller); pictures (--screenshots) are drawn for screens of at most kMaxPicturePixels.
+inline constexpr int kMaxScreenSide = 8192;
+inline constexpr long long kMaxPicturePixels = 4096LL * 4096;
+
+// A data folder the client cannot use: a runtime failure (exit 1), not bad usage.
+class DataRootError : public engine::HostError {
+ public:
+  using engine::HostError::HostError;
+};
+
+// The folders the client writes under `dataRoot` (persistent/, tmp/, and packaged/ and
+// persistent/BundleCache/ when they exist), made when missing and each tried with a file of its
+// own; fails with a DataRootError naming the first that cannot be written or is a file.
+void CheckDataRoot(const std::string& dataRoot);
+// The screen's size from --device (and the default) bounded, alone and with pictures; fails
+// with a HostError naming the option and the bound.
+void CheckScreenOptions(const ClientOptions& options, const PictureOptions& pictures);
+
 // `dataRootDefault` describes where data goes when --data-root is not given.
 void AddClientOptions(CLI::App& command, ClientOptions& options, const std::string& dataRootDefault);
-// Fails with a HostError naming the bad option. The phone's fakes, for the headless choices.
+// Fails with a HostError naming the bad option (a DataRootError for an unusable data folder).
+// The phone's fakes, for the headless choices.
 engine::android::FakePhone SetUpClient(const ClientOptions& options);
 // Stops the session engines (unless verbose, their own reports of the stop are not shown) and
 // closes the Lua state.

@@ -62,6 +62,20 @@ std::vector<fs::path> FilesUnder(const fs::path& folder) {
   return files;
 }
 
+// A bundle's folder name is part of its URL on the content server: only characters a URL carries
+// as they are. Fails naming the folder and a name that would do.
+void CheckUrlName(const fs::path& folder) {
+  std::string name = folder.filename().string();
+  auto plain = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.'; };
+  if (std::all_of(name.begin(), name.end(), plain)) return;
+  std::string suggestion = name;
+  for (auto& c : suggestion)
+    if (!plain(c)) c = '_';
+  throw HostError("folder '" + folder.string() +
+                  "': a bundle's folder name becomes part of its URL, so it may hold only letters, digits, '-', '_' "
+                  "and '.'; rename it '" + suggestion + "'");
+}
+
 // Compiles `file` without running it; the error names the file and line.
 void CheckScript(lua_State* L, const fs::path& file) {
   std::string text = ReadAll(file);
@@ -77,6 +91,7 @@ void CheckScript(lua_State* L, const fs::path& file) {
 
 void CheckPlugin(lua_State* L, const fs::path& plugins, const std::string& name) {
   fs::path folder = plugins / name;
+  CheckUrlName(folder);
   std::string lower = name;
   for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (lower != name)
@@ -133,6 +148,8 @@ std::vector<std::string> CheckGameContent(const fs::path& content) {
     if (!fs::is_directory(content / folder))
       throw HostError("content folder '" + content.string() + "' has no '" + folder + "/' folder (one sub-folder per bundle of the group " +
                       group + "; orbhost new DIR writes a folder to start from)");
+  if (!fs::exists(content / kBundlesFolder / "bundles.json"))  // else the layout file names the bundles
+    for (const auto& name : SubFolders(content / kBundlesFolder)) CheckUrlName(content / kBundlesFolder / name);
   for (const auto& file : FilesUnder(content / kBundlesFolder)) CheckAsset(file);
 
   fs::path plugins = content / kPluginsFolder;

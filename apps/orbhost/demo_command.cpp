@@ -4,6 +4,9 @@
 // channel login, the account check, both bundle groups, the game scene and the Lua plugins.
 // With --data-root the key, the packed groups and the client's caches stay there, so a second
 // run downloads nothing.
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -28,12 +31,27 @@ struct DemoOptions {
   std::vector<std::string> faults;
 };
 
+bool Has(const std::vector<devserver::Fault>& faults, devserver::FaultKind kind) {
+  return std::any_of(faults.begin(), faults.end(), [kind](const auto& f) { return f.kind == kind; });
+}
+
 int RunDemoCommand(DemoOptions options) {
   try {
     for (const auto& faultText : options.faults) options.run.faults.push_back(devserver::ParseFault(faultText));
+    CheckScreenOptions(options.run.client, options.run.boot.pictures);
   } catch (const engine::HostError& e) {
     std::fprintf(stderr, "orbhost demo: %s\n", e.what());
     return 2;
+  }
+  // As in `orbhost serve`, Enter releases held answers and ends a refusal.
+  if (Has(options.run.faults, devserver::FaultKind::Hold) || Has(options.run.faults, devserver::FaultKind::Refused)) {
+    if (options.run.boot.onDialog == "ask") {
+      std::fprintf(stderr,
+                   "orbhost demo: --on-dialog ask and a hold or refused fault both wait for Enter on standard input: "
+                   "use one of them (a retry:N choice presses the dialog's button by itself)\n");
+      return 2;
+    }
+    options.run.releaseInput = STDIN_FILENO;
   }
   std::string temporary;
   if (options.run.client.dataRoot.empty()) {
@@ -46,6 +64,9 @@ int RunDemoCommand(DemoOptions options) {
   int code = 0;
   try {
     code = ReportOutcome("demo", RunDemo(options.run, bar));
+  } catch (const DataRootError& e) {
+    std::fprintf(stderr, "orbhost demo: %s\n", e.what());
+    code = 1;
   } catch (const engine::HostError& e) {
     std::fprintf(stderr, "orbhost demo: %s\n", e.what());
     code = 2;
@@ -62,7 +83,8 @@ void AddDemoCommand(CLI::App& app, const Choose& choose) {
   cmd->footer(
       "Exit 0 once the game has called SetFinished and the loading screen is gone; 1 when the run\n"
       "ends on a dialog (its text is printed) or a plugin fails to start (its Lua error is printed).\n"
-      "Faults are orbhost serve's (see orbhost serve --help).\n"
+      "Faults are orbhost serve's (see orbhost serve --help); with hold or refused, Enter on standard\n"
+      "input releases held answers and ends a refusal.\n"
       "Examples:\n"
       "  orbhost demo --data-root /tmp/demo      (run it twice: the second finds everything cached)\n"
       "  orbhost demo --fault maintenance --on-dialog quit");

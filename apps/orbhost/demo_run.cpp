@@ -1,13 +1,21 @@
 #include "apps/orbhost/demo_run.h"
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 #include "apps/orbhost/demo_content.h"
 #include "bundles/asset_bundle_group.h"
 #include "devserver/dev_servers.h"
+#include "engine/error.h"
 #include "engine/game_object.h"
 
 namespace orbhost {
@@ -47,9 +55,57 @@ std::unique_ptr<devserver::DevServers> StartServers(devserver::DevServers::Optio
   return servers;
 }
 
+// Reads lines from a descriptor on its own thread while the boot runs; each releases the held
+// answers of both account servers and ends a refusal.
+class ReleaseOnEnter {
+ public:
+  ReleaseOnEnter(int input, devserver::DevServers& servers) : input_(input), servers_(servers) {
+    if (input_ < 0) return;
+    if (pipe(stop_) != 0) throw engine::HostError("cannot watch standard input for Enter: no pipe");
+    thread_ = std::thread([this] { Watch(); });
+  }
+  ~ReleaseOnEnter() {
+    if (!thread_.joinable()) return;
+    char stop = 0;
+    (void)!write(stop_[1], &stop, 1);
+    thread_.join();
+    close(stop_[0]);
+    close(stop_[1]);
+  }
+  ReleaseOnEnter(const ReleaseOnEnter&) = delete;
+  ReleaseOnEnter& operator=(const ReleaseOnEnter&) = delete;
+
+ private:
+  void Watch() {
+    pollfd fds[2] = {{stop_[0], POLLIN, 0}, {input_, POLLIN, 0}};
+    for (;;) {
+      if (poll(fds, 2, -1) < 0) {
+        if (errno == EINTR) continue;
+        return;
+      }
+      if (fds[0].revents != 0) return;
+      if (fds[1].revents == 0) continue;
+      char line[256];
+      ssize_t got = read(input_, line, sizeof line);
+      if (got <= 0) return;  // closed: nothing more to release with
+      if (std::find(line, line + got, '\n') == line + got) continue;
+      servers_.account().Release();
+      servers_.secondAccount().Release();
+      std::printf("released held answers; refusals ended\n");
+      std::fflush(stdout);
+    }
+  }
+
+  int input_;
+  devserver::DevServers& servers_;
+  int stop_[2] = {-1, -1};
+  std::thread thread_;
+};
+
 }  // namespace
 
 BootOutcome RunDemo(const DemoRun& run, ProgressBar& bar) {
+  CheckDataRoot(run.client.dataRoot);
   std::filesystem::path serverFolder = std::filesystem::path(run.client.dataRoot) / "demo-server";
   PackedContent packed = PackGameContent(run.content, serverFolder, bar);
   if (!packed.packed) bar.Line("content unchanged since the last pack: serving it as it is");
@@ -58,10 +114,13 @@ BootOutcome RunDemo(const DemoRun& run, ProgressBar& bar) {
   serve.content = packed.served;
   serve.faults = run.faults;
   serve.onContentRequest = run.onContentRequest;
+  serve.onBootRequest = run.onBootRequest;
   std::unique_ptr<devserver::DevServers> running = StartServers(serve, serverFolder / "ports");
   devserver::DevServers& servers = *running;
   bar.Line("account server " + servers.account().url() + ", content server " + servers.content().url() +
            ", session server " + servers.session().address());
+  ReleaseOnEnter release(run.releaseInput, servers);
+  if (run.releaseInput >= 0) bar.Line("press Enter to release held answers and end a refusal");
 
   engine::android::FakePhone phone = SetUpClient(run.client);
   AssetBundleGroup::SetManifestPublicKey(packed.publicKey);

@@ -10,6 +10,7 @@
 #include "apps/orbhost/client_setup.h"
 #include "apps/orbhost/headless_boot.h"
 #include "apps/orbhost/progress_bar.h"
+#include "devserver/account_server.h"
 #include "devserver/content_server.h"
 #include "devserver/fault.h"
 
@@ -22,9 +23,15 @@ struct DemoRun {
   std::vector<devserver::Fault> faults;
   // Called on a server thread for each manifest or bundle fetched.
   std::function<void(const devserver::ContentServer::Request&)> onContentRequest;
+  // Called on a server thread for each boot request the account servers meet (before a held
+  // answer waits).
+  std::function<void(const std::string& server, const devserver::BootRequest&)> onBootRequest;
+  // Each line read from this descriptor releases held answers and ends a refusal, as Enter does
+  // in `orbhost serve` (standard input for `orbhost demo` with those faults); -1: none.
+  int releaseInput = -1;
 };
 
-// Fails with a HostError for bad content or options.
+// Fails with a HostError for bad content or options, a DataRootError for an unusable data folder.
 BootOutcome RunDemo(const DemoRun& run, ProgressBar& bar);
 
 }  // namespace orbhost

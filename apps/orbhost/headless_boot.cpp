@@ -125,7 +125,20 @@ class BootWatch {
     return WatchDialog(updater->dialog.get());
   }
 
-  BootOutcome outcome() const { return outcome_; }
+  // After the frame loop: it also ends when the game quits during a frame (a dialog's button
+  // that quits), before Frame has seen it.
+  BootOutcome outcome() const {
+    BootOutcome outcome = outcome_;
+    if (outcome.finished || !outcome.dialog.empty() || !outcome.failure.empty()) return outcome;
+    if (!engine::Application::quitRequested()) outcome.failure = "the run stopped before the boot had an outcome";
+    else if (!pressedOn_.empty()) {
+      outcome.dialog = pressedOn_;
+      outcome.failure = "pressing \"" + pressedButton_ + "\" quit the game";
+    } else {
+      outcome.failure = "the game quit";
+    }
+    return outcome;
+  }
 
  private:
   bool End(const std::string& why) {
@@ -184,6 +197,8 @@ class BootWatch {
     }
     if (!press) return EndOnDialog(text);
     ++presses_;
+    pressedOn_ = text;
+    pressedButton_ = button;
     bar_.Line("pressed \"" + button + "\"");
     // The press hides the dialog: one up after it was shown again (by the button's action or a
     // later step), so it is met as a new one on the next frame.
@@ -202,6 +217,7 @@ class BootWatch {
   bool finishedSeen_ = false;
   std::string lastInfo_;
   std::string shownDialog_;
+  std::string pressedOn_, pressedButton_;  // the last dialog whose button was pressed
   int presses_ = 0;
   BootOutcome outcome_;
 };
@@ -262,7 +278,9 @@ int ReportOutcome(const char* command, const BootOutcome& outcome) {
                 outcome.finishedAfter);
     return 0;
   }
-  if (!outcome.dialog.empty()) std::fprintf(stderr, "orbhost %s: ended on the dialog: %s\n", command, outcome.dialog.c_str());
+  if (!outcome.dialog.empty())
+    std::fprintf(stderr, "orbhost %s: ended on the dialog: %s%s\n", command, outcome.dialog.c_str(),
+                 outcome.failure.empty() ? "" : (" (" + outcome.failure + ")").c_str());
   else std::fprintf(stderr, "orbhost %s: %s\n", command, outcome.failure.c_str());
   return 1;
 }

@@ -28,7 +28,7 @@ struct BootOutcome {
   bool finished = false;  // SetFinished ran and the loading screen is gone
   double finishedAfter = 0;  // real seconds from the load of "Boot" to the frame SetFinished was seen in
   std::string dialog;     // the text of the dialog the run ended on, if it did
-  std::string failure;    // why the run ended otherwise
+  std::string failure;    // why the run ended otherwise; with a dialog, what ended the run on it
 };
 
 void AddBootChoices(CLI::App& command, BootChoices& choices);

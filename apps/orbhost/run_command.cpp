@@ -19,7 +19,11 @@ struct RunOptions {
 int RunClient(const RunOptions& options) {
   engine::android::FakePhone phone;
   try {
+    CheckScreenOptions(options.client, options.boot.pictures);
     phone = SetUpClient(options.client);
+  } catch (const DataRootError& e) {
+    std::fprintf(stderr, "orbhost run: %s\n", e.what());
+    return 1;
   } catch (const engine::HostError& e) {
     std::fprintf(stderr, "orbhost run: %s\n", e.what());
     return 2;

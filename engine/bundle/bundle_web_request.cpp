@@ -182,6 +182,7 @@ bool BundleWebRequest::isDone() {
   if (!finished_.load(std::memory_order_acquire)) return false;
   worker_.join();
   collected_ = true;
+  waiting_.Release();
   if (error_.empty() && container_) bundle_ = std::make_shared<AssetBundle>(bundleName_, std::move(*container_));
   container_.reset();
   return true;

@@ -4,8 +4,9 @@
 // cache. A hash-mode fetch whose bytes do not hash to the key's hash fails and caches nothing;
 // bytes that are not a valid bundle fail and are not cached. The work runs on a worker thread;
 // the result appears on the main thread when a poll (isDone, keepWaiting) sees it finished, so
-// a routine polling once per frame sees it at a frame boundary. Destroying a request that is
-// still running aborts it (the worker is joined; its temp file is removed).
+// a routine polling once per frame sees it at a frame boundary; until then the fetch counts as
+// an outside wait (engine::OutsideWait). Destroying a request that is still running aborts it
+// (the worker is joined; its temp file is removed).
 //
 // Bounds: a fetch stops as soon as it passes the bundle's listed size (when the caller gives
 // one) or the largest bundle size, and HTTP fetches follow the settings of fetchPolicy() (the
@@ -19,6 +20,7 @@
 
 #include "engine/bundle/asset_bundle.h"
 #include "engine/bundle/bundle_cache.h"
+#include "engine/time.h"
 #include "engine/web/transfer_policy.h"
 
 namespace engine {
@@ -63,6 +65,7 @@ class BundleWebRequest {
   const std::string entryPath_;
   const std::string bundleName_;
   web::TransferPolicy policy_;  // this fetch's copy, its body limit the listed size when given
+  OutsideWait waiting_;  // from the start until the main thread has seen the fetch finished
   std::thread worker_;
   std::atomic<bool> cancel_{false};
   std::atomic<bool> finished_{false};

@@ -42,6 +42,7 @@ TEST_F(BundleFetchLimitsTest, AServerThatTricklesFailsTheFetchAtTheLowSpeedLimit
   policy.lowSpeedBytes = 0;
   policy.deadline = std::chrono::milliseconds(1500);
   auto late = BundleWebRequest::Get(lateServer.url("/ui"), key_);
+  EXPECT_EQ(OutsideWait::Outstanding(), 2) << "each fetch is an outside wait (the virtual clock follows real time)";
 
   const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(Finish(*slow));
@@ -51,6 +52,7 @@ TEST_F(BundleFetchLimitsTest, AServerThatTricklesFailsTheFetchAtTheLowSpeedLimit
   EXPECT_NE(slow->error().find("too slow"), std::string::npos) << slow->error();
   EXPECT_NE(late->error().find("timed out"), std::string::npos) << late->error();
   EXPECT_EQ(slow->assetBundle(), nullptr);
+  EXPECT_EQ(OutsideWait::Outstanding(), 0) << "a fetch seen done is no longer waited on";
   EXPECT_LT(slowServer.bodyBytesSent(), 10u);
   EXPECT_FALSE(BundleCache::IsCached(slowServer.url("/ui"), key_));
 }

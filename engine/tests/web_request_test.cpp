@@ -15,6 +15,7 @@
 #include "devserver/http/silent_server.h"
 #include "engine/error.h"
 #include "engine/main_thread.h"
+#include "engine/time.h"
 #include "engine/testing/paced_http_server.h"
 #include "engine/web/curl_thread.h"
 
@@ -64,6 +65,33 @@ TEST(WebRequest, GetShowsItsAnswerOnlyAtTheNextFrameStart) {
   EXPECT_EQ(request.downloadHandler().text(), "hi there");
   EXPECT_EQ(request.downloadedBytes(), 8u);
   EXPECT_EQ(request.downloadProgress(), 1.0f);
+}
+
+// The virtual clock must not run ahead while an answer is on its way: a request is an outside
+// wait from Send until its answer reaches the main thread, or until it is aborted or destroyed.
+TEST(WebRequest, IsAnOutsideWaitUntilItsAnswerReachesTheMainThread) {
+  HttpServer server;
+  server.Route("GET", "/hello", HttpReply{.body = "hi"});
+  SilentServer silent;
+  ASSERT_EQ(OutsideWait::Outstanding(), 0);
+  auto answered = WebRequest::Get(server.url("/hello"));
+  auto aborted = WebRequest::Get(silent.url("/never"));
+  EXPECT_EQ(OutsideWait::Outstanding(), 0) << "not sent yet";
+  answered.Send();
+  aborted.Send();
+  {
+    auto destroyed = WebRequest::Get(silent.url("/never"));
+    destroyed.Send();
+    EXPECT_EQ(OutsideWait::Outstanding(), 3);
+  }
+  EXPECT_EQ(OutsideWait::Outstanding(), 2);
+  ASSERT_TRUE(WaitFor([] { return MainThread::PendingCount() > 0; }));
+  EXPECT_EQ(OutsideWait::Outstanding(), 2) << "answered on the curl thread, not yet delivered";
+  MainThread::RunPosted();
+  EXPECT_TRUE(answered.isDone());
+  EXPECT_EQ(OutsideWait::Outstanding(), 1);
+  aborted.Abort();
+  EXPECT_EQ(OutsideWait::Outstanding(), 0);
 }
 
 TEST(WebRequest, PostSendsItsBytesAndHeadersAndReadsABinaryAnswer) {

@@ -1,7 +1,10 @@
 #include "engine/web/web_request.h"
 
+#include <optional>
+
 #include "engine/error.h"
 #include "engine/main_thread.h"
+#include "engine/time.h"
 #include "engine/web/curl_thread.h"
 
 namespace engine {
@@ -15,11 +18,14 @@ struct WebRequest::State {
   std::string error;
   DownloadHandler download;
   std::shared_ptr<web::TransferProgress> progress = std::make_shared<web::TransferProgress>();
+  // Held from Send until the answer reaches the main thread (or the request is aborted).
+  std::optional<OutsideWait> waiting;
 
   bool running() const { return sent && result == WebResult::Pending; }
 
   void Complete(web::TransferResult transfer) {
     if (result != WebResult::Pending) return;  // aborted or disposed meanwhile
+    waiting.reset();
     switch (transfer.outcome) {
       case web::Outcome::Success: result = WebResult::Success; break;
       case web::Outcome::TransportError: result = WebResult::TransportError; break;
@@ -107,6 +113,7 @@ void WebRequest::Send() {
   // The transfer takes the body; url, method and headers stay readable here.
   web::TransferSpec order{state.order.url, state.order.method, std::move(state.order.body), state.order.headers,
                           state.order.policy};
+  state.waiting.emplace();
   state.transferId = web::CurlThread::Instance().Start(
       std::move(order), state.progress, [weak = std::weak_ptr<State>(state_)](web::TransferResult result) {
         // On the curl thread: hand the result to the main thread's next frame.
@@ -122,6 +129,7 @@ void WebRequest::Abort() {
   if (state.sent) web::CurlThread::Instance().Cancel(state.transferId);
   state.result = WebResult::Aborted;
   state.error = "Request aborted";
+  state.waiting.reset();
 }
 
 void WebRequest::Dispose() {

@@ -180,6 +180,7 @@ void CallbackTimer::handleTimeout(std::deque<std::int64_t>* bucket) {
     if (callback != callbacks.callbacks.end() && callback->second) {
       OnResponse onResponse = std::move(callback->second);
       callbacks.callbacks.erase(callback);
+      callbacks.track();
       try {
         onResponse(false, std::nullopt, static_cast<int>(idx));
       } catch (const std::exception& e) {
@@ -188,7 +189,10 @@ void CallbackTimer::handleTimeout(std::deque<std::int64_t>* bucket) {
       channel.stop();
       bStop = true;
     } else {
-      if (callback != callbacks.callbacks.end()) callbacks.callbacks.erase(callback);
+      if (callback != callbacks.callbacks.end()) {
+        callbacks.callbacks.erase(callback);
+        callbacks.track();
+      }
       mainWorker.channelMessages.erase(idx);
     }
   }

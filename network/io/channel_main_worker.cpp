@@ -2,10 +2,12 @@
 
 #include <cerrno>
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <utility>
 
 #include "engine/error.h"
+#include "engine/time.h"
 #include "network/bin_utils.h"
 #include "network/io/exception_report.h"
 #include "network/io/tcp_channel_impl.h"
@@ -58,9 +60,13 @@ void ChannelMainWorker::run() {
       shared_from_this(), keepChannel);
   logger().debug("Channel worker is running.");
   callbackTimer.start(owner);
+  // From the lookup to the logon's answer the client waits on the server.
+  std::optional<engine::OutsideWait> opening;
   try {
+    opening.emplace();
     lookupLoop();
     while (!bStop) {
+      if (!opening) opening.emplace();
       if (!connectLoop()) break;
       isConnected = true;
       std::shared_ptr<TcpSocket> s = currentSocket();
@@ -75,6 +81,7 @@ void ChannelMainWorker::run() {
       // The writer runs before onLogon is told, so a request sent from onLogon goes out.
       startWriteLoop();
       handleLogonReply(*reply);
+      opening.reset();
       channel.ping();
       runReadLoop(*s, reader);
       isConnected = false;
@@ -94,6 +101,7 @@ void ChannelMainWorker::run() {
     logger().error("exception:{0}", Describe(e));
   }
   logger().debug("ChannelMainWorker will quit:{0}, errCnt:{1}", bStop.load(), errCnt.load());
+  requests.end();  // no answer can come any more
   if (OnFailed onFailed = channel.slot(channel.onFailed)) {
     try {
       onFailed();
@@ -323,6 +331,7 @@ int ChannelMainWorker::send(std::shared_ptr<session::TMessage> msg, OnResponse o
 void ChannelMainWorker::forget(int index) {
   std::lock_guard rl(requests.lock);
   requests.callbacks.erase(index);
+  requests.track();
   channelMessages.erase(index);  // the timer drops an index it no longer finds here
 }
 
@@ -333,6 +342,7 @@ int ChannelMainWorker::initMessage(session::TMessage& msg, const OnResponse& onR
       msg.msgIdx = msgIndex++;
       std::lock_guard rl(requests.lock);  // already held by send; re-entrant
       requests.callbacks[msg.msgIdx] = onResponse;
+      requests.track();
       callbackTimer.add(msg.msgIdx);
       break;
     }
@@ -363,6 +373,7 @@ bool ChannelMainWorker::cancel(int msgIdx) {
   auto it = requests.callbacks.find(msgIdx);
   if (it != requests.callbacks.end()) {
     requests.callbacks.erase(it);
+    requests.track();
     logger().debug("cancel {0} done!", msgIdx);
     return true;
   }
@@ -468,6 +479,7 @@ void ChannelMainWorker::process(session::TMessage& msg) {
       if (it != requests.callbacks.end() && it->second) {
         OnResponse onResponse = std::move(it->second);
         requests.callbacks.erase(it);
+        requests.track();
         onResponse(true, msg.payload.value_or(Bytes{}), msg.msgIdx);
       } else {
         logger().warn("callback not found for: {0}", msg.ToString());

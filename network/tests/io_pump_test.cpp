@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/game_object.h"
+#include "engine/time.h"
 #include "network/io/net_engine_wrapper.h"
 #include "network/tests/io_test_support.h"
 
@@ -55,6 +56,23 @@ TEST_F(PumpTest, LogonAndResponsesArriveOnTheMainThreadThroughThePump) {
   ASSERT_TRUE(frameUntil([&] { return events.count("failed") == 1; }));
   EXPECT_EQ(events.events().back(), "failed");
   EXPECT_EQ(events.count("closed"), 1);
+}
+
+// The virtual clock follows real time while the client waits on the session server: from the
+// start to the logon's answer, and for each request until its answer (or failure) has come.
+TEST_F(PumpTest, TheOpeningAndEachUnansweredRequestAreOutsideWaits) {
+  server.Ignore("never");
+  Recorder events;
+  auto wrapper = connect(events);
+  ASSERT_TRUE(WaitFor([] { return engine::OutsideWait::Outstanding() == 0; })) << "the opening is over at the logon";
+  wrapper->send("never", B("?"), record(events));
+  wrapper->send("echo", B("one"), record(events));
+  EXPECT_GE(engine::OutsideWait::Outstanding(), 1);
+  ASSERT_TRUE(frameUntil([&] { return events.count("response:True:one:2:True") == 1; }));
+  EXPECT_EQ(engine::OutsideWait::Outstanding(), 1) << "the unanswered request is still waited on";
+  wrapper->stop();
+  ASSERT_TRUE(frameUntil([&] { return events.count("failed") == 1; }));
+  EXPECT_TRUE(WaitFor([] { return engine::OutsideWait::Outstanding() == 0; })) << "a stopped channel waits no more";
 }
 
 TEST_F(PumpTest, AServerRequestIsAcknowledgedOnlyWhenOnRecvIsSet) {

@@ -184,6 +184,12 @@ TEST_F(NewContentTest, ADamagedContentFolderStopsBeforeServingNamingTheFileAndTh
        {"bundles/texts/Sounds/ping.wav", "does not read as a WAV sound", "replace it"}},
       {"a damaged object template", [](const fs::path& d) { Write(d / "bundles/texts/ui.prefab.json", "{\"name\": "); },
        {"bundles/texts/ui.prefab.json", "object template"}},
+      {"a bundle folder name with a space",
+       [](const fs::path& d) { fs::rename(d / "bundles/texts", d / "bundles/my texts"); },
+       {"bundles/my texts'", "part of its URL", "rename it 'my_texts'"}},
+      {"a plugin folder name with a space",
+       [](const fs::path& d) { fs::rename(d / "plugins/game", d / "plugins/my game"); },
+       {"plugins/my game'", "part of its URL", "rename it 'my_game'"}},
       {"no plugins folder", [](const fs::path& d) { fs::remove_all(d / "plugins"); }, {"no 'plugins/' folder", "orbhost new"}},
       {"no plugin in it", [](const fs::path& d) { fs::remove_all(d / "plugins/game"); }, {"plugins", "holds no plugin", "main.lua.txt"}},
   };

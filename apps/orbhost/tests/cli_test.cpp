@@ -1,0 +1,99 @@
+// The orbhost binary as a user runs it, for what it must refuse or report before or instead of
+// a boot: an unusable data folder (exit 1, naming the folder), screen sizes and picture times
+// out of bounds (exit 2, naming the option), and the last line after a dialog's button quits.
+// A separate process each: a game that quits stays quit for the rest of its process.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Ran {
+  int code = -1;
+  std::string output;  // standard output and error
+};
+
+Ran Orbhost(const std::string& args) {
+  std::string command = std::string(ORBHOST_BINARY) + " " + args + " 2>&1 </dev/null";
+  Ran ran;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return ran;
+  char buffer[4096];
+  while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) ran.output.append(buffer, got);
+  int status = pclose(pipe);
+  ran.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return ran;
+}
+
+std::string LastLine(const std::string& text) {
+  std::string trimmed = text.substr(0, text.find_last_not_of('\n') + 1);
+  return trimmed.substr(trimmed.rfind('\n') + 1);
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/orbhost-cli-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(root_); }
+  fs::path root_;
+};
+
+TEST_F(CliTest, RefusesWhatItCannotRunAtOnceNamingTheCauseAndTheFix) {
+  fs::path blocked = root_ / "blocked";
+  fs::create_directories(blocked / "persistent");
+  std::ofstream(blocked / "persistent" / "BundleCache") << "not a folder";
+  struct Case {
+    std::string args;
+    int code;
+    std::vector<std::string> lastLineSays;
+  };
+  const std::string data = " --data-root " + (root_ / "data").string();
+  // /proc takes no new files, whoever runs the test (a folder's mode does not stop root).
+  const std::vector<Case> cases = {
+      {"demo --data-root /proc", 1,
+       {"orbhost demo: the data folder '/proc' cannot be written", "choose another --data-root"}},
+      {"run --data-root /proc", 1, {"orbhost run: the data folder '/proc' cannot be written"}},
+      {"demo --data-root " + blocked.string(), 1,
+       {"'" + (blocked / "persistent" / "BundleCache").string() + "' is a file", "move the file away"}},
+      {"demo --device width=100000 --device height=100000" + data, 2,
+       {"--device width=100000", "from 1 to 8192"}},
+      {"run --device height=99999999999999999999" + data, 2, {"--device height=", "from 1 to 8192"}},
+      {"demo --device width=5000 --device height=5000 --screenshots " + (root_ / "pictures").string() + data, 2,
+       {"--screenshots", "5000x5000", "smaller --device"}},
+      {"demo --screenshots " + (root_ / "pictures").string() + " --screenshot-at nan" + data, 2,
+       {"--screenshot-at", "finite", "'nan'"}},
+      {"demo --screenshots " + (root_ / "pictures").string() + " --screenshot-at inf" + data, 2, {"finite", "'inf'"}},
+      {"demo --fault hold --on-dialog ask" + data, 2, {"both wait for Enter", "use one of them"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    Ran ran = Orbhost(c.args);
+    EXPECT_EQ(ran.code, c.code) << ran.output;
+    std::string last = LastLine(ran.output);
+    if (c.code == 2 && last.find("--help") != std::string::npos)  // a parse error's hint follows it
+      last = LastLine(ran.output.substr(0, ran.output.rfind(last)));
+    for (const auto& part : c.lastLineSays) EXPECT_NE(last.find(part), std::string::npos) << part << " in: " << last;
+    EXPECT_FALSE(fs::exists(root_ / "pictures")) << "nothing was drawn";
+  }
+}
+
+TEST_F(CliTest, ADialogButtonThatQuitsTheGameEndsOnALineSayingSo) {
+  Ran ran = Orbhost("demo --virtual-time --fault deleted --data-root " + root_.string());
+  EXPECT_EQ(ran.code, 1) << ran.output;
+  std::string last = LastLine(ran.output);
+  EXPECT_EQ(last.rfind("orbhost demo: ended on the dialog: ", 0), 0u) << last;
+  EXPECT_NE(last.find("quit the game)"), std::string::npos) << last;
+}
+
+}  // namespace
