@@ -169,7 +169,7 @@ const Font& Fonts::Get(std::string_view name) {
   if (auto font = FromResources(wanted)) return *font;
   if (!name.empty()) {
     if (s.warned.insert(std::string(name)).second)
-      engine::Debug::LogWarning("font '" + std::string(name) + "' is neither registered nor a built-in resource "
+      engine::Debug::LogWarning("font '" + std::string(name) + "' is neither registered nor a readable built-in resource "
                                 "(Fonts/" + std::string(name) + ".ttf); the default font is used");
     return Get("");
   }

@@ -36,6 +36,11 @@ std::map<std::string, std::string> Seeds() {
 
 class HostileFonts : public render::testing::RenderTest {
  protected:
+  void TearDown() override {
+    engine::Resources::SetRoot(tempDir());  // no seed stays the default font of later tests
+    RenderTest::TearDown();
+  }
+
   // A resources folder holding the given font files ("DejaVuSans", "Fallback"), made the root.
   void UseResources(const std::map<std::string, std::string>& fonts) {
     const std::string root = tempDir() + "/resources-" + std::to_string(folders_++);

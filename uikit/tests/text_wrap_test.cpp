@@ -64,7 +64,15 @@ TEST(TextWrap, PrintedSizeCountsSpacingKerningAndLines) {
   EXPECT_EQ(ui::StripMarkup(u"[ff0000]red[-] [b]b[/b] [x] [url=http://a]u[/url]"), u"red b [x] u");
 }
 
-class Fonts : public engine::testing::WorldTest {};
+// Leaves no fonts behind: other tests of the binary measure with the fixed font by default.
+class Fonts : public engine::testing::WorldTest {
+ protected:
+  void TearDown() override {
+    engine::Resources::SetRoot(tempDir());
+    ui::Fonts::Clear();
+    WorldTest::TearDown();
+  }
+};
 
 // The checkout's built-in resources (an absolute path: __FILE__ may be relative to the build).
 std::string BuiltInResources() { return ORB_BUILTIN_DIR; }
