@@ -100,14 +100,10 @@ FontFace::FontFace(const std::string& name, std::shared_ptr<const std::string> b
   glyphCount_ = static_cast<int>(f->num_glyphs);
   ascent_ = hhea->Ascender, descent_ = hhea->Descender, lineGap_ = hhea->Line_Gap;
   hasKerning_ = FT_HAS_KERNING(f);
+  unitsPerPixelHeight_ = 1.0f / static_cast<float>(ascent_ - descent_);
 }
 
 FontFace::~FontFace() = default;
-
-double FontFace::unitsPerPixelHeight() const {
-  // In single precision, as the kit has always measured, so layouts stay as they were.
-  return 1.0f / static_cast<float>(ascent_ - descent_);
-}
 
 unsigned FontFace::GlyphIndex(char32_t cp) const {
   unsigned g = FT_Get_Char_Index(face_->face, static_cast<FT_ULong>(cp));

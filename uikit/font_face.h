@@ -44,7 +44,7 @@ class FontFace {
   int ascentUnits() const { return ascent_; }
   int descentUnits() const { return descent_; }  // below the baseline: negative
   int lineUnits() const { return ascent_ - descent_ + lineGap_; }
-  double unitsPerPixelHeight() const;
+  double unitsPerPixelHeight() const { return unitsPerPixelHeight_; }
   bool hasKerning() const { return hasKerning_; }
 
   // 0 when the font has no glyph for `cp`.
@@ -61,6 +61,7 @@ class FontFace {
   std::shared_ptr<const std::string> bytes_;
   std::unique_ptr<Face> face_;
   int glyphCount_ = 0, ascent_ = 0, descent_ = 0, lineGap_ = 0;
+  float unitsPerPixelHeight_ = 0;  // in single precision, as the kit has always measured
   bool hasKerning_ = false;
 };
 
