@@ -1,7 +1,10 @@
 #include "uikit/font_face.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -40,11 +43,56 @@ std::uint32_t ReadU32(const std::string& b, std::size_t at) {
   return u(0) << 24 | u(1) << 16 | u(2) << 8 | u(3);
 }
 
+// What the font engine may hold at once, all faces together: past it an allocation fails, so a
+// hostile font ends in a refusal ("out of memory") rather than taking the machine's memory.
+constexpr std::size_t kEngineBudget = 128u << 20;
+constexpr std::size_t kHeader = alignof(std::max_align_t);  // each block's size is kept before it
+std::size_t engineBytes = 0;
+
+void* Allocate(FT_Memory, long size) {
+  if (size <= 0 || static_cast<std::size_t>(size) > kEngineBudget - engineBytes) return nullptr;
+  auto* block = static_cast<unsigned char*>(std::malloc(kHeader + static_cast<std::size_t>(size)));
+  if (!block) return nullptr;
+  std::memcpy(block, &size, sizeof size);
+  engineBytes += static_cast<std::size_t>(size);
+  return block + kHeader;
+}
+
+void Free(FT_Memory, void* p) {
+  if (!p) return;
+  auto* block = static_cast<unsigned char*>(p) - kHeader;
+  long size = 0;
+  std::memcpy(&size, block, sizeof size);
+  engineBytes -= static_cast<std::size_t>(size);
+  std::free(block);
+}
+
+void* Reallocate(FT_Memory memory, long, long newSize, void* p) {
+  if (!p) return Allocate(memory, newSize);
+  if (newSize <= 0) {
+    Free(memory, p);
+    return nullptr;
+  }
+  auto* block = static_cast<unsigned char*>(p) - kHeader;
+  long oldSize = 0;
+  std::memcpy(&oldSize, block, sizeof oldSize);
+  if (newSize > oldSize && static_cast<std::size_t>(newSize - oldSize) > kEngineBudget - engineBytes) return nullptr;
+  auto* grown = static_cast<unsigned char*>(std::realloc(block, kHeader + static_cast<std::size_t>(newSize)));
+  if (!grown) return nullptr;
+  std::memcpy(grown, &newSize, sizeof newSize);
+  engineBytes = engineBytes - static_cast<std::size_t>(oldSize) + static_cast<std::size_t>(newSize);
+  return grown + kHeader;
+}
+
 // Never destroyed: faces held by static caches may outlive any exit-time clean-up.
 FT_Library Library() {
+  static FT_MemoryRec_ memory{nullptr, &Allocate, &Free, &Reallocate};
   static FT_Library library = [] {
     FT_Library l = nullptr;
-    return FT_Init_FreeType(&l) == 0 ? l : nullptr;
+    if (FT_New_Library(&memory, &l) != 0) return static_cast<FT_Library>(nullptr);
+    FT_Add_Default_Modules(l);
+    FT_Set_Default_Properties(l);
+    return l;
   }();
   if (!library) throw engine::HostError("cannot load fonts: the font engine did not start");
   return library;
