@@ -1,5 +1,5 @@
 // Laying out 1 000 chat lines of 80 characters with symbols and markup in DejaVu Sans, against
-// measuring the same glyphs with stb_truetype in a plain loop (the limit: glyph lookup, advance
+// measuring the same glyphs with FreeType in a plain loop (the limit: glyph lookup, advance
 // and kerning of every printed code point, no splitting, wrapping or caching):
 //  - text layout (symbol split, wrap at 300 px, printed size of each line): goal ≤ 3;
 //  - the whole chat label (the same, plus one scene object per line piece and symbol): reported.
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#define STB_TRUETYPE_IMPLEMENTATION
-#define STBTT_STATIC
-#include <stb/stb_truetype.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
 
 #include "bench/goal.h"
 #include "engine/game_object.h"
@@ -92,36 +92,45 @@ Setup& S() {
   return setup;
 }
 
-// The limit: stb_truetype measuring every printed glyph of the 1 000 lines, seconds per run.
-double StbLoopTime() {
-  stbtt_fontinfo info{};
-  const auto* data = reinterpret_cast<const unsigned char*>(S().bytes.data());
-  stbtt_InitFont(&info, data, 0);
-  float scale = stbtt_ScaleForPixelHeight(&info, kSize);
+// The limit: FreeType measuring every printed glyph of the 1 000 lines, seconds per run.
+double FreeTypeLoopTime() {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  if (FT_Init_FreeType(&library) != 0 ||
+      FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(S().bytes.data()), static_cast<FT_Long>(S().bytes.size()), 0, &face) != 0)
+    return 0;
+  const double scale = 1.0 / (face->ascender - face->descender) * kSize;
   constexpr int kReps = 5;
   const auto a = Clock::now();
   for (int r = 0; r < kReps; ++r) {
     for (const auto& line : S().glyphs) {
       double width = 0;
-      int previous = 0;
+      FT_UInt previous = 0;
       for (std::size_t i = 0; i < line.size();) {
         engine::CodePoint cp = engine::CodePointAt(line, i);
         i += cp.units;
-        int glyph = stbtt_FindGlyphIndex(&info, static_cast<int>(cp.value));
-        int advance = 0;
-        stbtt_GetGlyphHMetrics(&info, glyph, &advance, nullptr);
-        if (previous) width += stbtt_GetGlyphKernAdvance(&info, previous, glyph) * scale;
+        FT_UInt glyph = FT_Get_Char_Index(face, cp.value);
+        FT_Fixed advance = 0;
+        FT_Get_Advance(face, glyph, FT_LOAD_NO_SCALE, &advance);
+        if (previous) {
+          FT_Vector kerning{};
+          FT_Get_Kerning(face, previous, glyph, FT_KERNING_UNSCALED, &kerning);
+          width += kerning.x * scale;
+        }
         width += advance * scale;
         previous = glyph;
       }
       benchmark::DoNotOptimize(width);
     }
   }
-  return std::chrono::duration<double>(Clock::now() - a).count() / kReps;
+  const double seconds = std::chrono::duration<double>(Clock::now() - a).count() / kReps;
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  return seconds;
 }
 
 double LimitSeconds() {
-  static const double limit = StbLoopTime();
+  static const double limit = FreeTypeLoopTime();
   return limit;
 }
 
@@ -147,7 +156,7 @@ void BM_ChatTextLayout(benchmark::State& state) {
       }
     }
   }
-  bench::AtMost(state, "layout / stb_truetype loop", RatioSince(state, a), 3);
+  bench::AtMost(state, "layout / FreeType loop", RatioSince(state, a), 3);
 }
 BENCHMARK(BM_ChatTextLayout)->Unit(benchmark::kMillisecond);
 
@@ -168,7 +177,7 @@ void BM_ChatLabelLayout(benchmark::State& state) {
   const auto a = Clock::now();
   for (auto _ : state)
     for (const auto& line : lines) chat->text(line);
-  bench::Scale(state, "whole chat label / stb_truetype loop", RatioSince(state, a));
+  bench::Scale(state, "whole chat label / FreeType loop", RatioSince(state, a));
 }
 BENCHMARK(BM_ChatLabelLayout)->Unit(benchmark::kMillisecond);
 

@@ -21,6 +21,7 @@ struct ResourceState {
   std::map<std::string, std::vector<std::string>, std::less<>> index;
   std::map<std::string, std::shared_ptr<Asset>, std::less<>> loaded;  // by file path
   std::vector<std::pair<std::string, Resources::Loader>> loaders;     // longest extension first
+  bool builtInLoadersAdded = false;
 };
 
 ResourceState& S() {
@@ -37,7 +38,8 @@ std::string ReadFile(const std::string& path) {
 }
 
 void AddBuiltInLoaders() {
-  if (!S().loaders.empty()) return;
+  if (S().builtInLoadersAdded) return;
+  S().builtInLoadersAdded = true;
   auto text = [](const std::string& name, const std::string& file) -> std::shared_ptr<Asset> {
     return std::make_shared<TextAsset>(name, ReadFile(file));
   };
@@ -70,13 +72,15 @@ const Resources::Loader* LoaderFor(std::string_view ext) {
 }  // namespace
 
 void Resources::RegisterLoader(std::string extension, Loader loader) {
+  AddBuiltInLoaders();  // a loader registered before the first SetRoot must not keep them out
   auto& loaders = S().loaders;
   loaders.erase(std::remove_if(loaders.begin(), loaders.end(), [&](const auto& l) { return l.first == extension; }),
                 loaders.end());
   loaders.emplace_back(extension, std::move(loader));
   std::stable_sort(loaders.begin(), loaders.end(),
                    [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
-  if (S().root.empty()) return;
+  std::error_code ec;
+  if (S().root.empty() || !fs::is_directory(S().root, ec)) return;  // nothing left to read again
   // The folder is read again for the new extension; what the other loaders made stays loaded,
   // since callers hold pointers into loaded templates.
   auto kept = std::move(S().loaded);

@@ -7,9 +7,7 @@
 #include <string>
 #include <unordered_map>
 
-#define STB_TRUETYPE_IMPLEMENTATION
-#define STBTT_STATIC
-#include <stb/stb_truetype.h>
+#include "uikit/font_face.h"
 
 namespace render {
 namespace {
@@ -38,14 +36,12 @@ class GlyphMap {
 };
 
 struct FontFile {
-  std::shared_ptr<const std::string> bytes;  // kept alive: stb reads it in place
-  stbtt_fontinfo info{};
-  int ascentUnits = 0;
+  std::shared_ptr<const ui::FontFace> face;  // kept alive: the cache is keyed by its address
   GlyphMap glyphs;
 };
 
 struct Cache {
-  std::map<const std::string*, FontFile> files;
+  std::map<const ui::FontFace*, FontFile> files;
   GlyphMap boxes;  // the fixed-advance font's
 };
 
@@ -54,32 +50,22 @@ Cache& C() {
   return cache;
 }
 
-// The kit checked the file when it made the font, so stb may read it.
 FontFile& FileOf(const ui::TrueTypeFont& font) {
-  std::shared_ptr<const std::string> bytes = font.file();
+  std::shared_ptr<const ui::FontFace> face = font.face();
   Cache& c = C();
-  if (auto it = c.files.find(bytes.get()); it != c.files.end()) return it->second;
+  if (auto it = c.files.find(face.get()); it != c.files.end()) return it->second;
   if (c.files.size() >= kMaxFonts) c.files.clear();
-  FontFile& f = c.files[bytes.get()];
-  f.bytes = bytes;
-  auto* data = reinterpret_cast<const unsigned char*>(f.bytes->data());
-  stbtt_InitFont(&f.info, data, stbtt_GetFontOffsetForIndex(data, 0));
-  int descent = 0, gap = 0;
-  stbtt_GetFontVMetrics(&f.info, &f.ascentUnits, &descent, &gap);
+  FontFile& f = c.files[face.get()];
+  f.face = std::move(face);
   return f;
 }
 
-GlyphBitmap Rasterise(FontFile& f, int size, char32_t cp) {
+GlyphBitmap Rasterise(const ui::FontFace& face, int size, char32_t cp) {
+  static_assert(Glyphs::kMaxSide == ui::FontFace::kMaxSide);
+  ui::GlyphCoverage c = face.Rasterise(face.GlyphIndex(cp), size);
   GlyphBitmap g;
-  if (size > Glyphs::kMaxSide) return g;  // keeps stb's box arithmetic far inside int range
-  float scale = stbtt_ScaleForPixelHeight(&f.info, static_cast<float>(size));
-  int glyph = stbtt_FindGlyphIndex(&f.info, static_cast<int>(cp));
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  stbtt_GetGlyphBitmapBox(&f.info, glyph, scale, scale, &x0, &y0, &x1, &y1);
-  if (x1 <= x0 || y1 <= y0 || x1 - x0 > Glyphs::kMaxSide || y1 - y0 > Glyphs::kMaxSide) return g;
-  g.width = x1 - x0, g.height = y1 - y0, g.left = x0, g.top = y0;
-  g.coverage.assign(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height), 0);
-  stbtt_MakeGlyphBitmap(&f.info, g.coverage.data(), g.width, g.height, g.width, scale, scale, glyph);
+  g.width = c.width, g.height = c.height, g.left = c.left, g.top = c.top;
+  g.coverage = std::move(c.pixels);
   return g;
 }
 
@@ -101,8 +87,10 @@ GlyphBitmap Box(int size, char32_t cp) {
 
 double Glyphs::Ascent(const ui::Font& font, int size) {
   if (const auto* tt = dynamic_cast<const ui::TrueTypeFont*>(&font)) {
-    FontFile& f = FileOf(*tt);
-    return f.ascentUnits * static_cast<double>(stbtt_ScaleForPixelHeight(&f.info, static_cast<float>(size)));
+    const auto face = tt->face();
+    // In single precision, as the pictures have always been placed.
+    const float scale = static_cast<float>(size) / static_cast<float>(face->ascentUnits() - face->descentUnits());
+    return face->ascentUnits() * static_cast<double>(scale);
   }
   return size * 0.8;
 }
@@ -111,7 +99,7 @@ const GlyphBitmap& Glyphs::Get(const ui::Font& font, int size, char32_t cp) {
   std::uint64_t key = Key(size, cp);
   if (const auto* tt = dynamic_cast<const ui::TrueTypeFont*>(&font)) {
     FontFile& f = FileOf(tt->FontFor(cp));
-    return f.glyphs.Get(key, [&] { return Rasterise(f, size, cp); });
+    return f.glyphs.Get(key, [&] { return Rasterise(*f.face, size, cp); });
   }
   return C().boxes.Get(key, [&] { return Box(size, cp); });
 }

@@ -1,6 +1,7 @@
-// render::Glyphs: the pictures of a label's glyphs. TrueType fonts are rasterised with
-// stb_truetype into anti-aliased coverage, cached by font file, pixel size and code point (the
-// cache keeps the file it read, and is bounded in bytes), each glyph from the font that has it
+// render::Glyphs: the pictures of a label's glyphs. TrueType fonts are rasterised by the kit's
+// font face (ui::FontFace: FreeType, unhinted, boxes bounded before they are allocated) into
+// anti-aliased coverage, cached by font face, pixel size and code point (the cache keeps the
+// face it read, and is bounded in bytes), each glyph from the font that has it
 // (the kit's fallback for code points the font lacks); the fixed-advance font's glyphs are
 // solid boxes, so tests are deterministic. Metrics (advances, kerning, line height) stay the
 // kit's, so glyphs land where the kit measured them. Main thread only.

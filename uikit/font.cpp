@@ -2,13 +2,11 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <vector>
-
-#define STB_TRUETYPE_IMPLEMENTATION
-#define STBTT_STATIC
-#include <stb/stb_truetype.h>
 
 #include "engine/assets.h"
 #include "engine/debug.h"
@@ -24,31 +22,11 @@ constexpr const char* kFallback = "Fallback";  // the built-in font for code poi
 
 std::shared_ptr<const TrueTypeFont> BuiltinFallback();
 
-std::uint32_t ReadU32(const std::string& b, std::size_t at) {
-  auto u = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + k])); };
-  return u(0) << 24 | u(1) << 16 | u(2) << 8 | u(3);
-}
-
-// stb_truetype trusts the table directory; every table must lie inside the file.
-void CheckTables(const std::string& name, const std::string& b) {
-  auto fail = [&](const std::string& why) { throw engine::HostError("cannot load font '" + name + "': " + why); };
-  if (b.size() > TrueTypeFont::kMaxBytes) fail("larger than 32 MiB");
-  if (b.size() < 12) fail("too short for a font");
-  std::size_t tables = (static_cast<unsigned char>(b[4]) << 8) | static_cast<unsigned char>(b[5]);
-  if (12 + tables * 16 > b.size()) fail("the table directory runs past the end");
-  for (std::size_t i = 0; i < tables; ++i) {
-    std::uint64_t offset = ReadU32(b, 12 + i * 16 + 8), length = ReadU32(b, 12 + i * 16 + 12);
-    if (offset + length > b.size()) fail("a table runs past the end of the file");
-  }
-}
-
-// A font asset of the built-in resources (.ttf files).
+// A font asset of the built-in resources (.ttf files). A refused file gives an asset without a
+// font, which the resources keep: the file is read and reported once, not at every layout.
 class FontAsset final : public engine::Asset {
  public:
-  FontAsset(std::string name, std::string bytes)
-      : font(std::make_shared<TrueTypeFont>(name, std::move(bytes))) {
-    this->name(std::move(name));
-  }
+  FontAsset(std::string name, std::shared_ptr<TrueTypeFont> f) : font(std::move(f)) { this->name(std::move(name)); }
   std::string_view typeName() const override { return "Font"; }
   std::shared_ptr<TrueTypeFont> font;
 };
@@ -64,7 +42,12 @@ FontState& S() {
   return state;
 }
 
-std::string ReadWhole(const std::string& path) {
+// The file's bytes, its size bounded before they are read.
+std::string ReadWhole(const std::string& name, const std::string& path) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (!ec && size > TrueTypeFont::kMaxBytes)
+    throw engine::HostError("cannot load font '" + name + "': larger than 32 MiB (" + path + ")");
   std::string bytes;
   if (FILE* f = std::fopen(path.c_str(), "rb")) {
     char buffer[1 << 16];
@@ -82,9 +65,18 @@ std::shared_ptr<TrueTypeFont> FromResources(std::string_view name) {
   if (!s.loaderAdded) {
     s.loaderAdded = true;
     engine::Resources::RegisterLoader(".ttf", [](const std::string& n, const std::string& file) {
-      auto asset = std::make_shared<FontAsset>(n, ReadWhole(file));
-      if (n != std::string("Fonts/") + kFallback) asset->font->fallback(&BuiltinFallback);
-      return std::static_pointer_cast<engine::Asset>(asset);
+      const bool isFallback = n == std::string("Fonts/") + kFallback;
+      std::shared_ptr<TrueTypeFont> font;
+      try {
+        font = std::make_shared<TrueTypeFont>(n, ReadWhole(n, file));
+        if (!isFallback) font->fallback(&BuiltinFallback);
+      } catch (const engine::HostError& e) {
+        engine::Debug::LogError(std::string(e.what()) + " (" + file + "); " +
+                                (isFallback ? "characters other fonts lack show as their missing-glyph box"
+                                            : "labels that use it are drawn in a stand-in font") +
+                                ": replace the file with a working TrueType font");
+      }
+      return std::static_pointer_cast<engine::Asset>(std::make_shared<FontAsset>(n, std::move(font)));
     });
   }
   auto asset = engine::Resources::Load<FontAsset>("Fonts/" + std::string(name));
@@ -96,57 +88,48 @@ std::shared_ptr<const TrueTypeFont> BuiltinFallback() { return FromResources(kFa
 }  // namespace
 
 struct TrueTypeFont::Impl {
-  std::shared_ptr<const std::string> bytes;
-  stbtt_fontinfo info{};
-  float unitsPerPixelHeight = 0;  // scale for a pixel height of 1
-  int lineUnits = 0;              // ascent - descent + line gap
+  std::shared_ptr<const FontFace> face;
   std::vector<int> glyphOf;       // BMP code point -> glyph index, kUnknown until looked up
   std::vector<int> advanceOf;     // glyph index -> advance in font units, kUnknown until read
   std::vector<int> asciiKerning;  // kerning of ASCII pairs in font units, kUnknown until read
 
   int Glyph(char32_t cp) {
-    if (cp >= glyphOf.size()) return stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
+    if (cp >= glyphOf.size()) return static_cast<int>(face->GlyphIndex(cp));
     int& g = glyphOf[cp];
-    if (g == kUnknown) g = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
+    if (g == kUnknown) g = static_cast<int>(face->GlyphIndex(cp));
     return g;
   }
   int AdvanceUnits(char32_t cp) {
     int g = Glyph(cp);
     if (g < 0 || static_cast<std::size_t>(g) >= advanceOf.size()) return 0;
     int& a = advanceOf[static_cast<std::size_t>(g)];
-    if (a == kUnknown) stbtt_GetGlyphHMetrics(&info, g, &a, nullptr);
+    if (a == kUnknown) a = face->AdvanceUnits(static_cast<unsigned>(g));
     return a;
   }
   int KerningUnits(char32_t left, char32_t right) {
-    if (!info.kern && !info.gpos) return 0;
+    if (!face->hasKerning()) return 0;
+    auto kerning = [&] { return face->KerningUnits(static_cast<unsigned>(Glyph(left)), static_cast<unsigned>(Glyph(right))); };
     if (left < kAsciiEnd && right < kAsciiEnd) {
       int& k = asciiKerning[left * kAsciiEnd + right];
-      if (k == kUnknown) k = stbtt_GetGlyphKernAdvance(&info, Glyph(left), Glyph(right));
+      if (k == kUnknown) k = kerning();
       return k;
     }
-    return stbtt_GetGlyphKernAdvance(&info, Glyph(left), Glyph(right));
+    return kerning();
   }
 };
 
 TrueTypeFont::TrueTypeFont(std::string name, std::string bytes) : name_(std::move(name)), impl_(std::make_unique<Impl>()) {
-  CheckTables(name_, bytes);
-  impl_->bytes = std::make_shared<const std::string>(std::move(bytes));
-  auto* data = reinterpret_cast<const unsigned char*>(impl_->bytes->data());
-  int offset = stbtt_GetFontOffsetForIndex(data, 0);
-  if (offset != 0 || !stbtt_InitFont(&impl_->info, data, offset) || impl_->info.numGlyphs <= 0)
-    throw engine::HostError("cannot load font '" + name_ + "': not a TrueType font (a .ttf file is needed)");
-  int ascent = 0, descent = 0, gap = 0;
-  stbtt_GetFontVMetrics(&impl_->info, &ascent, &descent, &gap);
-  impl_->unitsPerPixelHeight = stbtt_ScaleForPixelHeight(&impl_->info, 1);
-  impl_->lineUnits = ascent - descent + gap;
+  impl_->face = std::make_shared<const FontFace>(name_, std::make_shared<const std::string>(std::move(bytes)));
   impl_->glyphOf.assign(0x10000, kUnknown);
-  impl_->advanceOf.assign(static_cast<std::size_t>(impl_->info.numGlyphs), kUnknown);
+  impl_->advanceOf.assign(static_cast<std::size_t>(impl_->face->glyphCount()), kUnknown);
   impl_->asciiKerning.assign(kAsciiEnd * kAsciiEnd, kUnknown);
 }
 
 TrueTypeFont::~TrueTypeFont() = default;
 
-std::shared_ptr<const std::string> TrueTypeFont::file() const { return impl_->bytes; }
+std::shared_ptr<const std::string> TrueTypeFont::file() const { return impl_->face->bytes(); }
+
+std::shared_ptr<const FontFace> TrueTypeFont::face() const { return impl_->face; }
 
 bool TrueTypeFont::HasGlyph(char32_t cp) const { return impl_->Glyph(cp) > 0; }
 
@@ -161,16 +144,16 @@ const TrueTypeFont& TrueTypeFont::FontFor(char32_t cp) const {
 
 double TrueTypeFont::Advance(char32_t cp, int size) const {
   const TrueTypeFont& font = FontFor(cp);
-  return font.impl_->AdvanceUnits(cp) * static_cast<double>(font.impl_->unitsPerPixelHeight) * size;
+  return font.impl_->AdvanceUnits(cp) * font.impl_->face->unitsPerPixelHeight() * size;
 }
 
 double TrueTypeFont::Kerning(char32_t left, char32_t right, int size) const {
   if (&FontFor(left) != this || &FontFor(right) != this) return 0;
-  return impl_->KerningUnits(left, right) * static_cast<double>(impl_->unitsPerPixelHeight) * size;
+  return impl_->KerningUnits(left, right) * impl_->face->unitsPerPixelHeight() * size;
 }
 
 double TrueTypeFont::LineHeight(int size) const {
-  return impl_->lineUnits * static_cast<double>(impl_->unitsPerPixelHeight) * size;
+  return impl_->face->lineUnits() * impl_->face->unitsPerPixelHeight() * size;
 }
 
 const Font& Fonts::fixed() {
@@ -186,7 +169,7 @@ const Font& Fonts::Get(std::string_view name) {
   if (auto font = FromResources(wanted)) return *font;
   if (!name.empty()) {
     if (s.warned.insert(std::string(name)).second)
-      engine::Debug::LogWarning("font '" + std::string(name) + "' is neither registered nor a built-in resource "
+      engine::Debug::LogWarning("font '" + std::string(name) + "' is neither registered nor a readable built-in resource "
                                 "(Fonts/" + std::string(name) + ".ttf); the default font is used");
     return Get("");
   }

@@ -1,17 +1,21 @@
 // ui::Font: glyph metrics for text measuring, at a pixel size: advance, kerning between two code
 // points, line height. Two kinds: the fixed-advance font (every glyph half the size wide, one
-// size high, no kerning; deterministic tests) and TrueType fonts (stb_truetype, metrics cached per
-// code point). ui::Fonts names them: "Fixed" is the fixed-advance font, "" the default font
+// size high, no kerning; deterministic tests) and TrueType fonts (read through FreeType by
+// ui::FontFace, metrics cached per code point). ui::Fonts names them: "Fixed" is the fixed-advance font, "" the default font
 // (DejaVu Sans from the built-in resources "Fonts/DejaVuSans"; the fixed-advance font stands in
 // when the resources hold no such font), other names are fonts registered from checked bundles,
 // then built-in resources "Fonts/<name>". A code point a TrueType font lacks (CJK in DejaVu) is
-// measured and drawn from the built-in fallback font "Fonts/Fallback", read on first need.
+// measured and drawn from the built-in fallback font "Fonts/Fallback", read on first need. A
+// damaged font file is refused with an error naming it: a resource font is then logged once and
+// treated as missing (the default font stands in, or no fallback is used).
 // Main thread only (the caches are not locked).
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "uikit/font_face.h"
 
 namespace ui {
 
@@ -35,13 +39,15 @@ class FixedFont final : public Font {
 class TrueTypeFont final : public Font {
  public:
   // Fonts larger than this are refused before they are parsed.
-  static constexpr std::size_t kMaxBytes = 32u << 20;
+  static constexpr std::size_t kMaxBytes = FontFace::kMaxBytes;
   // Fails with a HostError naming `name` when `bytes` hold no usable TrueType font.
   TrueTypeFont(std::string name, std::string bytes);
   ~TrueTypeFont() override;
   const std::string& name() const { return name_; }
   // The font file, shared so a renderer's glyph cache can keep it while it holds its glyphs.
   std::shared_ptr<const std::string> file() const;
+  // The font as read, shared so a renderer can keep it while it holds its glyphs.
+  std::shared_ptr<const FontFace> face() const;
 
   double Advance(char32_t cp, int size) const override;
   // Between glyphs of this font only: none across to the fallback font.

@@ -64,13 +64,18 @@ TEST(TextWrap, PrintedSizeCountsSpacingKerningAndLines) {
   EXPECT_EQ(ui::StripMarkup(u"[ff0000]red[-] [b]b[/b] [x] [url=http://a]u[/url]"), u"red b [x] u");
 }
 
-class Fonts : public engine::testing::WorldTest {};
+// Leaves no fonts behind: other tests of the binary measure with the fixed font by default.
+class Fonts : public engine::testing::WorldTest {
+ protected:
+  void TearDown() override {
+    engine::Resources::SetRoot(tempDir());
+    ui::Fonts::Clear();
+    WorldTest::TearDown();
+  }
+};
 
-// The checkout's built-in resources, found from this file's place in it.
-std::string BuiltInResources() {
-  std::string here = __FILE__;
-  return here.substr(0, here.rfind("/uikit/tests/")) + "/content/builtin";
-}
+// The checkout's built-in resources (an absolute path: __FILE__ may be relative to the build).
+std::string BuiltInResources() { return ORB_BUILTIN_DIR; }
 
 TEST_F(Fonts, TheDefaultIsDejaVuFromTheBuiltInResourcesWithRealAdvancesAndKerning) {
   engine::Resources::SetRoot(BuiltInResources());
@@ -101,7 +106,8 @@ TEST_F(Fonts, CodePointsTheDefaultLacksAreMeasuredFromTheBuiltInFallbackFont) {
 }
 
 TEST_F(Fonts, UnknownNamesFallBackToTheDefaultWithOneWarningAndBadFontsAreRefused) {
-  EXPECT_EQ(&ui::Fonts::Get(""), &ui::Fonts::fixed());  // no resources hold DejaVu here
+  engine::Resources::SetRoot(tempDir());  // no resources hold DejaVu here
+  EXPECT_EQ(&ui::Fonts::Get(""), &ui::Fonts::fixed());
   EXPECT_EQ(&ui::Fonts::Get("Missing"), &ui::Fonts::fixed());
   EXPECT_EQ(&ui::Fonts::Get("Missing"), &ui::Fonts::fixed());
   auto warnings = log().entries();
