@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "boot/builtin_scenes.h"
+#include "boot/tests/boot_test_state.h"
 #include "boot/game_build_settings.h"
 #include "boot/screen_classes.h"
 #include "boot/version_updater.h"
@@ -49,6 +50,7 @@ class VersionUpdaterTest : public engine::testing::PhoneTest {
  protected:
   void SetUp() override {
     PhoneTest::SetUp();
+    boot_testing::ResetBootState();
     ui::RegisterUiKitClasses();
     RegisterResourceClasses();
     RegisterBootScreenClasses();

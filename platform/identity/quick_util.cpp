@@ -33,11 +33,8 @@ QuickUtil* QuickUtil::EnsureInstance() {
   return Instance();
 }
 
-JavaClass QuickUtil::quickClass() {
-  static std::optional<JavaClass> _quickClass;
-  if (!_quickClass) _quickClass.emplace(kJavaClass);
-  return *_quickClass;
-}
+// The class of the Java runtime installed now (not one kept from an earlier runtime).
+JavaClass QuickUtil::quickClass() { return JavaClass(kJavaClass); }
 
 void QuickUtil::Init(int type) {
   EnsureInstance();
