@@ -18,6 +18,7 @@
 #include "boot/version_updater_dialog.h"
 #include "boot/web_url_util.h"
 #include "bundles/asset_bundle_group.h"
+#include "bundles/asset_bundle_loader.h"
 #include "bundles/asset_bundle_local_hash.h"
 #include "bundles/pack/packer.h"
 #include "devserver/dev_servers.h"
@@ -331,23 +332,36 @@ TEST_F(VersionUpdaterTest, PackagedBundlesAreUnpackedOnlyOnAndroid) {
     VersionUpdater::versionInfo.reset();
     // The editor of an Android build: its account server URL is the Android one (this host's
     // editor platform has none of its own), so it asks as Android does; the bundle steps then run
-    // in the editor.
+    // in the editor. The platform changes while the server holds the answer, so every step after
+    // the request sees the editor, whichever frame the answer and the manifest arrive in.
     bool editor = platform == engine::RuntimePlatform::LinuxPlayer;
+    if (editor) servers_->AddFault(Fault{FaultKind::Hold, 0, "", 1});
     engine::Application::platform(editor ? engine::RuntimePlatform::Android : platform);
     Boot();
     if (editor) {
-      ASSERT_TRUE(runUntil([] { return VersionUpdater::versionInfo != nullptr; }, 6, kStep, 60));
+      ASSERT_TRUE(runUntil([&] { return servers_->account().heldCount() == 1; }, 4, kStep, 60));
       engine::Application::platform(platform);
+      servers_->account().Release();
     }
-    bool unpacked = false;
+    bool unpackShown = false;
     ASSERT_TRUE(runUntil(
         [&] {
-          unpacked = unpacked || (updater() && updater()->infoString() == Text("base_upack_asset"));
+          unpackShown = unpackShown || (updater() && updater()->infoString() == Text("base_upack_asset"));
           return InGame() || DialogShown();
         },
         30, kStep, 60));
     ASSERT_TRUE(InGame()) << DialogText();
-    EXPECT_EQ(unpacked, platform == engine::RuntimePlatform::Android);
+    // Unpacking copies the packaged bundles into the bundle cache; elsewhere they are read where
+    // they lie. (The step's text may come and go inside one frame, so it is no proof either way.)
+    int local = 0, cached = 0;
+    for (const auto& loader : AssetBundleGroup::GetManager("Bundles")->GetAllBundleLoaders()) {
+      if (!loader->isLocal()) continue;
+      ++local;
+      cached += loader->IsVersionCached();
+    }
+    EXPECT_EQ(local, 2);
+    EXPECT_EQ(cached, platform == engine::RuntimePlatform::Android ? local : 0);
+    if (platform != engine::RuntimePlatform::Android) EXPECT_FALSE(unpackShown);
     EXPECT_EQ(BundleDownloads(), 0) << "the packaged copies are used, not the servers'";
     engine::GameObject::Find("GameScene")->name("OldGame");
   }
