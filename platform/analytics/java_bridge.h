@@ -1,4 +1,5 @@
-// The analytics bridges' access to their Java classes: a class handle by name, and the guard of the boot's calls, which must never stop the boot's flow (a Java error is
+// The analytics bridges' access to their Java classes: one cached class handle per class name,
+// and the guard of the boot's calls, which must never stop the boot's flow (a Java error is
 // logged without the call's arguments and swallowed). Main thread only.
 #pragma once
 
@@ -9,8 +10,7 @@
 
 namespace analytics {
 
-// The handle of the Java class in the Java runtime installed now (cheap: a name and the runtime;
-// none is kept, so a runtime installed later, as each test does, is the one called).
+// The handle of the Java class, made on first use and kept for the process.
 engine::android::JavaClass JavaClassNamed(const char* className);
 // Runs `call`; an exception is logged as "<what> failed: <error>" and not rethrown.
 void CallForBoot(const std::string& what, const std::function<void()>& call);

@@ -33,8 +33,11 @@ QuickUtil* QuickUtil::EnsureInstance() {
   return Instance();
 }
 
-// The class of the Java runtime installed now (not one kept from an earlier runtime).
-JavaClass QuickUtil::quickClass() { return JavaClass(kJavaClass); }
+JavaClass QuickUtil::quickClass() {
+  static std::optional<JavaClass> _quickClass;
+  if (!_quickClass) _quickClass.emplace(kJavaClass);
+  return *_quickClass;
+}
 
 void QuickUtil::Init(int type) {
   EnsureInstance();
