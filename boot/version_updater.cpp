@@ -84,6 +84,11 @@ std::string VersionUpdater::fileLengthToString(std::int64_t fileLength) {
   return std::to_string(fileLength / 1048576) + "M";
 }
 
+std::string VersionUpdater::DownloadDetail(double progress, std::int64_t totalLength) {
+  auto done = static_cast<std::int64_t>(static_cast<float>(progress) * static_cast<float>(totalLength));
+  return " " + fileLengthToStringDetail(done) + "/" + fileLengthToString(totalLength);
+}
+
 VersionUpdater::Display VersionUpdater::ProgressDisplay(bool showProgress, double progress,
                                                         const std::string& infoString, const std::string& detail) {
   if (!showProgress) return {0, kBarStart, infoString};
@@ -266,7 +271,8 @@ void VersionUpdater::Abandon(std::shared_ptr<engine::WebRequest> request) {
 }
 
 std::size_t VersionUpdater::abandonedRequests() const {
-  return static_cast<std::size_t>(std::count_if(_abandoned.begin(), _abandoned.end(), [](const auto& r) { return !r->isDone(); }));
+  auto running = std::count_if(_abandoned.begin(), _abandoned.end(), [](const auto& r) { return !r->isDone(); });
+  return static_cast<std::size_t>(running);
 }
 
 void VersionUpdater::ReadBootAnswer(int chain, bool useSpecial, const std::string& text) {
@@ -367,8 +373,7 @@ engine::Routine VersionUpdater::DownloadRoutine(int chain, bool lua) {
   auto request = group->UpgradeRemoteAssetBundles();
   while (request->keepWaiting()) {
     double p = request->progress;
-    auto done = static_cast<std::int64_t>(static_cast<float>(p) * static_cast<float>(totalLength));
-    SetUpdateInfo(key, true, p, " " + fileLengthToStringDetail(done) + "/" + fileLengthToString(totalLength));
+    SetUpdateInfo(key, true, p, DownloadDetail(p, totalLength));
     co_await engine::NextFrame{};
     if (Stale(chain)) co_return;
   }

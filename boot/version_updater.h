@@ -83,6 +83,9 @@ class VersionUpdater : public engine::MonoBehaviour {
   // Size texts: "488K", "4M786K" (detail) and "4M" (short); integer divisions.
   static std::string fileLengthToStringDetail(std::int64_t fileLength);
   static std::string fileLengthToString(std::int64_t fileLength);
+  // The detail shown while a download runs: " " + the part done (progress × total, in float,
+  // truncated) + "/" + the total, e.g. " 2M393K/4M".
+  static std::string DownloadDetail(double progress, std::int64_t totalLength);
 
   // What the loading screen shows for a progress state.
   struct Display {

@@ -85,8 +85,8 @@ void WebURLUtil::LoadSettings() {
 }
 
 void WebURLUtil::ResetSettings() {
-  for (std::string* field : {&specialServerURL, &serverURLIOSDev, &serverURLIOSAlpha, &serverURLIOSDis, &serverURLAndroidDev,
-                             &serverURLAndroidAlpha, &serverURLAndroidDis, &serverIPBaseURL})
+  for (std::string* field : {&specialServerURL, &serverURLIOSDev, &serverURLIOSAlpha, &serverURLIOSDis,
+                             &serverURLAndroidDev, &serverURLAndroidAlpha, &serverURLAndroidDis, &serverIPBaseURL})
     field->clear();
   settingsLoaded_ = false;
 }

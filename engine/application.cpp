@@ -155,6 +155,7 @@ void Application::ClearRequests() {
   S().quit = false;
   S().opened.clear();
 }
+
 void Application::openURLWithDesktop(bool value) { S().desktopOpener = value; }
 
 }  // namespace engine

@@ -469,10 +469,11 @@ TEST_F(VersionUpdaterTest, EveryDownloadFailureRetriesOnlyItsOwnStep) {
     std::string error;
     std::string failCode;  // of the "httpfail" event
   };
-  for (const Case& c : std::vector<Case>{{"Bundles", "base_check_asset_error", "Download Bundles Manifest Error", "201"},
-                                         {"texts", "base_download_asset_error", "Download Asset Bundles Error", "202"},
-                                         {"LuaPlugins", "base_check_script_error", "Download Lua Manifest Error", "203"},
-                                         {"demo", "base_download_script_error", "Download Lua Bundles Error", "203"}}) {
+  const std::vector<Case> cases = {{"Bundles", "base_check_asset_error", "Download Bundles Manifest Error", "201"},
+                                   {"texts", "base_download_asset_error", "Download Asset Bundles Error", "202"},
+                                   {"LuaPlugins", "base_check_script_error", "Download Lua Manifest Error", "203"},
+                                   {"demo", "base_download_script_error", "Download Lua Bundles Error", "203"}};
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.missing);
     engine::BundleCache::ClearCache();
     phone.analytics->log().Clear();
@@ -511,8 +512,11 @@ TEST_F(VersionUpdaterTest, AnUnreadableCopyWithNoServerCopyShowsItsLoadStepsDial
     // The cached copy goes bad (its checksum no longer holds).
     std::string entry = "h" + AssetBundleGroup::GetManager(c.group)->GetBundleLoader(c.bundle)->hash().ToString();
     int damaged = 0;
-    for (const auto& file : fs::recursive_directory_iterator(engine::BundleCache::folder()))
-      if (file.path().filename() == entry) std::ofstream(file.path(), std::ios::binary | std::ios::trunc) << "ORBCACHE" << std::string(40, 'x'), ++damaged;
+    for (const auto& file : fs::recursive_directory_iterator(engine::BundleCache::folder())) {
+      if (file.path().filename() != entry) continue;
+      std::ofstream(file.path(), std::ios::binary | std::ios::trunc) << "ORBCACHE" << std::string(40, 'x');
+      ++damaged;
+    }
     ASSERT_EQ(damaged, 1);
     phone.analytics->log().Clear();
     servers_->AddFault(Fault{FaultKind::Missing, 0, c.bundle, 1});
@@ -538,8 +542,9 @@ TEST_F(VersionUpdaterTest, AnUnreadablePackagedCopyWithNoServerCopyFailsTheUnpac
     engine::RuntimePlatform platform;
     std::string textKey, error;
   };
-  for (const Case& c : {Case{engine::RuntimePlatform::Android, "base_upack_asset_error", "Unpack Asset Bundles Error"},
-                        Case{engine::RuntimePlatform::IPhonePlayer, "base_load_asset_error", "Load Asset Bundles Error"}}) {
+  const Case cases[] = {{engine::RuntimePlatform::Android, "base_upack_asset_error", "Unpack Asset Bundles Error"},
+                        {engine::RuntimePlatform::IPhonePlayer, "base_load_asset_error", "Load Asset Bundles Error"}};
+  for (const Case& c : cases) {
     SCOPED_TRACE(engine::Application::PlatformName(c.platform));
     engine::BundleCache::ClearCache();
     VersionUpdater::versionInfo.reset();
@@ -573,6 +578,11 @@ TEST_F(VersionUpdaterTest, SizeTextsAndTheBarFollowTheirRules) {
     EXPECT_EQ(VersionUpdater::fileLengthToStringDetail(s.length), s.detail) << s.length;
     EXPECT_EQ(VersionUpdater::fileLengthToString(s.length), s.brief) << s.length;
   }
+  // While a download runs: the part done in the detailed form, the total in the short one.
+  EXPECT_EQ(VersionUpdater::DownloadDetail(0.5, 5000000), " 2M393K/4M");
+  EXPECT_EQ(VersionUpdater::DownloadDetail(0, 500000), " 0K/488K");
+  EXPECT_EQ(VersionUpdater::DownloadDetail(0.999, 1048576), " 1022K/1M");
+  EXPECT_EQ(VersionUpdater::DownloadDetail(1, 1048576), " 1M0K/1M");
   struct Bar {
     bool show;
     double progress;

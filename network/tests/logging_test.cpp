@@ -77,7 +77,8 @@ void SilenceAndCheck(engine::CaptureSink& log) {
   again->error("silent");
   before->error("still writes");
   named->warn("named writes");
-  EXPECT_EQ(log.entries(), (std::vector<Entry>{{LogLevel::Error, "still writes"}, {LogLevel::Warning, "named writes"}}));
+  EXPECT_EQ(log.entries(),
+            (std::vector<Entry>{{LogLevel::Error, "still writes"}, {LogLevel::Warning, "named writes"}}));
 }
 
 TEST_F(Logging, EachLevelWritesToTheMatchingEngineLevel) {
