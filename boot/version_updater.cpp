@@ -84,6 +84,11 @@ std::string VersionUpdater::fileLengthToString(std::int64_t fileLength) {
   return std::to_string(fileLength / 1048576) + "M";
 }
 
+std::string VersionUpdater::DownloadDetail(double progress, std::int64_t totalLength) {
+  auto done = static_cast<std::int64_t>(static_cast<float>(progress) * static_cast<float>(totalLength));
+  return " " + fileLengthToStringDetail(done) + "/" + fileLengthToString(totalLength);
+}
+
 VersionUpdater::Display VersionUpdater::ProgressDisplay(bool showProgress, double progress,
                                                         const std::string& infoString, const std::string& detail) {
   if (!showProgress) return {0, kBarStart, infoString};
@@ -154,6 +159,7 @@ void VersionUpdater::Start() { RestartFromConsent(); }
 void VersionUpdater::OnDestroy() {
   ++_chain;  // nothing of this updater runs any more
   _bootRequest.reset();
+  _abandoned.clear();  // what still runs is aborted with them
   QuickUtil::initSuccessAction = nullptr;
   QuickUtil::loginSuccessAction = nullptr;
   QuickUtil::switchSuccessAction = nullptr;
@@ -211,7 +217,8 @@ engine::Routine VersionUpdater::CheckServerStateRoutine(int chain, bool useSpeci
   engine::Debug::Log("start request  " + url);
 
   auto request = std::make_shared<engine::WebRequest>(engine::WebRequest::Post(url, description, ""));
-  _bootRequest = request;  // a request of an earlier chain still running is aborted here
+  if (_bootRequest) Abandon(_bootRequest);  // an earlier chain's, still running
+  _bootRequest = request;
   std::string error;
   try {
     request->Send();
@@ -222,15 +229,19 @@ engine::Routine VersionUpdater::CheckServerStateRoutine(int chain, bool useSpeci
   double start = engine::Time::realtimeSinceStartup();
   while (!request->isDone() && engine::Time::realtimeSinceStartup() - start <= kRequestWait) {
     co_await engine::NextFrame{};
-    if (Stale(chain)) co_return;
+    if (Stale(chain)) {
+      Abandon(request);
+      co_return;
+    }
   }
   if (error.empty()) error = request->error();
   bool late = engine::Time::realtimeSinceStartup() - start > kRequestLimit;
   if (!request->isDone() || late || !error.empty()) {
-    if (error.empty()) error = late && request->isDone() ? "the answer came after 5 s" : "no answer within 6 s";
-    request->Abort();  // abandoned: not left running
-    if (_bootRequest == request) _bootRequest.reset();
-    engine::Debug::Log(error);
+    // Without an error of the request's own the dialog shows "NULL"; the log says what happened.
+    if (!error.empty()) engine::Debug::Log(error);
+    else if (request->isDone()) engine::Debug::Log("the account server answered after 5 s: the answer is not used");
+    else engine::Debug::Log("the account server gave no answer within 6 s");
+    Abandon(request);
     if (useSpecial && GameBuildSettings::mode() == BuildMode::dis) {
       double pause = _repeatPause;
       _repeatPause = std::min(_repeatPause * 2, kLongestRepeatPause);
@@ -238,7 +249,7 @@ engine::Routine VersionUpdater::CheckServerStateRoutine(int chain, bool useSpeci
       if (Stale(chain)) co_return;
       StartCheckServerState(true);
     } else {
-      ErrorBreak("CheckServerState", error);
+      ErrorBreak("CheckServerState", error.empty() ? std::nullopt : std::optional<std::string>(error));
     }
     co_return;
   }
@@ -246,6 +257,22 @@ engine::Routine VersionUpdater::CheckServerStateRoutine(int chain, bool useSpeci
   if (_bootRequest == request) _bootRequest.reset();
   _repeatPause = kFirstRepeatPause;
   ReadBootAnswer(chain, useSpecial, text);
+}
+
+void VersionUpdater::Abandon(std::shared_ptr<engine::WebRequest> request) {
+  if (_bootRequest == request) _bootRequest.reset();
+  std::erase_if(_abandoned, [](const auto& r) { return r->isDone(); });
+  if (request->isDone() || std::find(_abandoned.begin(), _abandoned.end(), request) != _abandoned.end()) return;
+  _abandoned.push_back(std::move(request));
+  while (_abandoned.size() > kAbandonedKept) {
+    _abandoned.front()->Abort();
+    _abandoned.erase(_abandoned.begin());
+  }
+}
+
+std::size_t VersionUpdater::abandonedRequests() const {
+  auto running = std::count_if(_abandoned.begin(), _abandoned.end(), [](const auto& r) { return !r->isDone(); });
+  return static_cast<std::size_t>(running);
 }
 
 void VersionUpdater::ReadBootAnswer(int chain, bool useSpecial, const std::string& text) {
@@ -346,8 +373,7 @@ engine::Routine VersionUpdater::DownloadRoutine(int chain, bool lua) {
   auto request = group->UpgradeRemoteAssetBundles();
   while (request->keepWaiting()) {
     double p = request->progress;
-    auto done = static_cast<std::int64_t>(static_cast<float>(p) * static_cast<float>(totalLength));
-    SetUpdateInfo(key, true, p, " " + fileLengthToStringDetail(done) + "/" + fileLengthToString(totalLength));
+    SetUpdateInfo(key, true, p, DownloadDetail(p, totalLength));
     co_await engine::NextFrame{};
     if (Stale(chain)) co_return;
   }

@@ -7,15 +7,20 @@
 // One chain at a time: every step started from outside the chain (Load, the test-server
 // buttons, a login callback, a dialog button) supersedes the step running, which does nothing
 // more when it resumes. Actions handed to the SDK and the dialog hold weak handles; the SDK's are
-// cleared when the updater is destroyed. At most one boot request is in flight: a superseded or
-// abandoned one is aborted. In a distribution build a failed first pass repeats after a pause
-// (1 s, doubling to 30 s). Analytics errors never stop the boot. Main thread only.
+// cleared when the updater is destroyed. A boot request given up on (past its time, or
+// superseded by a newer one) is abandoned, not cancelled: it runs on to its end unheard. At most
+// kAbandonedKept of them run at once (an older one is aborted), so a server that never answers
+// cannot take the transport's connections to it, and none outlives the updater. In a
+// distribution build a failed first pass repeats after a pause (1 s, doubling to 30 s).
+// Analytics errors never stop the boot. Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "boot/server_records.h"
 #include "boot/version_updater_dialog.h"
@@ -58,6 +63,8 @@ class VersionUpdater : public engine::MonoBehaviour {
   static constexpr double kFirstRepeatPause = 1;
   static constexpr double kLongestRepeatPause = 30;
   static constexpr int kCacheExpirationDelay = 3888000;  // 45 days
+  // Boot requests given up on that may run on.
+  static constexpr std::size_t kAbandonedKept = 2;
   // The bar's width in pixels at 0 and at 1.
   static constexpr int kBarStart = 1;
   static constexpr int kBarEnd = 1282;
@@ -76,6 +83,9 @@ class VersionUpdater : public engine::MonoBehaviour {
   // Size texts: "488K", "4M786K" (detail) and "4M" (short); integer divisions.
   static std::string fileLengthToStringDetail(std::int64_t fileLength);
   static std::string fileLengthToString(std::int64_t fileLength);
+  // The detail shown while a download runs: " " + the part done (progress × total, in float,
+  // truncated) + "/" + the total, e.g. " 2M393K/4M".
+  static std::string DownloadDetail(double progress, std::int64_t totalLength);
 
   // What the loading screen shows for a progress state.
   struct Display {
@@ -98,6 +108,8 @@ class VersionUpdater : public engine::MonoBehaviour {
   bool finished() const { return _finished; }
   // The step code last sent ("101", "201", …); empty before the first.
   const std::string& lastStep() const { return _lastStep; }
+  // Boot requests given up on that are still running.
+  std::size_t abandonedRequests() const;
 
   void Awake() override;
   void Start() override;
@@ -115,6 +127,7 @@ class VersionUpdater : public engine::MonoBehaviour {
   void StartCheckServerState(bool useSpecial);
   engine::Routine CheckServerStateRoutine(int chain, bool useSpecial);
   void ReadBootAnswer(int chain, bool useSpecial, const std::string& text);
+  void Abandon(std::shared_ptr<engine::WebRequest> request);
   void CheckAppVersion(int chain);
   void UpdateAPK();
 
@@ -142,6 +155,7 @@ class VersionUpdater : public engine::MonoBehaviour {
   std::string _lastStep;
 
   int _chain = 0;
-  std::shared_ptr<engine::WebRequest> _bootRequest;  // the one in flight, if any
+  std::shared_ptr<engine::WebRequest> _bootRequest;  // the one waited for, if any
+  std::vector<std::shared_ptr<engine::WebRequest>> _abandoned;  // oldest first
   double _repeatPause = kFirstRepeatPause;
 };

@@ -84,6 +84,13 @@ void WebURLUtil::LoadSettings() {
   }
 }
 
+void WebURLUtil::ResetSettings() {
+  for (std::string* field : {&specialServerURL, &serverURLIOSDev, &serverURLIOSAlpha, &serverURLIOSDis,
+                             &serverURLAndroidDev, &serverURLAndroidAlpha, &serverURLAndroidDis, &serverIPBaseURL})
+    field->clear();
+  settingsLoaded_ = false;
+}
+
 void WebURLUtil::EnsureSettings() {
   if (!settingsLoaded_) LoadSettings();
 }

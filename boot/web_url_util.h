@@ -29,6 +29,9 @@ class WebURLUtil {
   // or the app, is kept). Runs by itself when the first URL is built. A missing or malformed
   // resource is logged as an error naming it; the settings it lacks stay empty.
   static void LoadSettings();
+  // Empties every setting and the override; the next URL built reads "Build/serverURLs" again
+  // (for a new resources folder).
+  static void ResetSettings();
 
   static std::string platform();
   // specialServerURL when longer than 6 characters (a "/" appended and stored back when it

@@ -150,6 +150,12 @@ void Application::OpenURL(const std::string& url) {
   if (pid > 0) waitpid(pid, nullptr, 0);
 }
 const std::vector<std::string>& Application::openedURLs() { return S().opened; }
+
+void Application::ClearRequests() {
+  S().quit = false;
+  S().opened.clear();
+}
+
 void Application::openURLWithDesktop(bool value) { S().desktopOpener = value; }
 
 }  // namespace engine

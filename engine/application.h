@@ -51,6 +51,9 @@ class Application {
 
   static void OpenURL(const std::string& url);
   static const std::vector<std::string>& openedURLs();
+  // Forgets a Quit request and the opened URLs: a new run of the app in the same process (each
+  // test starts one).
+  static void ClearRequests();
   static void openURLWithDesktop(bool value);
 };
 

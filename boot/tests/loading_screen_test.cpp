@@ -8,6 +8,7 @@
 #include "boot/cn_loading.h"
 #include "boot/load_login.h"
 #include "boot/screen_classes.h"
+#include "boot/tests/boot_test_state.h"
 #include "boot/version_updater_dialog.h"
 #include "engine/application.h"
 #include "engine/assets.h"
@@ -29,6 +30,7 @@ class LoadingScreen : public engine::testing::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
+    boot_testing::ResetBootState();
     ui::RegisterUiKitClasses();
     RegisterResourceClasses();
     RegisterBootScreenClasses();

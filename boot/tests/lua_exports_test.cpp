@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "boot/tests/boot_test_state.h"
 #include "engine/testing/world_test.h"
 #include "luabridge/bridge.h"
 
@@ -17,6 +18,7 @@ class BootFromLua : public engine::testing::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
+    boot_testing::ResetBootState();
     runtime = std::make_unique<lua::Runtime>();
     runtime->Init({.onProgress = {}, .onComplete = {}, .nativeOpeners = false, .exports = {ExportBootClasses}});
   }

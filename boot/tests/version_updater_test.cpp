@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "boot/builtin_scenes.h"
+#include "boot/tests/boot_test_state.h"
 #include "boot/game_build_settings.h"
 #include "boot/screen_classes.h"
 #include "boot/version_updater.h"
 #include "boot/version_updater_dialog.h"
 #include "boot/web_url_util.h"
 #include "bundles/asset_bundle_group.h"
+#include "bundles/asset_bundle_loader.h"
 #include "bundles/asset_bundle_local_hash.h"
 #include "bundles/pack/packer.h"
 #include "devserver/dev_servers.h"
@@ -38,6 +40,7 @@
 #include "resources/base_localize_text_loader.h"
 #include "resources/classes.h"
 #include "resources/localize_label.h"
+#include "sdk/attribution.h"
 #include "uikit/classes.h"
 
 namespace {
@@ -49,6 +52,7 @@ class VersionUpdaterTest : public engine::testing::PhoneTest {
  protected:
   void SetUp() override {
     PhoneTest::SetUp();
+    boot_testing::ResetBootState();
     ui::RegisterUiKitClasses();
     RegisterResourceClasses();
     RegisterBootScreenClasses();
@@ -114,6 +118,47 @@ class VersionUpdaterTest : public engine::testing::PhoneTest {
       if (call.find("loadstep") != std::string::npos || call.find("httpfail") != std::string::npos) out.push_back(call);
     return out;
   }
+  // The analytics calls so far that name `text` ("httpfail", "account_fail").
+  int Calls(const std::string& text) {
+    int n = 0;
+    for (const auto& call : phone.analytics->log().calls()) n += call.find(text) != std::string::npos;
+    return n;
+  }
+  bool Logged(const std::string& text) {
+    for (const auto& line : log().texts())
+      if (line.find(text) != std::string::npos) return true;
+    return false;
+  }
+  // A distribution build: the built-in resources with the build mode "dis".
+  void UseDistributionBuild() {
+    std::filesystem::path resources = std::filesystem::path(tempDir()) / "dis-resources";
+    std::filesystem::copy(ORB_BUILTIN_DIR, resources, std::filesystem::copy_options::recursive);
+    std::ofstream(resources / "Build" / "settings.prefab.json")
+        << R"({"name": "settings", "active": false, "components": [{"type": "GameBuildSettings", "_mode": "dis"}]})";
+    engine::Resources::SetRoot(resources.string());
+  }
+  // The app ships every bundle of "Bundles": their hashes in its built-in resources, the copies
+  // in its packaged assets folder (returned); the servers announce the same bundles.
+  std::filesystem::path ShipEveryBundle() {
+    namespace fs = std::filesystem;
+    servers_.reset();
+    fs::path resources = fs::path(tempDir()) / "shipped-resources";
+    fs::copy(ORB_BUILTIN_DIR, resources, fs::copy_options::recursive);
+    pack::Options options;
+    options.contentDir = (fs::path(tempDir()) / "src" / "bundles").string();
+    options.outDir = (served_ / "Bundles").string();
+    options.manifestName = "Bundles";
+    options.resourcesDir = resources.string();
+    options.streamingDir = (fs::path(tempDir()) / "packaged").string();
+    options.level = 1;
+    pack::Pack(options);
+    servers_ = std::make_unique<devserver::DevServers>(devserver::DevServers::Options{.content = served_});
+    UseServer(servers_->account().url());
+    engine::Resources::SetRoot(resources.string());
+    AssetBundleLocalHash::isLoaded = false;
+    engine::Application::streamingAssetsPath(options.streamingDir);
+    return options.streamingDir;
+  }
   int BundleDownloads() {
     int n = 0;
     for (const auto& r : servers_->content().requests()) n += r.path.find("/Bundles/") == 0 && r.path != "/Bundles/Bundles";
@@ -137,7 +182,20 @@ TEST_F(VersionUpdaterTest, AColdBootReachesTheGameAndASecondBootFindsEverythingC
     EXPECT_TRUE(std::any_of(steps.begin(), steps.end(), [&](const auto& s) { return s.find(code) != std::string::npos; }))
         << code;
 
+  // The end of the boot is reported once: step 401, the login event, the attribution event of
+  // its own token (in a channel whose table maps it to an event).
+  engine::android::SystemUtilFacts facts;
+  facts.metadata = {{"CHANNEL", "zeltravon_cn"}};
+  phone.systemUtil->facts(facts);
+  std::size_t attributions = sdk::Attribution::events().size();
+  updater()->finishedEventToken = "70txsl";
+  EXPECT_EQ(Calls("401"), 0);
   updater()->SetFinished();
+  updater()->SetFinished();
+  EXPECT_EQ(Calls("loadstep, step, 401"), 1);
+  EXPECT_EQ(Calls("Appsflyer_Common(login)"), 1);
+  ASSERT_EQ(sdk::Attribution::events().size(), attributions + 1);
+  EXPECT_EQ(sdk::Attribution::events().back().token, "o9072e");
   advance(0.2);
   EXPECT_TRUE(updater());
   advance(0.1);
@@ -258,13 +316,54 @@ TEST_F(VersionUpdaterTest, ASilentServerShowsTheDialogAfterSixSecondsAndARefusal
   EXPECT_EQ(DialogText().substr(0, Text("base_check_account_server_error").size()), Text("base_check_account_server_error"));
 }
 
+TEST_F(VersionUpdaterTest, AnAnswerPastFiveSecondsOrNoneShowsNullAndARequestGivenUpOnRunsOnUnheard) {
+  struct Case {
+    const char* name;
+    double releaseAt;  // seconds after the request; 0: not within its 6 s
+    const char* logged;
+  };
+  for (const Case& c : {Case{"late", 5.2, "answered after 5 s"}, Case{"none", 0, "no answer within 6 s"}}) {
+    SCOPED_TRACE(c.name);
+    phone.analytics->log().Clear();
+    VersionUpdater::versionInfo.reset();
+    std::size_t asked = servers_->account().bootRequests().size();
+    servers_->AddFault(Fault{FaultKind::Hold, 0, "", 1});
+    Boot();
+    ASSERT_TRUE(runUntil([&] { return servers_->account().heldCount() == 1; }, 4, kStep, 60));
+    if (c.releaseAt > 0) {
+      Pass(c.releaseAt);
+      ASSERT_FALSE(DialogShown());
+      servers_->account().Release();
+    }
+    // Fine steps after a release: the answer lands well inside the 6 s however slow the machine.
+    ASSERT_TRUE(runUntil([&] { return DialogShown(); }, 7, c.releaseAt > 0 ? 0.0002 : kStep, 60));
+    EXPECT_TRUE(Logged(c.logged));
+    EXPECT_EQ(DialogText(), Text("base_check_account_server_error") + "NULL");
+    EXPECT_EQ(ButtonText(), Text("base_retry"));
+    EXPECT_EQ(Calls("httpfail"), 1);
+    EXPECT_EQ(Calls("httpfail, step, 101"), 1) << ::testing::PrintToString(phone.analytics->log().calls());
+    EXPECT_EQ(Calls("Appsflyer_Common(account_fail)"), 1);
+    EXPECT_EQ(updater()->abandonedRequests(), c.releaseAt > 0 ? 0u : 1u);
+    if (c.releaseAt == 0) {
+      // Abandoned, not cancelled: once the server answers, the request ends by itself, unheard.
+      servers_->account().Release();
+      ASSERT_TRUE(runUntil([&] { return updater()->abandonedRequests() == 0; }, 5, kStep, 60));
+    }
+    Pass(0.5);
+    EXPECT_TRUE(DialogShown());
+    EXPECT_EQ(DialogText(), Text("base_check_account_server_error") + "NULL");
+    EXPECT_FALSE(VersionUpdater::versionInfo) << "an answer given up on is not read";
+    EXPECT_EQ(servers_->account().bootRequests().size(), asked + 1);
+    Press();  // asks again, now answered in time
+    ASSERT_TRUE(RunToGameOrDialog());
+    EXPECT_TRUE(InGame()) << DialogText();
+    engine::GameObject::Find("GameScene")->name("OldGame");
+    servers_->account().ClearFaults();
+  }
+}
+
 TEST_F(VersionUpdaterTest, ADistributionBuildRepeatsARefusedFirstPassWithGrowingPauses) {
-  // A distribution build: the built-in resources with the build mode "dis".
-  std::filesystem::path resources = std::filesystem::path(tempDir()) / "dis-resources";
-  std::filesystem::copy(ORB_BUILTIN_DIR, resources, std::filesystem::copy_options::recursive);
-  std::ofstream(resources / "Build" / "settings.prefab.json")
-      << R"({"name": "settings", "active": false, "components": [{"type": "GameBuildSettings", "_mode": "dis"}]})";
-  engine::Resources::SetRoot(resources.string());
+  UseDistributionBuild();
   ASSERT_EQ(GameBuildSettings::mode(), BuildMode::dis);
   servers_->AddFault(Fault{FaultKind::Http500, 0, "", Fault::kEveryRequest});
   Boot();
@@ -277,6 +376,24 @@ TEST_F(VersionUpdaterTest, ADistributionBuildRepeatsARefusedFirstPassWithGrowing
   servers_->account().ClearFaults();
   ASSERT_TRUE(RunToGameOrDialog(60));
   EXPECT_TRUE(InGame());
+}
+
+TEST_F(VersionUpdaterTest, ASilentServerCannotTakeEveryConnectionWithTheRequestsGivenUpOn) {
+  // A distribution build asks again and again; each request given up on runs on, and the server
+  // keeps every one of them open. More attempts than the transport opens to one server at once:
+  // a new request still gets through once the server answers again.
+  UseDistributionBuild();
+  servers_->AddFault(Fault{FaultKind::Silence, 0, "", Fault::kEveryRequest});
+  Boot();
+  auto asked = [&] { return servers_->account().bootRequests().size(); };
+  ASSERT_TRUE(runUntil([&] { return asked() >= 11; }, 400, 0.05, 60)) << asked();
+  EXPECT_LE(updater()->abandonedRequests(), VersionUpdater::kAbandonedKept);
+  EXPECT_FALSE(DialogShown());
+  std::size_t before = asked();
+  servers_->account().ClearFaults();
+  ASSERT_TRUE(runUntil([&] { return asked() > before; }, 60, 0.05, 60));
+  ASSERT_TRUE(RunToGameOrDialog(10));
+  EXPECT_TRUE(InGame()) << DialogText();
 }
 
 TEST_F(VersionUpdaterTest, AForcedUpdateOpensTheUpdatePageAndAsksAgain) {
@@ -303,49 +420,43 @@ TEST_F(VersionUpdaterTest, AForcedUpdateOpensTheUpdatePageAndAsksAgain) {
 }
 
 TEST_F(VersionUpdaterTest, PackagedBundlesAreUnpackedOnlyOnAndroid) {
-  // The app ships every bundle of "Bundles": their hashes in its built-in resources, the copies
-  // in its packaged assets folder; the servers announce the same bundles.
-  namespace fs = std::filesystem;
-  servers_.reset();
-  fs::path resources = fs::path(tempDir()) / "shipped-resources";
-  fs::copy(ORB_BUILTIN_DIR, resources, fs::copy_options::recursive);
-  pack::Options options;
-  options.contentDir = (fs::path(tempDir()) / "src" / "bundles").string();
-  options.outDir = (served_ / "Bundles").string();
-  options.manifestName = "Bundles";
-  options.resourcesDir = resources.string();
-  options.streamingDir = (fs::path(tempDir()) / "packaged").string();
-  options.level = 1;
-  pack::Pack(options);
-  servers_ = std::make_unique<devserver::DevServers>(devserver::DevServers::Options{.content = served_});
-  UseServer(servers_->account().url());
-  engine::Resources::SetRoot(resources.string());
-  AssetBundleLocalHash::isLoaded = false;
-  engine::Application::streamingAssetsPath(options.streamingDir);
-
+  ShipEveryBundle();
   for (auto platform : {engine::RuntimePlatform::Android, engine::RuntimePlatform::IPhonePlayer, engine::RuntimePlatform::LinuxPlayer}) {
     SCOPED_TRACE(engine::Application::PlatformName(platform));
     engine::BundleCache::ClearCache();
     VersionUpdater::versionInfo.reset();
     // The editor of an Android build: its account server URL is the Android one (this host's
     // editor platform has none of its own), so it asks as Android does; the bundle steps then run
-    // in the editor.
+    // in the editor. The platform changes while the server holds the answer, so every step after
+    // the request sees the editor, whichever frame the answer and the manifest arrive in.
     bool editor = platform == engine::RuntimePlatform::LinuxPlayer;
+    if (editor) servers_->AddFault(Fault{FaultKind::Hold, 0, "", 1});
     engine::Application::platform(editor ? engine::RuntimePlatform::Android : platform);
     Boot();
     if (editor) {
-      ASSERT_TRUE(runUntil([] { return VersionUpdater::versionInfo != nullptr; }, 6, kStep, 60));
+      ASSERT_TRUE(runUntil([&] { return servers_->account().heldCount() == 1; }, 4, kStep, 60));
       engine::Application::platform(platform);
+      servers_->account().Release();
     }
-    bool unpacked = false;
+    bool unpackShown = false;
     ASSERT_TRUE(runUntil(
         [&] {
-          unpacked = unpacked || (updater() && updater()->infoString() == Text("base_upack_asset"));
+          unpackShown = unpackShown || (updater() && updater()->infoString() == Text("base_upack_asset"));
           return InGame() || DialogShown();
         },
         30, kStep, 60));
     ASSERT_TRUE(InGame()) << DialogText();
-    EXPECT_EQ(unpacked, platform == engine::RuntimePlatform::Android);
+    // Unpacking copies the packaged bundles into the bundle cache; elsewhere they are read where
+    // they lie. (The step's text may come and go inside one frame, so it is no proof either way.)
+    int local = 0, cached = 0;
+    for (const auto& loader : AssetBundleGroup::GetManager("Bundles")->GetAllBundleLoaders()) {
+      if (!loader->isLocal()) continue;
+      ++local;
+      cached += loader->IsVersionCached();
+    }
+    EXPECT_EQ(local, 2);
+    EXPECT_EQ(cached, platform == engine::RuntimePlatform::Android ? local : 0);
+    if (platform != engine::RuntimePlatform::Android) EXPECT_FALSE(unpackShown);
     EXPECT_EQ(BundleDownloads(), 0) << "the packaged copies are used, not the servers'";
     engine::GameObject::Find("GameScene")->name("OldGame");
   }
@@ -355,23 +466,99 @@ TEST_F(VersionUpdaterTest, EveryDownloadFailureRetriesOnlyItsOwnStep) {
   struct Case {
     std::string missing;
     std::string textKey;
+    std::string error;
+    std::string failCode;  // of the "httpfail" event
   };
-  for (const Case& c : std::vector<Case>{{"Bundles", "base_check_asset_error"},
-                                         {"texts", "base_download_asset_error"},
-                                         {"LuaPlugins", "base_check_script_error"},
-                                         {"demo", "base_download_script_error"}}) {
+  const std::vector<Case> cases = {{"Bundles", "base_check_asset_error", "Download Bundles Manifest Error", "201"},
+                                   {"texts", "base_download_asset_error", "Download Asset Bundles Error", "202"},
+                                   {"LuaPlugins", "base_check_script_error", "Download Lua Manifest Error", "203"},
+                                   {"demo", "base_download_script_error", "Download Lua Bundles Error", "203"}};
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.missing);
     engine::BundleCache::ClearCache();
+    phone.analytics->log().Clear();
     servers_->AddFault(Fault{FaultKind::Missing, 0, c.missing, 1});
     Boot();
     ASSERT_TRUE(RunToGameOrDialog());
     ASSERT_TRUE(DialogShown());
-    EXPECT_EQ(DialogText().substr(0, Text(c.textKey).size()), Text(c.textKey));
+    EXPECT_EQ(DialogText(), Text(c.textKey) + c.error);
+    EXPECT_EQ(Calls("httpfail"), 1);
+    EXPECT_EQ(Calls("httpfail, step, " + c.failCode), 1);
     std::size_t bootRequests = servers_->account().bootRequests().size();
     Press();
     ASSERT_TRUE(RunToGameOrDialog());
     EXPECT_TRUE(InGame());
     EXPECT_EQ(servers_->account().bootRequests().size(), bootRequests) << "the retry does not start the boot again";
+    engine::GameObject::Find("GameScene")->name("OldGame");
+  }
+}
+
+// A copy on the device that cannot be read, and no copy at the server: the step that loads it
+// shows its own dialog (no "httpfail": nothing was downloaded), and its retry loads the server's
+// copy without asking the account server again.
+TEST_F(VersionUpdaterTest, AnUnreadableCopyWithNoServerCopyShowsItsLoadStepsDialog) {
+  namespace fs = std::filesystem;
+  struct Case {
+    std::string bundle, group, textKey, error;
+  };
+  for (const Case& c : std::vector<Case>{{"texts", "Bundles", "base_load_asset_error", "Load Asset Bundles Error"},
+                                         {"demo", "LuaPlugins", "base_load_script_error", "Load Lua Bundles Error"}}) {
+    SCOPED_TRACE(c.bundle);
+    engine::BundleCache::ClearCache();
+    Boot();
+    ASSERT_TRUE(RunToGameOrDialog());
+    ASSERT_TRUE(InGame()) << DialogText();
+    engine::GameObject::Find("GameScene")->name("OldGame");
+    // The cached copy goes bad (its checksum no longer holds).
+    std::string entry = "h" + AssetBundleGroup::GetManager(c.group)->GetBundleLoader(c.bundle)->hash().ToString();
+    int damaged = 0;
+    for (const auto& file : fs::recursive_directory_iterator(engine::BundleCache::folder())) {
+      if (file.path().filename() != entry) continue;
+      std::ofstream(file.path(), std::ios::binary | std::ios::trunc) << "ORBCACHE" << std::string(40, 'x');
+      ++damaged;
+    }
+    ASSERT_EQ(damaged, 1);
+    phone.analytics->log().Clear();
+    servers_->AddFault(Fault{FaultKind::Missing, 0, c.bundle, 1});
+    Boot();
+    ASSERT_TRUE(RunToGameOrDialog());
+    ASSERT_TRUE(DialogShown());
+    EXPECT_EQ(DialogText(), Text(c.textKey) + c.error);
+    EXPECT_EQ(ButtonText(), Text("base_retry"));
+    EXPECT_EQ(Calls("httpfail"), 0);
+    std::size_t bootRequests = servers_->account().bootRequests().size();
+    Press();
+    ASSERT_TRUE(RunToGameOrDialog());
+    EXPECT_TRUE(InGame()) << DialogText();
+    EXPECT_EQ(servers_->account().bootRequests().size(), bootRequests);
+    engine::GameObject::Find("GameScene")->name("OldGame");
+  }
+}
+
+TEST_F(VersionUpdaterTest, AnUnreadablePackagedCopyWithNoServerCopyFailsTheUnpackOnAndroidAndTheLoadElsewhere) {
+  std::filesystem::path packaged = ShipEveryBundle();
+  std::ofstream(packaged / "texts", std::ios::binary | std::ios::trunc) << "not a bundle";
+  struct Case {
+    engine::RuntimePlatform platform;
+    std::string textKey, error;
+  };
+  const Case cases[] = {{engine::RuntimePlatform::Android, "base_upack_asset_error", "Unpack Asset Bundles Error"},
+                        {engine::RuntimePlatform::IPhonePlayer, "base_load_asset_error", "Load Asset Bundles Error"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(engine::Application::PlatformName(c.platform));
+    engine::BundleCache::ClearCache();
+    VersionUpdater::versionInfo.reset();
+    engine::Application::platform(c.platform);
+    servers_->AddFault(Fault{FaultKind::Missing, 0, "texts", 1});
+    int downloads = BundleDownloads();
+    Boot();
+    ASSERT_TRUE(RunToGameOrDialog());
+    ASSERT_TRUE(DialogShown());
+    EXPECT_EQ(DialogText(), Text(c.textKey) + c.error);
+    Press();  // the same step again: the packaged copy is still bad, the server's is back
+    ASSERT_TRUE(RunToGameOrDialog());
+    EXPECT_TRUE(InGame()) << DialogText();
+    EXPECT_EQ(BundleDownloads(), downloads + 2) << "texts twice (refused, then served), data never";
     engine::GameObject::Find("GameScene")->name("OldGame");
   }
 }
@@ -391,6 +578,11 @@ TEST_F(VersionUpdaterTest, SizeTextsAndTheBarFollowTheirRules) {
     EXPECT_EQ(VersionUpdater::fileLengthToStringDetail(s.length), s.detail) << s.length;
     EXPECT_EQ(VersionUpdater::fileLengthToString(s.length), s.brief) << s.length;
   }
+  // While a download runs: the part done in the detailed form, the total in the short one.
+  EXPECT_EQ(VersionUpdater::DownloadDetail(0.5, 5000000), " 2M393K/4M");
+  EXPECT_EQ(VersionUpdater::DownloadDetail(0, 500000), " 0K/488K");
+  EXPECT_EQ(VersionUpdater::DownloadDetail(0.999, 1048576), " 1022K/1M");
+  EXPECT_EQ(VersionUpdater::DownloadDetail(1, 1048576), " 1M0K/1M");
   struct Bar {
     bool show;
     double progress;

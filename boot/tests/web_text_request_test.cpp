@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "boot/tests/boot_test_state.h"
 #include "devserver/http/http_server.h"
 #include "devserver/http/silent_server.h"
 #include "engine/application.h"
@@ -36,6 +37,10 @@ bool WaitReal(const std::function<bool()>& condition) {
 
 class WebTextRequestTest : public engine::testing::WorldTest {
  protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    boot_testing::ResetBootState();
+  }
   void TearDown() override {
     WebTextRequest::timeout = 3;
     WebTextRequest::timeoutAdd = 1;

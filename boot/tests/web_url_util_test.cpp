@@ -7,6 +7,7 @@
 
 #include "boot/constants.h"
 #include "boot/game_build_settings.h"
+#include "boot/tests/boot_test_state.h"
 #include "boot/web_url_util.h"
 #include "engine/application.h"
 #include "engine/error.h"
@@ -20,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using engine::RuntimePlatform;
 
-const std::string kBuiltIn = (fs::path(__FILE__).parent_path() / "../../content/builtin").lexically_normal().string();
+const std::string kBuiltIn = ORB_BUILTIN_DIR;
 
 const char* kUrls = R"({
   "serverURLIOSDev": "http://192.168.0.9:9375/", "serverURLIOSAlpha": "http://198.51.100.1:7000/",
@@ -35,6 +36,10 @@ std::string Settings(const char* mode) {
 
 class Urls : public engine::testing::WorldTest {
  protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    boot_testing::ResetBootState();
+  }
   // A resources folder of this test's own, holding the given Build/ files (null: left out).
   void UseResources(const std::string* settings, const char* urls) {
     std::string root = tempDir() + "/res";

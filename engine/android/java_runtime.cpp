@@ -35,8 +35,6 @@ void JavaRuntime::Install(std::shared_ptr<JavaRuntime> runtime) {
   slot.runtime = std::move(runtime);
 }
 
-JavaClass::JavaClass(std::string className) : name_(std::move(className)), runtime_(JavaRuntime::Current()) {
-  runtime_->FindClass(name_);
-}
+JavaClass::JavaClass(std::string className) : name_(std::move(className)) { JavaRuntime::Current()->FindClass(name_); }
 
 }  // namespace engine::android

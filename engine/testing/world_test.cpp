@@ -21,6 +21,7 @@ void WorldTest::SetUp() {
   ASSERT_NE(made, nullptr);
   tempDir_ = made;
   Application::UseRoot(tempDir_);
+  Application::ClearRequests();
 }
 
 void WorldTest::TearDown() {

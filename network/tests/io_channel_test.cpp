@@ -375,5 +375,146 @@ TEST_F(ChannelTest, PublicationsReachSubscribersAndRoomMessagesReachTheOthers) {
   finish(bob, b);
 }
 
+// A frame body as the server sends it: type, user id, index, payload (big-endian).
+Bytes Body(std::uint8_t type, std::int64_t userId, const Bytes& payload) {
+  Bytes body{type};
+  for (int shift = 56; shift >= 0; shift -= 8) body.push_back(static_cast<std::uint8_t>(userId >> shift));
+  body.insert(body.end(), 4, 0);
+  body.insert(body.end(), payload.begin(), payload.end());
+  return body;
+}
+Bytes Long(std::int64_t value) {
+  Bytes out;
+  for (int shift = 56; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+  return out;
+}
+
+TEST_F(ChannelTest, ThePongGivesHalfItsAgeAsLatencyAndTheUsersErrorCountComesRoundAtThree) {
+  Recorder events;
+  auto channel = open("127.0.0.1", server.port(), events);
+  Recorder pongs;
+  channel->regist(NetEngine::io::OnPong([&](std::int64_t sequence, std::int64_t timestamp) {
+    pongs.add(engine::Format("{0}:{1}", sequence, timestamp));
+  }));
+  const std::int64_t before = NetEngine::BinUtils::UnixTimeNow();
+  channel->start(B("x"));
+  ASSERT_TRUE(WaitFor([&] { return pongs.events().size() == 1; }));
+  // The pong of the channel's own ping: sequence 0, the ping's time, a latency of a loopback trip.
+  const auto ping = server.received(64).at(0);
+  const std::int64_t sentAt = NetEngine::BinUtils::toLongValue(ping.payload, 8);
+  EXPECT_GE(sentAt, before);
+  EXPECT_EQ(pongs.events()[0], engine::Format("0:{0}", sentAt));
+  EXPECT_GE(channel->getLatency(), 0);
+  EXPECT_LT(channel->getLatency(), 1000);
+
+  // A pong whose ping left 4 s ago: half of that.
+  Bytes payload = Long(9);
+  Bytes stamp = Long(NetEngine::BinUtils::UnixTimeNow() - 4000);
+  payload.insert(payload.end(), stamp.begin(), stamp.end());
+  server.PushBody(Body(65, 1001, payload));
+  ASSERT_TRUE(WaitFor([&] { return pongs.events().size() == 2; }));
+  EXPECT_EQ(pongs.events()[1].substr(0, 2), "9:");
+  EXPECT_GE(channel->getLatency(), 2000);
+  EXPECT_LT(channel->getLatency(), 3000);
+  EXPECT_EQ(logged(engine::Format("get pong and set latency to {0}", channel->getLatency())), 1);
+
+  // The user's own error count: every third call says so and starts again; the channel's own
+  // error budget is not touched.
+  std::vector<bool> came;
+  for (int i = 0; i < 4; ++i) came.push_back(channel->addErrorCnt());
+  EXPECT_EQ(came, (std::vector<bool>{false, false, true, false}));
+  EXPECT_EQ(channel->getErrorCnt(), 1);
+  EXPECT_TRUE(channel->isConnect());
+  finish(channel, events);
+}
+
+TEST_F(ChannelTest, APublicationOnATopicUnsubscribedFromFindsNoCallback) {
+  Recorder events;
+  auto channel = open("127.0.0.1", server.port(), events);
+  channel->start(B("x"));
+  ASSERT_TRUE(WaitFor([&] { return !server.received(64).empty(); }));
+  Recorder got;
+  channel->subscribe(B("news"), [&](const Bytes& topic, const Bytes& data) { got.add(S(topic) + ":" + S(data)); });
+  channel->subscribe(B("kept"), [&](const Bytes& topic, const Bytes& data) { got.add(S(topic) + ":" + S(data)); });
+  channel->unSubscribe(B("news"));
+  ASSERT_TRUE(WaitFor([&] { return server.received(34).size() == 1; }));
+  EXPECT_EQ(S(server.received(34)[0].payload), "news");
+  // The server pushes both topics anyway (as one that missed the unsubscribe would).
+  for (const char* topic : {"news", "kept"}) {
+    Bytes payload = Long(1002);
+    payload.push_back(0);
+    payload.push_back(4);
+    payload.insert(payload.end(), topic, topic + 4);
+    Bytes text = B("late");
+    payload.insert(payload.end(), text.begin(), text.end());
+    server.PushBody(Body(33, 1001, payload));
+  }
+  ASSERT_TRUE(WaitFor([&] { return got.count("kept:late") == 1; }));
+  EXPECT_EQ(got.events(), (std::vector<std::string>{"kept:late"}));
+  EXPECT_TRUE(hasLine("Sub Callback for news not found!"));
+  EXPECT_TRUE(channel->isConnect()) << "a publication nobody waits for is no failure";
+  finish(channel, events);
+}
+
+TEST_F(ChannelTest, WithoutABudgetAnUnreachableServerIsTriedAgainAfterEachPauseUntilStopped) {
+  Recorder events;
+  devserver::RefusingPort refusing;
+  auto channel = open("127.0.0.1", refusing.port(), events);
+  std::mutex mutex;
+  std::vector<std::chrono::steady_clock::time_point> attempts;
+  channel->regist(OnOpen([&](bool) {
+    std::lock_guard lock(mutex);
+    attempts.push_back(std::chrono::steady_clock::now());
+  }));
+  channel->start(B("x"));  // the budget stays 0: unlimited
+  ASSERT_TRUE(WaitFor([&] {
+    std::lock_guard lock(mutex);
+    return attempts.size() >= 12;
+  }));
+  EXPECT_EQ(events.count("failed"), 0);
+  EXPECT_EQ(logged("too many errors"), 0);
+  EXPECT_GE(logged("ignore error count."), 12);
+  {
+    std::lock_guard lock(mutex);
+    for (std::size_t i = 1; i < attempts.size(); ++i)
+      EXPECT_GE(attempts[i] - attempts[i - 1], std::chrono::milliseconds(NetEngine::io::ChannelMainWorker::delayPeriod))
+          << "attempt " << i << " came without the pause";
+  }
+  finish(channel, events);
+  EXPECT_EQ(events.events(), (std::vector<std::string>{"failed"}));
+}
+
+TEST_F(ChannelTest, AnOnOpenThatThrowsCountsAnErrorAgainstTheBudget) {
+  struct Case {
+    int budget;
+    bool ends;
+  };
+  for (const Case& c : {Case{2, false}, Case{1, true}}) {
+    SCOPED_TRACE(c.budget);
+    log().Clear();
+    Recorder events;
+    auto channel = open("127.0.0.1", server.port(), events);
+    channel->regist(OnOpen([](bool ok) {
+      if (ok) throw std::runtime_error("the script's onOpen failed");
+    }));
+    channel->setMaxErrCnt(c.budget);
+    channel->start(B("x"));
+    if (c.ends) {
+      // The one error spends the budget: the worker ends (after the logon it had begun).
+      ASSERT_TRUE(WaitFor([&] { return events.count("failed") == 1; }));
+      EXPECT_TRUE(hasLine("too many errors:1, stopped！"));
+      EXPECT_FALSE(channel->isConnect());
+      continue;
+    }
+    std::atomic<bool> answered{false};
+    ASSERT_TRUE(WaitFor([&] { return events.count("logon:1001:ok") == 1; }));
+    EXPECT_TRUE(hasLine("error count increased to 1"));
+    EXPECT_TRUE(hasLine("connected, reset error count."));
+    channel->send(B("echo"), B("hi"), [&](bool done, const std::optional<Bytes>&, int) { answered = done; });
+    EXPECT_TRUE(WaitFor([&] { return answered.load(); }));
+    finish(channel, events);
+  }
+}
+
 }  // namespace
 }  // namespace orbtest

@@ -22,6 +22,13 @@ class TimerTest : public TickedChannelTest {
       events.add(engine::Format("response:{0}:{1}:{2}", done, data ? "data" : "none", idx));
     };
   }
+  // Returns once every frame the channel sent before has reached the server (one connection
+  // keeps the order): an answered echo sent after them.
+  void flush() {
+    std::atomic<bool> answered{false};
+    channel->send(B("echo"), B("flush"), [&](bool done, const std::optional<Bytes>&, int) { answered = done; });
+    ASSERT_TRUE(WaitFor([&] { return answered.load(); }));
+  }
   int copiesOf(int index) {
     int n = 0;
     for (const auto& f : server.received(16)) n += f.msgIdx == index;
@@ -91,6 +98,53 @@ TEST_F(TimerTest, ALaterChannelsTimeoutAppliesToEveryChannel) {
   const int index = channel->send(B("never"), B("?"), record());
   ASSERT_TRUE(WaitFor([&] { return copiesOf(index) == 1; }));
   for (int tick = 1; tick <= 10; ++tick) ASSERT_TRUE(ticks->step());
+  EXPECT_EQ(copiesOf(index), 1);
+  ASSERT_TRUE(ticks->step());
+  EXPECT_TRUE(WaitFor([&] { return copiesOf(index) == 2; }));
+}
+
+TEST_F(TimerTest, ALongerTimeoutWaitsInThePendingListBeforeItsBucket) {
+  const int index = channel->send(B("never"), B("?"), record());
+  ASSERT_TRUE(WaitFor([&] { return copiesOf(index) == 1; }));
+  // Taken out of its bucket and given a timeout of 5: two ticks pending (T = 3), into the
+  // bucket of the third, handled T + 1 ticks later.
+  auto& timer = channel->mainWorker->callbackTimer;
+  timer.clear();
+  timer.add(index, 5);
+  for (int tick = 1; tick <= 6; ++tick) ASSERT_TRUE(ticks->step()) << tick;
+  flush();
+  EXPECT_EQ(copiesOf(index), 1);
+  ASSERT_TRUE(ticks->step());
+  EXPECT_TRUE(WaitFor([&] { return copiesOf(index) == 2; })) << "resent on the seventh tick";
+  // A timeout of at most T goes to the current bucket at once.
+  timer.clear();
+  timer.add(index, 3);
+  for (int tick = 1; tick <= 3; ++tick) ASSERT_TRUE(ticks->step());
+  flush();
+  EXPECT_EQ(copiesOf(index), 2);
+  ASSERT_TRUE(ticks->step());
+  EXPECT_TRUE(WaitFor([&] { return copiesOf(index) == 3; }));
+}
+
+TEST_F(TimerTest, APausedTimerClosesNoBucketUntilResumed) {
+  const int index = channel->send(B("never"), B("?"), record());
+  auto& timer = channel->mainWorker->callbackTimer;
+  timer.pauseWorker();
+  std::atomic<bool> stepped{false};
+  std::thread tick([&] { stepped = ticks->step(); });  // the first tick, after which it pauses
+  const bool paused = WaitFor([&] { return hasLine("Need pause and waiting..."); });
+  const bool tickedWhilePaused = WaitFor([&] { return stepped.load(); }, std::chrono::milliseconds(300));
+  const int ticksWhilePaused = ticks->ticks();
+  timer.resumeWorker();
+  tick.join();
+  ASSERT_TRUE(paused);
+  EXPECT_FALSE(tickedWhilePaused);
+  EXPECT_EQ(ticksWhilePaused, 1);
+  EXPECT_TRUE(stepped);
+  EXPECT_TRUE(hasLine("Get lock and continue to work."));
+  // Nothing was lost or gained: the first resend still comes on the fourth tick.
+  for (int t = 2; t <= 3; ++t) ASSERT_TRUE(ticks->step());
+  flush();
   EXPECT_EQ(copiesOf(index), 1);
   ASSERT_TRUE(ticks->step());
   EXPECT_TRUE(WaitFor([&] { return copiesOf(index) == 2; }));

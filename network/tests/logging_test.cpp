@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -44,7 +45,22 @@ TEST_F(Logging, ThreadsAskingForOneTypeGetOneLogger) {
   EXPECT_EQ(&LoggerOf<Alpha>(), got[0].get()) << "a class's static logger is the cached one";
 }
 
+// The switch cannot be undone and silences every class that logs first after it, so it is
+// thrown in a process of its own (a child that runs only this test), not in the one that runs
+// the other tests.
+void SilenceAndCheck(engine::CaptureSink& log);
+
 TEST_F(Logging, SetLoggerEmptySilencesOnlyLoggersHandedOutAfterIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        SilenceAndCheck(log());
+        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+void SilenceAndCheck(engine::CaptureSink& log) {
   const auto before = LogUtils::getLogger(std::type_index(typeid(Alpha)));
   const auto named = LogUtils::getLogger("net");
   LogUtils::setLoggerEmpty();
@@ -57,11 +73,12 @@ TEST_F(Logging, SetLoggerEmptySilencesOnlyLoggersHandedOutAfterIt) {
   EXPECT_EQ(LogUtils::getLogger("net"), named) << "named loggers are not touched";
   EXPECT_TRUE(std::dynamic_pointer_cast<SimpleLoggerImpl>(LogUtils::getLogger("fresh")));
 
-  log().Clear();
+  log.Clear();
   again->error("silent");
   before->error("still writes");
   named->warn("named writes");
-  EXPECT_EQ(log().entries(), (std::vector<Entry>{{LogLevel::Error, "still writes"}, {LogLevel::Warning, "named writes"}}));
+  EXPECT_EQ(log.entries(),
+            (std::vector<Entry>{{LogLevel::Error, "still writes"}, {LogLevel::Warning, "named writes"}}));
 }
 
 TEST_F(Logging, EachLevelWritesToTheMatchingEngineLevel) {
