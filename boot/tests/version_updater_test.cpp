@@ -456,7 +456,9 @@ TEST_F(VersionUpdaterTest, PackagedBundlesAreUnpackedOnlyOnAndroid) {
     }
     EXPECT_EQ(local, 2);
     EXPECT_EQ(cached, platform == engine::RuntimePlatform::Android ? local : 0);
-    if (platform != engine::RuntimePlatform::Android) EXPECT_FALSE(unpackShown);
+    if (platform != engine::RuntimePlatform::Android) {
+      EXPECT_FALSE(unpackShown);
+    }
     EXPECT_EQ(BundleDownloads(), 0) << "the packaged copies are used, not the servers'";
     engine::GameObject::Find("GameScene")->name("OldGame");
   }
