@@ -187,8 +187,8 @@ TEST_F(Purchases, AReceiptOfAnyBytesIsKeptAcrossARestartAndReachesLuaAsItCame) {
   // Not UTF-8: lone continuation and lead bytes, an overlong form, a NUL, 0xFF.
   const std::string receipt("R\xff\xfe\x00\xc3(\x80\xc0\xaf end", 13);
   const std::string text = receipt + "/ABCDEFG/1";
-  phone.store->answer("gem", {FakeStore::Answer::Succeed, receipt});
-  Buy("gem");
+  IAPManagerAndroid::INSTANCE()->AlipaySucceed(receipt);  // the payment module's message
+  advance(0.2);
   EXPECT_EQ(delivered, Receipts{text});
   ASSERT_EQ(StoredReceipts::All(), Receipts{text});
 

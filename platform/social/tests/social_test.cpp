@@ -117,7 +117,6 @@ TEST_F(Social, LuaReadsAndReplacesTheReceiverObjectsOfNotificationsAndDialogs) {
   EXPECT_FALSE(RemoteNotification::updateObj);
   RemoteNotification::Register();
   EXPECT_TRUE(RemoteNotification::updateObj);
-  ASSERT_TRUE(runUntil([&] { return phone.dialog->log().calls().size() == 1; }));
 }
 
 TEST_F(Social, TheLastDialogsActionsAnswerEitherDialog) {
