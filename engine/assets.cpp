@@ -325,7 +325,10 @@ ObjectTemplate::ObjectTemplate(std::string name, nlohmann::json data) : data_(st
 std::shared_ptr<ObjectTemplate> ObjectTemplate::Parse(std::string name, std::string_view text) {
   // Each object level takes two JSON levels (the object, its "children"); components and their
   // values take a few more. Refused before anything is built.
-  if (JsonDepth(text, kMaxJsonDepth) > kMaxJsonDepth) FailTooDeep(name);
+  if (JsonDepth(text, kMaxJsonDepth) > kMaxJsonDepth)
+    throw HostError(Format("bad object template '{0}': it nests more than {1} levels of JSON (objects nest at most {2} "
+                           "deep, children within children); flatten the tree",
+                           name, kMaxJsonDepth, kMaxDepth));
   nlohmann::json data = nlohmann::json::parse(text, nullptr, false);
   if (data.is_discarded()) throw HostError("bad object template '" + name + "': not valid JSON");
   return std::make_shared<ObjectTemplate>(std::move(name), std::move(data));

@@ -110,16 +110,24 @@ std::string Nested(std::size_t depth) {
 
 TEST_F(Templates, ATemplateNestedTooDeepFailsNamingItWithoutExhaustingTheStack) {
   const std::string tooDeep = "bad object template 'UI/deep': its objects nest more than 256 deep";
+  const std::string tooDeepText = "bad object template 'UI/deep': it nests more than 576 levels of JSON (objects nest at "
+                                  "most 256 deep";
   // As a built-in resource file, the way content brings it.
   std::string root = tempDir() + "/res";
   std::filesystem::create_directories(root + "/UI");
   std::ofstream(root + "/UI/deep.prefab.json") << Nested(20000);
   engine::Resources::SetRoot(root);
   EXPECT_EQ(engine::Resources::Load<engine::ObjectTemplate>("UI/deep"), nullptr);
-  EXPECT_TRUE(log().Contains("cannot load resource 'UI/deep': " + tooDeep));
+  EXPECT_TRUE(log().Contains("cannot load resource 'UI/deep': " + tooDeepText));
   // Deeper still, and as parsed data handed over whole (checked without recursion too).
   for (std::size_t depth : {257u, 100000u}) {
-    EXPECT_THROW(engine::ObjectTemplate::Parse("UI/deep", Nested(depth)), engine::HostError) << depth;
+    try {
+      engine::ObjectTemplate::Parse("UI/deep", Nested(depth));
+      ADD_FAILURE() << depth;
+    } catch (const engine::HostError& e) {
+      // 257 objects fit the JSON bound and fail on their depth; 100 000 fail before parsing.
+      EXPECT_NE(std::string(e.what()).find(depth == 257 ? tooDeep : tooDeepText), std::string::npos) << e.what();
+    }
     auto data = nlohmann::json::parse(Nested(depth));
     try {
       engine::ObjectTemplate("UI/deep", std::move(data));
