@@ -1,7 +1,7 @@
 #include "resources/native_cache_util.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
