@@ -127,6 +127,8 @@ TEST_F(Purchases, RestoreDeliversWhatIsStoredAndNothingElse) {
       {"", {}},
       {"OLD/ABCDEFG/2", {"OLD/ABCDEFG/2"}},  // one receipt, as an earlier version kept it
       {R"(["A/ABCDEFG/1","B/ABCDEFG/2"])", {"A/ABCDEFG/1", "B/ABCDEFG/2"}},
+      {"OLD\xff\xfe/ABCDEFG/2", {"OLD\xff\xfe/ABCDEFG/2"}},  // one receipt of any bytes, as kept before lists
+      {R"(["A",{"base64":"/w=="}])", {"A", "\xff"}},
   };
   for (const auto& c : cases) {
     engine::PlayerPrefs::DeleteKey("Previous_Receipt");
