@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "engine/atomic_file.h"
 #include "engine/debug.h"
 #include "engine/error.h"
 #include "engine/world.h"
@@ -40,6 +42,15 @@ void MakeFolder(const std::string& path) {
   if (ec) throw HostError("cannot create folder '" + path + "': " + ec.message());
 }
 
+// The persistent data folder holds the preferences (unsettled store receipts among them) and the
+// secure store's files: owner-only, also when an earlier version made it open to others.
+void MakePersistentFolder(const std::string& path) {
+  MakePrivateFolders(path);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)
+    ::chmod(path.c_str(), 0700);
+}
+
 }  // namespace
 
 const std::string& Application::persistentDataPath() {
@@ -48,7 +59,7 @@ const std::string& Application::persistentDataPath() {
 }
 void Application::persistentDataPath(const std::string& path) {
   EnsurePaths();
-  MakeFolder(path);
+  MakePersistentFolder(path);
   S().persistent = path;
 }
 const std::string& Application::dataPath() {
@@ -83,7 +94,7 @@ void Application::UseRoot(const std::string& root) {
   S().data = root + "/data";
   S().packaged = root + "/packaged";
   S().temporary = root + "/tmp";
-  MakeFolder(S().persistent);
+  MakePersistentFolder(S().persistent);
   MakeFolder(S().temporary);
 }
 

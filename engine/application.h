@@ -13,7 +13,8 @@ enum class RuntimePlatform { Android, IPhonePlayer, LinuxPlayer };
 
 class Application {
  public:
-  // Paths. Setting the persistent data path creates the folder.
+  // Paths. Setting the persistent data path creates the folder, owner-only (0700; one an earlier
+  // version left open to others is closed).
   static const std::string& persistentDataPath();
   static void persistentDataPath(const std::string& path);
   static const std::string& dataPath();

@@ -1,10 +1,13 @@
 #include "engine/assets.h"
 
+#include <algorithm>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/debug.h"
 #include "engine/error.h"
+#include "engine/format.h"
 #include "engine/game_object.h"
 #include "engine/registry.h"
 #include "engine/vector_json.h"
@@ -17,35 +20,106 @@ void Check(bool ok, const std::string& templateName, const std::string& what) {
   if (!ok) throw HostError("bad object template '" + templateName + "': " + what);
 }
 
-void Validate(const nlohmann::json& node, const std::string& name, const std::string& at) {
-  Check(node.is_object(), name, at + " is not an object");
-  if (node.contains("name")) Check(node["name"].is_string(), name, at + ".name is not a string");
-  if (node.contains("active")) Check(node["active"].is_boolean(), name, at + ".active is not true or false");
-  if (node.contains("layer")) Check(node["layer"].is_number_integer(), name, at + ".layer is not an integer");
+// Checks one object of the tree (not its children); `at` gives its path for the message.
+void ValidateNode(const nlohmann::json& node, const std::string& name, const std::function<std::string()>& at) {
+  if (!node.is_object()) Check(false, name, at() + " is not an object");
+  if (node.contains("name")) Check(node["name"].is_string(), name, at() + ".name is not a string");
+  if (node.contains("active")) Check(node["active"].is_boolean(), name, at() + ".active is not true or false");
+  if (node.contains("layer")) Check(node["layer"].is_number_integer(), name, at() + ".layer is not an integer");
   if (node.contains("transform")) {
     const auto& t = node["transform"];
-    Check(t.is_object(), name, at + ".transform is not an object");
+    Check(t.is_object(), name, at() + ".transform is not an object");
     for (const char* key : {"position", "rotation", "scale"})
       if (t.contains(key)) {
         const auto& v = t[key];
-        Check(v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number(), name,
-              at + ".transform." + key + " is not an array of three numbers");
+        if (!(v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number()))
+          Check(false, name, at() + ".transform." + key + " is not an array of three numbers");
       }
   }
   if (node.contains("components")) {
     const auto& comps = node["components"];
-    Check(comps.is_array(), name, at + ".components is not an array");
-    for (std::size_t i = 0; i < comps.size(); ++i) {
-      std::string here = at + ".components[" + std::to_string(i) + "]";
-      Check(comps[i].is_object() && comps[i].contains("type") && comps[i]["type"].is_string(), name,
-            here + " has no \"type\" text");
+    Check(comps.is_array(), name, at() + ".components is not an array");
+    for (std::size_t i = 0; i < comps.size(); ++i)
+      if (!(comps[i].is_object() && comps[i].contains("type") && comps[i]["type"].is_string()))
+        Check(false, name, at() + ".components[" + std::to_string(i) + "] has no \"type\" text");
+  }
+  if (node.contains("children")) Check(node["children"].is_array(), name, at() + ".children is not an array");
+}
+
+[[noreturn]] void FailTooDeep(const std::string& name) {
+  throw HostError(Format("bad object template '{0}': its objects nest more than {1} deep (children within children); "
+                         "flatten the tree",
+                         name, ObjectTemplate::kMaxDepth));
+}
+
+// Checks the whole tree in document order without recursion, so hostile nesting costs no stack:
+// an explicit stack of objects still to check, each with its depth and its place among its
+// parent's children (the path in a message is rebuilt from those only when one fails).
+void Validate(const nlohmann::json& root, const std::string& name) {
+  struct Pending {
+    const nlohmann::json* node;
+    std::size_t depth;
+    std::size_t parent;  // index into `visited`, or npos for the root
+    std::size_t index;   // among the parent's children
+  };
+  struct Visited {
+    std::size_t parent, index;
+  };
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::vector<Visited> visited;
+  std::vector<Pending> stack{{&root, 1, kNone, 0}};
+  while (!stack.empty()) {
+    Pending item = stack.back();
+    stack.pop_back();
+    if (item.depth > ObjectTemplate::kMaxDepth) FailTooDeep(name);
+    visited.push_back({item.parent, item.index});
+    const std::size_t self = visited.size() - 1;
+    ValidateNode(*item.node, name, [&] {
+      std::vector<std::size_t> indices;
+      for (std::size_t v = self; visited[v].parent != kNone; v = visited[v].parent) indices.push_back(visited[v].index);
+      std::string path = "root";
+      for (auto it = indices.rbegin(); it != indices.rend(); ++it) path += ".children[" + std::to_string(*it) + "]";
+      return path;
+    });
+    if (auto kids = item.node->find("children"); kids != item.node->end())
+      for (std::size_t i = kids->size(); i-- > 0;) stack.push_back({&(*kids)[i], item.depth + 1, self, i});
+  }
+}
+
+// The deepest nesting of arrays and objects in JSON text, counted without parsing it (strings
+// skipped), stopping once past `limit`.
+std::size_t JsonDepth(std::string_view text, std::size_t limit) {
+  std::size_t depth = 0, deepest = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '{' || c == '[') {
+      deepest = std::max(deepest, ++depth);
+      if (deepest > limit) return deepest;
+    } else if ((c == '}' || c == ']') && depth > 0) {
+      --depth;
     }
   }
-  if (node.contains("children")) {
-    const auto& kids = node["children"];
-    Check(kids.is_array(), name, at + ".children is not an array");
-    for (std::size_t i = 0; i < kids.size(); ++i) Validate(kids[i], name, at + ".children[" + std::to_string(i) + "]");
+  return deepest;
+}
+
+// Depth of a live object tree, without recursion, stopping once past `limit`.
+std::size_t TreeDepth(const GameObject& root, std::size_t limit) {
+  std::vector<std::pair<const Transform*, std::size_t>> stack{{root.transform(), 1}};
+  std::size_t deepest = 0;
+  while (!stack.empty()) {
+    auto [t, depth] = stack.back();
+    stack.pop_back();
+    deepest = std::max(deepest, depth);
+    if (deepest > limit) return deepest;
+    for (const Transform* child : t->children()) stack.push_back({child, depth + 1});
   }
+  return deepest;
 }
 
 // A linked property waiting for the whole tree: its component and the stored reference.
@@ -244,11 +318,17 @@ nlohmann::json TemplateData(const GameObject& go, ReferenceWriter& writer) {
 TextAsset::TextAsset(std::string name, std::string bytes) : bytes_(std::move(bytes)) { this->name(std::move(name)); }
 
 ObjectTemplate::ObjectTemplate(std::string name, nlohmann::json data) : data_(std::move(data)) {
-  Validate(data_, name, "root");
+  Validate(data_, name);
   this->name(std::move(name));
 }
 
 std::shared_ptr<ObjectTemplate> ObjectTemplate::Parse(std::string name, std::string_view text) {
+  // Each object level takes two JSON levels (the object, its "children"); components and their
+  // values take a few more. Refused before anything is built.
+  if (JsonDepth(text, kMaxJsonDepth) > kMaxJsonDepth)
+    throw HostError(Format("bad object template '{0}': it nests more than {1} levels of JSON (objects nest at most {2} "
+                           "deep, children within children); flatten the tree",
+                           name, kMaxJsonDepth, kMaxDepth));
   nlohmann::json data = nlohmann::json::parse(text, nullptr, false);
   if (data.is_discarded()) throw HostError("bad object template '" + name + "': not valid JSON");
   return std::make_shared<ObjectTemplate>(std::move(name), std::move(data));
@@ -297,6 +377,10 @@ GameObject* Instantiate(const ObjectTemplate& original, Transform* parent) {
 }
 
 GameObject* Instantiate(const GameObject& original, Transform* parent) {
+  // The copy goes through template data, so it has a template's bound (and copying recurses).
+  if (TreeDepth(original, ObjectTemplate::kMaxDepth) > ObjectTemplate::kMaxDepth)
+    throw HostError(Format("cannot copy '{0}': its objects nest more than {1} deep (children within children)",
+                           original.name(), ObjectTemplate::kMaxDepth));
   CloneWriter writer;
   nlohmann::json data = TemplateData(original, writer);
   data["name"] = original.name() + "(Clone)";

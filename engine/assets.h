@@ -41,8 +41,14 @@ class TextAsset final : public Asset {
 //    "components": [{"type": "SomeComponent", "someField": 3, "someReference": "child/grandchild"}],
 //    "children": [ ...templates... ]}
 // References (linked properties, registry.h) are paths from the template's root.
+// Objects nest at most kMaxDepth deep (the root is at depth 1); a deeper template fails to
+// parse with a HostError naming it, checked without recursion before anything is built.
 class ObjectTemplate final : public Asset {
  public:
+  static constexpr std::size_t kMaxDepth = 256;
+  // The JSON nesting Parse accepts: two levels per object level, and room for component values.
+  static constexpr std::size_t kMaxJsonDepth = 2 * kMaxDepth + 64;
+
   // Fails with a HostError naming the template and the bad member when `data` is malformed.
   ObjectTemplate(std::string name, nlohmann::json data);
   std::string_view typeName() const override { return "GameObject"; }

@@ -8,6 +8,9 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include "engine/error.h"
 
@@ -63,6 +66,26 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, unsign
     throw HostError("cannot move " + temp + " to " + path + ": " + std::strerror(err));
   }
   SyncFolder(parent.empty() ? "." : parent.string());
+}
+
+void MakePrivateFolders(const std::string& path) {
+  std::error_code ec;
+  fs::path target = fs::path(path).lexically_normal();
+  std::vector<fs::path> missing;  // deepest first
+  for (fs::path p = target; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
+    missing.push_back(p);
+    if (p == p.parent_path()) break;
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (it->filename().empty()) continue;  // a trailing '/'
+    if (::mkdir(it->c_str(), 0700) == 0) {
+      ::chmod(it->c_str(), 0700);  // whatever the umask took off
+    } else if (errno != EEXIST) {
+      throw HostError("cannot create folder '" + it->string() + "': " + std::strerror(errno));
+    }
+  }
+  if (!fs::is_directory(target, ec))
+    throw HostError("cannot create folder '" + path + "': " + (ec ? ec.message() : "a file of that name is in the way"));
 }
 
 void SyncFolder(const std::string& folder) {

@@ -15,6 +15,10 @@ bool IsTempFileName(std::string_view fileName);
 // Writes `bytes` to `path` (creating its folder) with permissions `mode`; fails with a
 // HostError saying what could not be written, and then leaves `path` as it was.
 void WriteFileAtomically(const std::string& path, std::string_view bytes, unsigned mode = 0644);
+// Makes `path` and any missing folders above it, each new one owner-only (0700), so files kept
+// there are not readable by other local users whatever the umask; fails with a HostError naming
+// the folder. Folders that exist keep their permissions.
+void MakePrivateFolders(const std::string& path);
 // Makes a rename inside `folder` durable (best effort).
 void SyncFolder(const std::string& folder);
 

@@ -121,7 +121,8 @@ void DontDestroyOnLoad(GameObject* obj);
 // Clones a live object (registered components and their properties, children; references into
 // the original point into the clone) or builds a template; the clone is active when the
 // original is, under `parent` when given. A reference that does not resolve fails with a
-// HostError naming the path, and nothing of the copy is left.
+// HostError naming the path, and nothing of the copy is left; so does a live object nested
+// deeper than ObjectTemplate::kMaxDepth.
 GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
 GameObject* Instantiate(const ObjectTemplate& original, Transform* parent = nullptr);
 

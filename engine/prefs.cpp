@@ -1,6 +1,8 @@
 #include "engine/prefs.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -11,6 +13,7 @@
 #include <thread>
 
 #include "engine/application.h"
+#include "engine/atomic_file.h"
 #include "engine/debug.h"
 #include "engine/error.h"
 
@@ -154,7 +157,23 @@ struct Store {
     removeAll.Prepare(db, "DELETE FROM prefs");
   }
 
+  // The store holds unsettled receipts and ids: its file is owner-only (0600) before SQLite opens
+  // it, and SQLite gives its log and shared-memory files the same mode. A file an earlier version
+  // made open to others is closed too.
+  void MakeFilesPrivate() {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return;  // SQLite's own open says why
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0) ::fchmod(fd, 0600);
+    ::close(fd);
+    for (const char* suffix : {"-wal", "-shm"}) {
+      std::string side = path + suffix;
+      if (::stat(side.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) ::chmod(side.c_str(), 0600);
+    }
+  }
+
   void OpenWritable() {
+    MakeFilesPrivate();
     OpenConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     // WAL: a commit is one append to the log, so a crash mid-write leaves the last commit whole.
     Exec("PRAGMA journal_mode=WAL", "cannot switch to write-ahead logging");
@@ -211,8 +230,11 @@ struct Store {
   void OpenLocked(const std::string& folder) {
     CloseLocked();
     readOnly = false;
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    try {
+      MakePrivateFolders(folder);
+    } catch (const HostError&) {
+      // A folder that cannot be made is found out below, as one that cannot be written.
+    }
     path = (std::filesystem::path(folder) / kFileName).string();
     if (::access(folder.c_str(), W_OK) != 0) {
       Debug::LogWarning("preferences folder '" + folder + "' cannot be written: settings are read but not kept");

@@ -2,8 +2,9 @@
 // SQLite file ("prefs.sqlite3") in the persistent data folder. Every Set is committed when it
 // returns, so a value set before the process crashes is there after it, never torn; Save also
 // flushes the store to disk, so it survives the machine going down. Reading a key as another
-// kind than it was set as gives the default, as does a missing key. Keys and values are any
-// UTF-8 text; a key and its value take at most kMaxBytes together. A failing write (disk full,
+// kind than it was set as gives the default, as does a missing key. A string comes back with
+// exactly the bytes it was set with (UTF-8 or not); a key and its value take at most kMaxBytes
+// together. The file and the folder it makes are owner-only (0600, 0700). A failing write (disk full,
 // too big) fails with a HostError naming the store and the key. Opening a damaged store moves the
 // file aside (kept as "prefs.sqlite3.damaged-<time>"), logs an error and starts empty; in a folder
 // that cannot be written the store opens read-only (reads work, writes fail naming the key);

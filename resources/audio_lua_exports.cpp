@@ -55,7 +55,8 @@ void ExportAudioClasses(lua::Exports& exports) {
       .Field<&ClipManager::loadFailed>("loadFailed")
       .Static<&ClipManager::Get>("Get")
       .Static<&ClipManager::LoadAll>("LoadAll")
-      .Static<&ClipManager::LoadFromBundle>("LoadFromBundle");
+      .Static<&ClipManager::LoadFromBundle>("LoadFromBundle")
+      .Method<&ClipManager::StartLoad>("StartLoad");
 
   exports.Class<AudioManager>("AudioManager")
       .StaticProperty<static_cast<bool (*)()>(&AudioManager::musicEnable),

@@ -45,9 +45,10 @@ void ClipManager::Call(const Action& action) {
 }
 
 void ClipManager::LoadAll(Action loadEnd, Action loadFailed) {
-  ClipManager* loader = CreateLoader(std::move(loadEnd), std::move(loadFailed));
-  loader->StartCoroutine(loader->LoadRoutine());
+  CreateLoader(std::move(loadEnd), std::move(loadFailed))->StartLoad();
 }
+
+void ClipManager::StartLoad() { StartCoroutine(LoadRoutine()); }
 
 void ClipManager::LoadFromBundle(const std::string& bundleName, Action loadEnd, Action loadFailed) {
   ClipManager* loader = CreateLoader(std::move(loadEnd), std::move(loadFailed));

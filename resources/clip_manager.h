@@ -32,6 +32,8 @@ class ClipManager : public engine::MonoBehaviour {
   // and calls loadEnd. A bundle the group does not have, or has not loaded (or no "Bundles"
   // group at all), calls loadFailed. The "ClipLoader" object stays.
   static void LoadFromBundle(const std::string& bundleName, Action loadEnd, Action loadFailed);
+  // Starts this loader's load of "Sounds" (LoadRoutine) with its two actions, as LoadAll does.
+  void StartLoad();
 
  private:
   static ClipManager* CreateLoader(Action loadEnd, Action loadFailed);

@@ -1,5 +1,6 @@
 #include "resources/native_cache_util.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -54,7 +55,18 @@ std::string Read(const std::string& relative) {
 
 void Write(const std::string& relative, const std::string& value) {
   MakeFolder(TextFolder());
-  engine::WriteFileAtomically(Confined(relative).string(), value);
+  fs::path file = Confined(relative);
+  std::error_code ec;
+  if (!fs::is_directory(file.parent_path(), ec)) {
+    std::string folder = relative.substr(0, relative.rfind('/'));
+    throw engine::HostError(engine::Format(
+        "cannot write the cache file '{0}': its folder '{1}' does not exist in the text cache (make it first with "
+        "NativeCacheUtil.TouchDirectory(NativeCacheUtil.CACHE_ROOT .. 'Text/{1}'))",
+        relative, folder));
+  }
+  if (fs::is_directory(file, ec))
+    throw engine::HostError(engine::Format("cannot write the cache file '{0}': it is a folder", relative));
+  engine::WriteFileAtomically(file.string(), value);
 }
 
 std::string ChatFile(const std::string& playerID, const std::string& friendID) {
@@ -75,17 +87,34 @@ void NativeCacheUtil::CheckPlainName(std::string_view name, std::string_view wha
         std::string(name.substr(0, name.find('\0'))), what));
 }
 
+void NativeCacheUtil::CheckRelativePath(std::string_view path, std::string_view what) {
+  bool ok = !path.empty() && path.size() <= kMaxPathBytes;
+  for (std::size_t from = 0; ok;) {
+    std::size_t end = path.find('/', from);
+    std::string_view part = path.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from);
+    ok = !part.empty() && part != "." && part != ".." &&
+         part.find_first_of(std::string_view("\\\0", 2)) == std::string_view::npos;
+    if (end == std::string_view::npos) break;
+    from = end + 1;
+  }
+  if (!ok)
+    throw engine::HostError(engine::Format(
+        "cannot use '{0}' as a {1} in the text cache: it must be plain names joined by '/' (such as 'player/friend'), "
+        "with no leading '/', no '.', '..' or empty part, no '\\' or NUL, at most {2} bytes",
+        std::string(path.substr(0, std::min<std::size_t>(path.find('\0'), 200))), what, kMaxPathBytes));
+}
+
 std::string NativeCacheUtil::CACHE_ROOT() { return engine::Application::persistentDataPath() + "/Cache/"; }
 
 std::string NativeCacheUtil::ReadText(const std::optional<std::string>& fileName) {
   if (!fileName || fileName->empty()) return "";
-  CheckPlainName(*fileName, "file name");
+  CheckRelativePath(*fileName, "file name");
   return Read(*fileName);
 }
 
 void NativeCacheUtil::WriteText(const std::optional<std::string>& fileName, const std::optional<std::string>& value) {
   if (!fileName || !value || fileName->empty()) return;
-  CheckPlainName(*fileName, "file name");
+  CheckRelativePath(*fileName, "file name");
   Write(*fileName, *value);
 }
 

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
 void ExportBundleClasses(lua::Exports& exports);  // bundles/lua_exports.cpp
 
 namespace bundles_test {
@@ -192,15 +194,52 @@ TEST_F(ManifestCheckTest, LuaReadsThePublicKeyButCannotChangeIt) {
   EXPECT_EQ(AssetBundleGroup::manifestPublicKey(), keys.publicKeyHex);
 }
 
-TEST_F(ManifestCheckTest, ADamagedSequenceFileCountsAsEmptyAndIsRewritten) {
+TEST_F(ManifestCheckTest, ADamagedSequenceFileWithNoGoodCopyIsReportedAndStartsAgain) {
   std::filesystem::create_directories(engine::Application::persistentDataPath());
   std::ofstream(ManifestSequences::path()) << "{\"Bundles\": 7, \"LuaPl";
   EXPECT_EQ(ManifestSequences::Highest("Bundles"), std::nullopt);
-  EXPECT_TRUE(log().Contains("is damaged"));
+  EXPECT_TRUE(log().Contains("ManifestSequences.json is damaged (it is not JSON)"));
+  EXPECT_TRUE(log().Contains("there is no good previous copy (none was kept), so the manifest sequences start again"));
+  EXPECT_TRUE(std::filesystem::exists(ManifestSequences::path() + ".damaged"));
   ASSERT_TRUE(Load(Signed("v2", 2), 1)->success);
   EXPECT_EQ(ManifestSequences::Highest("Bundles"), 2u);
   for (const auto& f : std::filesystem::directory_iterator(engine::Application::persistentDataPath()))
     EXPECT_FALSE(engine::IsTempFileName(f.path().filename().string())) << f.path();
+}
+
+TEST_F(ManifestCheckTest, ADamagedSequenceFileIsReportedAndTheLastGoodCopyStillRefusesAReplay) {
+  ASSERT_TRUE(Load(Signed("v5", 5), 1)->success);
+  ASSERT_TRUE(Load(Signed("v6", 6), 2)->success);
+  struct stat st {};
+  ASSERT_EQ(::stat(ManifestSequences::path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  const char* garbage[] = {"\x00\x01garbage", "", "[5, 6]", R"({"Bundles": -6})", R"({"Bundles": "6"})", "{\"Bundles\": 6"};
+  for (const char* text : garbage) {
+    std::ofstream(ManifestSequences::path(), std::ios::trunc) << text;
+    log().Clear();
+    EXPECT_EQ(ManifestSequences::Highest("Bundles"), 5u) << text;  // the copy from before 6 was accepted
+    EXPECT_TRUE(log().Contains("ManifestSequences.json is damaged (")) << text;
+    EXPECT_TRUE(log().Contains("the manifest sequences are recovered from the previous copy")) << text;
+    EXPECT_EQ(engine::ReadFileBytes(ManifestSequences::path() + ".damaged"), text);
+  }
+  // Recovered, the file is good again: a replay is refused after a restart, nothing more is reported.
+  log().Clear();
+  auto replay = Load(Signed("v4", 4), 3, "Bundles", /*fresh=*/true);
+  EXPECT_FALSE(replay->success);
+  EXPECT_TRUE(log().Contains("its sequence 4 is older than the 5 this client has already accepted"));
+  EXPECT_FALSE(log().Contains("is damaged"));
+  ASSERT_TRUE(Load(Signed("v7", 7), 4)->success);
+  EXPECT_EQ(ManifestSequences::Highest("Bundles"), 7u);
+
+  // A file an earlier version wrote (no previous copy yet) still reads, and one that went missing
+  // comes back from the previous copy.
+  std::filesystem::remove(ManifestSequences::previousPath());
+  std::ofstream(ManifestSequences::path(), std::ios::trunc) << "{\"Bundles\": 9, \"LuaPlugins\": 3}";
+  EXPECT_EQ(ManifestSequences::Highest("LuaPlugins"), 3u);
+  ManifestSequences::Record("Bundles", 10);
+  std::filesystem::remove(ManifestSequences::path());
+  EXPECT_EQ(ManifestSequences::Highest("Bundles"), 9u);
+  EXPECT_TRUE(log().Contains("ManifestSequences.json is missing"));
 }
 
 }  // namespace

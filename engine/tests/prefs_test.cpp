@@ -79,11 +79,14 @@ TEST_F(Prefs, DeleteKeyAndDeleteAllRemoveWhatTheyName) {
 }
 
 TEST_F(Prefs, ValuesOutliveClosingAndReopening) {
+  const std::string bytes("\xff\xfe\x00\xc3(\x80", 6);  // not UTF-8, with a NUL
   PlayerPrefs::SetString("Language", "2");
+  PlayerPrefs::SetString("bytes", bytes);
   PlayerPrefs::Save();
   PlayerPrefs::Close();
   PlayerPrefs::Open(folder);
   EXPECT_EQ(PlayerPrefs::GetString("Language"), "2");
+  EXPECT_EQ(PlayerPrefs::GetString("bytes"), bytes);
 }
 
 TEST_F(Prefs, AValueSetBeforeTheProcessIsKilledIsThereAfterwards) {
@@ -124,6 +127,40 @@ TEST_F(Prefs, WithoutOpenTheStoreLivesInThePersistentDataFolder) {
   PlayerPrefs::SetInt("musicEnable", 1);
   EXPECT_EQ(PlayerPrefs::path(), engine::Application::persistentDataPath() + "/prefs.sqlite3");
   EXPECT_TRUE(std::filesystem::exists(PlayerPrefs::path()));
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+TEST_F(Prefs, TheDataFolderAndTheStoresFilesAreOwnerOnlyAlsoWhenAnOlderVersionLeftThemOpen) {
+  PlayerPrefs::Close();
+  mode_t old = ::umask(022);
+  engine::Application::UseRoot(tempDir() + "/fresh/root");
+  const std::string data = engine::Application::persistentDataPath();
+  PlayerPrefs::SetString("Previous_Receipt", "R/ABCDEFG/1");
+  const std::string file = PlayerPrefs::path();
+  for (const auto& [path, mode] : std::vector<std::pair<std::string, mode_t>>{
+           {tempDir() + "/fresh", 0700}, {data, 0700}, {file, 0600}, {file + "-wal", 0600}, {file + "-shm", 0600}})
+    EXPECT_EQ(ModeOf(path), mode) << path;
+
+  // As an earlier version left them: readable by everyone.
+  PlayerPrefs::Close();
+  ::chmod(data.c_str(), 0755);
+  ::chmod(file.c_str(), 0644);
+  engine::Application::UseRoot(tempDir() + "/fresh/root");
+  EXPECT_EQ(PlayerPrefs::GetString("Previous_Receipt"), "R/ABCDEFG/1");
+  EXPECT_EQ(ModeOf(data), 0700u);
+  EXPECT_EQ(ModeOf(file), 0600u);
+
+  // A store opened in a folder of its own makes that folder owner-only too.
+  PlayerPrefs::Open(tempDir() + "/own/store");
+  PlayerPrefs::SetInt("a", 1);
+  EXPECT_EQ(ModeOf(tempDir() + "/own/store"), 0700u);
+  EXPECT_EQ(ModeOf(PlayerPrefs::path()), 0600u);
+  ::umask(old);
 }
 
 // A forked child that runs a check and reports what went wrong ("" when all went well).

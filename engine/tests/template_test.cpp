@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
 #include "engine/assets.h"
 #include "engine/error.h"
 #include "engine/game_object.h"
@@ -93,6 +97,75 @@ TEST_F(Templates, MalformedTemplatesFailNamingTheMember) {
   auto wrongType = engine::ObjectTemplate::Parse("t", R"({"components": [{"type": "TestSettings", "level": "x"}]})");
   EXPECT_THROW(engine::Instantiate(*wrongType), engine::HostError);
   EXPECT_TRUE(GameObject::All().empty());  // the half-built copy is gone
+}
+
+// A template whose objects nest `depth` deep: {"name":"n","children":[{...}]}.
+std::string Nested(std::size_t depth) {
+  std::string text;
+  text.reserve(depth * 32);
+  for (std::size_t i = 0; i < depth; ++i) text += R"({"name":"n","children":[)";
+  for (std::size_t i = 0; i < depth; ++i) text += "]}";
+  return text;
+}
+
+TEST_F(Templates, ATemplateNestedTooDeepFailsNamingItWithoutExhaustingTheStack) {
+  const std::string tooDeep = "bad object template 'UI/deep': its objects nest more than 256 deep";
+  const std::string tooDeepText = "bad object template 'UI/deep': it nests more than 576 levels of JSON (objects nest at "
+                                  "most 256 deep";
+  // As a built-in resource file, the way content brings it.
+  std::string root = tempDir() + "/res";
+  std::filesystem::create_directories(root + "/UI");
+  std::ofstream(root + "/UI/deep.prefab.json") << Nested(20000);
+  engine::Resources::SetRoot(root);
+  EXPECT_EQ(engine::Resources::Load<engine::ObjectTemplate>("UI/deep"), nullptr);
+  EXPECT_TRUE(log().Contains("cannot load resource 'UI/deep': " + tooDeepText));
+  // Deeper still, and as parsed data handed over whole (checked without recursion too).
+  for (std::size_t depth : {257u, 100000u}) {
+    try {
+      engine::ObjectTemplate::Parse("UI/deep", Nested(depth));
+      ADD_FAILURE() << depth;
+    } catch (const engine::HostError& e) {
+      // 257 objects fit the JSON bound and fail on their depth; 100 000 fail before parsing.
+      EXPECT_NE(std::string(e.what()).find(depth == 257 ? tooDeep : tooDeepText), std::string::npos) << e.what();
+    }
+    auto data = nlohmann::json::parse(Nested(depth));
+    try {
+      engine::ObjectTemplate("UI/deep", std::move(data));
+      ADD_FAILURE() << depth;
+    } catch (const engine::HostError& e) {
+      EXPECT_NE(std::string(e.what()).find(tooDeep), std::string::npos) << e.what();
+    }
+  }
+  // The deepest allowed builds, and a bad member deep inside is named by its path.
+  auto deepest = engine::ObjectTemplate::Parse("UI/deepest", Nested(256));
+  GameObject* copy = engine::Instantiate(*deepest);
+  std::size_t levels = 1;
+  for (engine::Transform* t = copy->transform(); t->childCount() > 0; t = t->GetChild(0)) ++levels;
+  EXPECT_EQ(levels, 256u);
+  try {
+    engine::ObjectTemplate::Parse("t", R"({"children":[{},{"children":[{"layer":"x"}]}]})");
+    ADD_FAILURE();
+  } catch (const engine::HostError& e) {
+    EXPECT_EQ(std::string(e.what()), "bad object template 't': root.children[1].children[0].layer is not an integer");
+  }
+}
+
+TEST_F(Templates, CopyingALiveTreeNestedTooDeepFailsAndLeavesNothing) {
+  GameObject* top = GameObject::Create("top");
+  engine::Transform* at = top->transform();
+  for (int i = 0; i < 300; ++i) {
+    GameObject* child = GameObject::Create("c");
+    child->transform()->SetParent(at);
+    at = child->transform();
+  }
+  std::size_t before = GameObject::All().size();
+  try {
+    engine::Instantiate(*top);
+    ADD_FAILURE();
+  } catch (const engine::HostError& e) {
+    EXPECT_EQ(std::string(e.what()), "cannot copy 'top': its objects nest more than 256 deep (children within children)");
+  }
+  EXPECT_EQ(GameObject::All().size(), before);
 }
 
 }  // namespace

@@ -38,6 +38,8 @@ void PointAtFacade() {
 
 }  // namespace
 
+std::string IAPManager::platform() { return OnIPhone() ? "IOS" : "Android"; }
+
 void IAPManager::Init() {
   if (isInited) return;
   if (OnIPhone()) {

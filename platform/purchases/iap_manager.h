@@ -19,6 +19,9 @@ class IAPManager {
       requestProductFailedAction;
   static inline bool isInited = false;
 
+  // The half the facade uses: "Android", or "IOS" on iPhone.
+  static std::string platform();
+
   static void Init();
   static void Request_Products(const std::vector<std::string>&) {}
   static void Purchase(const std::string& sku);

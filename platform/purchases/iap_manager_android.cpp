@@ -23,8 +23,13 @@ std::optional<int> purchaseType;
 JavaClass IAPManagerAndroid::mainClazz() {
   static std::mutex mutex;  // the Java calls run on the UI thread
   static std::optional<JavaClass> _mainClazz;
+  static std::shared_ptr<engine::android::JavaRuntime> madeFor;  // a runtime installed anew gets its own handle
   std::lock_guard lock(mutex);
-  if (!_mainClazz) _mainClazz.emplace(kJavaClass);
+  auto runtime = engine::android::JavaRuntime::Current();
+  if (!_mainClazz || madeFor != runtime) {
+    _mainClazz.emplace(kJavaClass);
+    madeFor = std::move(runtime);
+  }
   return *_mainClazz;
 }
 
@@ -45,6 +50,7 @@ void IAPManagerAndroid::ZV_Init() {
 void IAPManagerAndroid::Purchase(const std::string& sku) { ZV_Purchase(sku, IAPManager::type); }
 
 void IAPManagerAndroid::ZV_Purchase(const std::string& sku, int type) {
+  INSTANCE();  // the answer goes to the bridge object: made again if it was removed since Init
   purchaseType = type;
   AndroidSystem::RunOnUiThread([sku, type] { mainClazz().CallStatic("Purchase", AndroidSystem::mainActivity(), sku, type); });
 }

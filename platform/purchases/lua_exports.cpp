@@ -9,6 +9,7 @@ void ExportPlatformPurchases(lua::Exports& exports) {
   exports.Class<IAPManager>("IAPManager")
       .StaticField<&IAPManager::type>("type")
       .StaticField<&IAPManager::isInited>("isInited")
+      .StaticProperty<&IAPManager::platform>("platform")
       .StaticField<&IAPManager::consumeSucceedAction>("consumeSucceedAction")
       .StaticField<&IAPManager::consumeFailedAction>("consumeFailedAction")
       .StaticField<&IAPManager::requestProductSucceedAction>("requestProductSucceedAction")

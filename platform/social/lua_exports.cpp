@@ -19,6 +19,7 @@ void ExportPlatformSocial(lua::Exports& exports) {
       .Base<engine::MonoBehaviour>()
       .StaticField<&RemoteNotification::getTokenAction>("getTokenAction")
       .StaticField<&RemoteNotification::token>("token")
+      .StaticField<&RemoteNotification::updateObj>("updateObj")
       .Static<&RemoteNotification::Register>("Register")
       .Static<&RemoteNotification::SetGetTokenAction>("SetGetTokenAction")
       .Static<&RemoteNotification::UpdateToken>("UpdateToken")
@@ -34,6 +35,7 @@ void ExportPlatformSocial(lua::Exports& exports) {
       .Base<engine::MonoBehaviour>()
       .StaticField<&CommonUIUtil::commonDialogOKAction>("commonDialogOKAction")
       .StaticField<&CommonUIUtil::commonDialogCancelAction>("commonDialogCancelAction")
+      .StaticField<&CommonUIUtil::updateObj>("updateObj")
       .Static<&CommonUIUtil::ShowCommonDialog>("ShowCommonDialog")
       .Method<&CommonUIUtil::CommonDialogOKClick>("CommonDialogOKClick")
       .Method<&CommonUIUtil::CommonDialogCancelClick>("CommonDialogCancelClick");

@@ -395,6 +395,26 @@ TEST_F(Audio, TheSwitchesAreStoredAndReadBackAfterARestart) {
   }
 }
 
+TEST_F(Audio, ALoaderStartedFromLuaFillsTheTableAndCallsItsLoadEnd) {
+  ClipManager::dict.clear();
+  auto* loader = engine::GameObject::Create("ClipLoader")->AddComponent<ClipManager>();
+  lua::Runtime runtime;
+  lua::SetupOptions options;
+  options.exports = {&ExportAudioClasses};
+  runtime.Init(std::move(options));
+  runtime.SetGlobal("loader", loader);
+  auto result = runtime.DoString(R"(
+    local ended = 0
+    loader.loadEnd = function() ended = ended + 1 end
+    loader:StartLoad()
+    return ended == 1 and ClipManager.Get("click") ~= nil
+  )", "audio");
+  ASSERT_TRUE(result);
+  EXPECT_TRUE(result->As<bool>());
+  runFrames(2);
+  EXPECT_EQ(engine::GameObject::Find("ClipLoader"), nullptr);  // done: its object goes, as with LoadAll
+}
+
 TEST_F(Audio, ScriptsPlayAndSwitchThroughTheExportedClasses) {
   lua::Runtime runtime;
   lua::SetupOptions options;

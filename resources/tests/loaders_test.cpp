@@ -207,34 +207,47 @@ TEST_F(TextCache, TextsAreWrittenWholeReadBackAndEmptiedByAnEmptyValue) {
   EXPECT_EQ(files, (std::vector<std::string>{"f1", "notes", "p1", "p2"}));  // no temporary file left behind
 }
 
-TEST_F(TextCache, NamesMustBeOnePlainNameThatStaysInTheTextFolder) {
+TEST_F(TextCache, FileNamesArePathsThatStayInTheTextFolderAndIdsArePlainNames) {
   fs::create_directories(textFolder());
   WriteFile(engine::Application::persistentDataPath() + "/prefs.sqlite3", "keep");
   fs::create_symlink(engine::Application::persistentDataPath(), textFolder() + "outside");
   WriteFile(textFolder() + "inside", "in");
   fs::create_symlink(textFolder() + "inside", textFolder() + "alias");
+  fs::create_symlink(engine::Application::persistentDataPath() + "/prefs.sqlite3", textFolder() + "leak");
   struct Case {
     std::string name;
-    const char* says;
+    const char* says;  // for a file name; an id is refused as not one plain name
   };
+  const char* notAPath = "plain names joined by '/'";
+  const char* outside = "outside the text cache";
   std::vector<Case> refused = {
-      {"../../prefs.sqlite3", "one plain name"},
-      {"../prefs.sqlite3", "one plain name"},
-      {"p/f", "one plain name"},
-      {"p\\f", "one plain name"},
-      {"/etc/passwd", "one plain name"},
-      {"..", "one plain name"},
-      {".", "one plain name"},
-      {std::string("a\0b", 3), "one plain name"},
+      {"../../prefs.sqlite3", notAPath},
+      {"../prefs.sqlite3", notAPath},
+      {"p/../../prefs.sqlite3", notAPath},
+      {"p\\f", notAPath},
+      {"/etc/passwd", notAPath},
+      {"/p", notAPath},
+      {"p/", notAPath},
+      {"p//f", notAPath},
+      {"p/./f", notAPath},
+      {"..", notAPath},
+      {".", notAPath},
+      {std::string("a\0b", 3), notAPath},
+      {std::string(5000, 'x'), notAPath},
+      {"outside/prefs.sqlite3", outside},  // a folder link out
+      {"leak", outside},                   // a file link out
   };
   for (const auto& c : refused) {
-    EXPECT_NE(engine::testing::HostErrorText([&] { NativeCacheUtil::ReadText(c.name); }).find(c.says), std::string::npos) << c.name;
-    EXPECT_NE(engine::testing::HostErrorText([&] { NativeCacheUtil::WriteText(c.name, "x"); }).find(c.says), std::string::npos) << c.name;
-    EXPECT_NE(engine::testing::HostErrorText([&] { NativeCacheUtil::WriteChatText(c.name, "f", "x"); }).find("player id"), std::string::npos);
-    EXPECT_NE(engine::testing::HostErrorText([&] { NativeCacheUtil::ReadChatText("p", c.name); }).find("friend id"), std::string::npos);
+    std::string shown = c.name.substr(0, 40);
+    EXPECT_NE(engine::testing::HostErrorText([&] { NativeCacheUtil::ReadText(c.name); }).find(c.says), std::string::npos) << shown;
+    EXPECT_NE(engine::testing::HostErrorText([&] { NativeCacheUtil::WriteText(c.name, "x"); }).find(c.says), std::string::npos) << shown;
   }
-  // Plain names that a link inside the folder leads elsewhere are refused too.
-  EXPECT_NE(engine::testing::HostErrorText([] { NativeCacheUtil::WriteChatText("outside", "prefs.sqlite3", "x"); }).find("outside the text cache"),
+  for (const std::string id : {"../x", "p/f", "/etc", "..", ".", "p\\f"}) {
+    EXPECT_NE(engine::testing::HostErrorText([&] { NativeCacheUtil::WriteChatText(id, "f", "x"); }).find("player id"), std::string::npos) << id;
+    EXPECT_NE(engine::testing::HostErrorText([&] { NativeCacheUtil::ReadChatText("p", id); }).find("friend id"), std::string::npos) << id;
+  }
+  // Plain ids that a link inside the folder leads elsewhere are refused too.
+  EXPECT_NE(engine::testing::HostErrorText([] { NativeCacheUtil::WriteChatText("outside", "prefs.sqlite3", "x"); }).find(outside),
             std::string::npos);
   EXPECT_EQ(engine::testing::HostErrorText([] { NativeCacheUtil::ReadText("alias"); }), "no failure");  // a link that stays inside
   EXPECT_EQ(NativeCacheUtil::ReadText("alias"), "in");
@@ -245,6 +258,24 @@ TEST_F(TextCache, NamesMustBeOnePlainNameThatStaysInTheTextFolder) {
     NativeCacheUtil::WriteChatText("p", fine, fine);
     EXPECT_EQ(NativeCacheUtil::ReadChatText("p", fine), fine);
   }
+}
+
+TEST_F(TextCache, FilesInSubFoldersAreReadAndWrittenWhereTheFolderExists) {
+  EXPECT_EQ(NativeCacheUtil::ReadText("player/friend"), "");  // never written (the chat read's form)
+  NativeCacheUtil::WriteChatText("player", "friend", "hi");
+  EXPECT_EQ(NativeCacheUtil::ReadText("player/friend"), "hi");
+  NativeCacheUtil::WriteText("player/friend", "again");
+  EXPECT_EQ(NativeCacheUtil::ReadChatText("player", "friend"), "again");
+
+  // Writing into a folder that does not exist fails, saying so; made first, it works.
+  std::string error = engine::testing::HostErrorText([] { NativeCacheUtil::WriteText("a/b/c", "x"); });
+  EXPECT_NE(error.find("cannot write the cache file 'a/b/c': its folder 'a/b' does not exist"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(textFolder() + "a"));
+  NativeCacheUtil::TouchDirectory(textFolder() + "a/b");
+  NativeCacheUtil::WriteText("a/b/c", "deep");
+  EXPECT_EQ(NativeCacheUtil::ReadText("a/b/c"), "deep");
+  EXPECT_NE(engine::testing::HostErrorText([] { NativeCacheUtil::WriteText("a/b", "x"); }).find("it is a folder"), std::string::npos);
+  EXPECT_NE(engine::testing::HostErrorText([] { NativeCacheUtil::ReadText("a/b"); }).find("it is a folder"), std::string::npos);
 }
 
 TEST_F(TextCache, TouchMakesWhatIsMissingAndLeavesWhatIsThere) {

@@ -10,8 +10,10 @@
 #include "engine/prefs.h"
 #include "engine/scene.h"
 #include "engine/testing/phone_test.h"
+#include "luabridge/runtime.h"
 #include "platform/purchases/iap_manager.h"
 #include "platform/purchases/iap_manager_android.h"
+#include "platform/purchases/lua_exports.h"
 #include "platform/purchases/stored_receipts.h"
 
 namespace {
@@ -24,6 +26,7 @@ class Purchases : public engine::testing::PhoneTest {
  protected:
   void SetUp() override {
     PhoneTest::SetUp();
+    IAPManager::isInited = false;  // as in a new process: each test starts the store module
     IAPManager::consumeSucceedAction = [this](const std::string& r) { delivered.push_back(r); };
     IAPManager::consumeFailedAction = [this](const std::string& m) { failed.push_back(m); };
     IAPManager::Init();
@@ -124,6 +127,8 @@ TEST_F(Purchases, RestoreDeliversWhatIsStoredAndNothingElse) {
       {"", {}},
       {"OLD/ABCDEFG/2", {"OLD/ABCDEFG/2"}},  // one receipt, as an earlier version kept it
       {R"(["A/ABCDEFG/1","B/ABCDEFG/2"])", {"A/ABCDEFG/1", "B/ABCDEFG/2"}},
+      {"OLD\xff\xfe/ABCDEFG/2", {"OLD\xff\xfe/ABCDEFG/2"}},  // one receipt of any bytes, as kept before lists
+      {R"(["A",{"base64":"/w=="}])", {"A", "\xff"}},
   };
   for (const auto& c : cases) {
     engine::PlayerPrefs::DeleteKey("Previous_Receipt");
@@ -164,12 +169,94 @@ TEST_F(Purchases, TheHandOverSurvivesASceneLoad) {
   EXPECT_THAT(delivered, ElementsAre("R/ABCDEFG/2"));
 }
 
+TEST_F(Purchases, APurchaseMadeAfterTheBridgeObjectWasRemovedStillGetsItsAnswer) {
+  engine::DestroyImmediate(IAPManagerAndroid::INSTANCE()->gameObject());
+  phone.store->answer("gem", {FakeStore::Answer::Succeed, "R"});
+  IAPManager::type = 1;
+  Buy("gem");
+  EXPECT_THAT(delivered, ElementsAre("R/ABCDEFG/1"));
+}
+
 TEST_F(Purchases, ASecondInitDoesNothing) {
   IAPManager::Init();
   ASSERT_TRUE(runUntil([&] { return !phone.store->log().calls().empty(); }));
   advance(0.2);
   EXPECT_THAT(phone.store->log().calls(), ElementsAre("Init()"));
   EXPECT_TRUE(IAPManager::isInited);
+}
+
+TEST_F(Purchases, AReceiptOfAnyBytesIsKeptAcrossARestartAndReachesLuaAsItCame) {
+  // Not UTF-8: lone continuation and lead bytes, an overlong form, a NUL, 0xFF.
+  const std::string receipt("R\xff\xfe\x00\xc3(\x80\xc0\xaf end", 13);
+  const std::string text = receipt + "/ABCDEFG/1";
+  IAPManagerAndroid::INSTANCE()->AlipaySucceed(receipt);  // the payment module's message
+  advance(0.2);
+  EXPECT_EQ(delivered, Receipts{text});
+  ASSERT_EQ(StoredReceipts::All(), Receipts{text});
+
+  // A restart: the store is read again from its file, and the receipt reaches real Lua.
+  engine::PlayerPrefs::Close();
+  IAPManager::consumeSucceedAction = nullptr;
+  lua::Runtime runtime;
+  runtime.Init({.onProgress = {}, .onComplete = {}, .nativeOpeners = false, .exports = {&ExportPlatformPurchases}});
+  ASSERT_TRUE(runtime.DoString(
+      "IAPManager.consumeSucceedAction = function(r) got = r:gsub('.', function(c) return string.format('%02x', c:byte()) end) end\n"
+      "IAPManager.Restore()",
+      "test"));
+  advance(0.2);
+  std::string hex;
+  for (unsigned char c : text) hex += "0123456789abcdef"[c >> 4], hex += "0123456789abcdef"[c & 15];
+  EXPECT_EQ(runtime.GetGlobal("got").As<std::string>(), hex);
+  // Settled from Lua: nothing is left.
+  ASSERT_TRUE(runtime.DoString("IAPManager.Remove_Previous()", "test"));
+  EXPECT_TRUE(StoredReceipts::All().empty());
+}
+
+TEST_F(Purchases, ADamagedStoredListHandsOverEveryReadableReceiptAndReportsTheRest) {
+  std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  struct Case {
+    std::string stored;
+    Receipts expected;
+    const char* reported;
+  };
+  const Case cases[] = {
+      {R"(["A/ABCDEFG/1","B/ABCDEFG/2","C/ABC)", {"A/ABCDEFG/1", "B/ABCDEFG/2"},
+       "entry 3 cannot be read: it is not readable JSON; the list is cut off after entry 3"},
+      {R"(["A/ABCDEFG/1","B/ABCDEFG/2")", {"A/ABCDEFG/1", "B/ABCDEFG/2"}, "the list is cut off after entry 2"},
+      {R"(["A/ABCDEFG/1", 5, "C/ABCDEFG/3"])", {"A/ABCDEFG/1", "C/ABCDEFG/3"}, "entry 2 cannot be read: it is not a receipt"},
+      {R"(["A/ABCDEFG/1",garbage{,"C/ABCDEFG/3"])", {"A/ABCDEFG/1"}, "entry 2 cannot be read: it is not readable JSON"},
+      {R"(["A/ABCDEFG/1",,"C/ABCDEFG/3"])", {"A/ABCDEFG/1", "C/ABCDEFG/3"}, "entry 2 cannot be read: it is empty"},
+      {R"([{"base64":"QQ=="},{"base64":"Q=Q="},"C"])", {"A", "C"}, "entry 2 cannot be read: its base64 bytes are damaged"},
+      {"[\"A\"," + deep + ",\"C\"]", {"A", "C"}, "entry 2 cannot be read: it is not a receipt"},
+      {R"(["A","B"] tail)", {"A", "B"}, "there is more text after the list's end"},
+  };
+  for (const auto& c : cases) {
+    engine::PlayerPrefs::SetString("Previous_Receipt", c.stored);
+    engine::PlayerPrefs::DeleteKey(StoredReceipts::kDamagedKey);
+    log().Clear();
+    delivered.clear();
+    IAPManager::Restore();
+    advance(0.2);
+    std::string shown = c.stored.substr(0, 60);
+    EXPECT_EQ(delivered, c.expected) << shown;
+    EXPECT_TRUE(log().Contains(c.reported)) << shown;
+    EXPECT_EQ(engine::PlayerPrefs::GetString(StoredReceipts::kDamagedKey), c.stored) << shown;
+  }
+  // Settling one rewrites a whole list of the rest; the damaged text stays kept.
+  IAPManager::Remove_Previous("A");
+  EXPECT_EQ(engine::PlayerPrefs::GetString("Previous_Receipt"), R"(["B"])");
+  EXPECT_FALSE(engine::PlayerPrefs::GetString(StoredReceipts::kDamagedKey).empty());
+}
+
+TEST_F(Purchases, LuaSeesWhichHalfTheFacadeUses) {
+  lua::Runtime runtime;
+  runtime.Init({.onProgress = {}, .onComplete = {}, .nativeOpeners = false, .exports = {&ExportPlatformPurchases}});
+  auto read = runtime.DoString("return IAPManager.platform", "test");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->As<std::string>(), "Android");
+  engine::Application::platform(engine::RuntimePlatform::IPhonePlayer);
+  EXPECT_EQ(runtime.DoString("return IAPManager.platform", "test")->As<std::string>(), "IOS");
+  engine::Application::platform(engine::RuntimePlatform::Android);
 }
 
 }  // namespace

@@ -17,7 +17,10 @@
 #include "engine/movie.h"
 #include "engine/prefs.h"
 #include "engine/testing/phone_test.h"
+#include "luabridge/exports.h"
+#include "luabridge/runtime.h"
 #include "platform/social/common_ui_util.h"
+#include "platform/social/lua_exports.h"
 #include "platform/social/mail_util.h"
 #include "platform/social/movie_player.h"
 #include "platform/social/remote_notification.h"
@@ -89,6 +92,31 @@ TEST_F(Social, ThePushTokenUpdaterKeepsEveryRotatedToken) {
   RemoteNotification::SetGetTokenAction([&](const std::string& t) { events.push_back("late " + t); });
   EXPECT_THAT(events, ElementsAre("tok-1", "late tok-2"));
   EXPECT_NE(engine::GameObject::Find("RemoteNotificationUpdater"), nullptr);
+}
+
+TEST_F(Social, LuaReadsAndReplacesTheReceiverObjectsOfNotificationsAndDialogs) {
+  lua::Runtime runtime;
+  auto gameObject = [](lua::Exports& e) {  // as the Lua host exports it, the part used here
+    e.Class<engine::GameObject>("engine.GameObject").Property<static_cast<const std::string& (engine::Object::*)() const>(&engine::Object::name)>("name");
+  };
+  runtime.Init({.onProgress = {}, .onComplete = {}, .nativeOpeners = false, .exports = {gameObject, &ExportPlatformSocial}});
+  auto none = runtime.DoString("return RemoteNotification.updateObj == nil and CommonUIUtil.updateObj == nil", "test");
+  ASSERT_TRUE(none);
+  EXPECT_TRUE(none->As<bool>());
+  RemoteNotification::Register();
+  CommonUIUtil::ShowCommonDialog("T", "C", "OK", "Cancel", nullptr, nullptr);
+  ASSERT_TRUE(RemoteNotification::updateObj && CommonUIUtil::updateObj);
+  // Lua sees the same objects, and clearing one from Lua makes the next call make it again.
+  auto same = runtime.DoString(
+      "local n, d = RemoteNotification.updateObj, CommonUIUtil.updateObj\n"
+      "RemoteNotification.updateObj = nil\n"
+      "return n.name == 'RemoteNotificationUpdater' and d.name == 'CommonMessageReceiver' and RemoteNotification.updateObj == nil",
+      "test");
+  ASSERT_TRUE(same);
+  EXPECT_TRUE(same->As<bool>());
+  EXPECT_FALSE(RemoteNotification::updateObj);
+  RemoteNotification::Register();
+  EXPECT_TRUE(RemoteNotification::updateObj);
 }
 
 TEST_F(Social, TheLastDialogsActionsAnswerEitherDialog) {
