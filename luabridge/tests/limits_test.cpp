@@ -3,6 +3,9 @@
 // duration, and give calls meant to finish a budget no stall reaches. The interpreted path
 // (a Lua error) runs with LuaJIT's compiler off; the compiled path, which ends the process from
 // the watchdog, runs in death tests.
+#include <gmock/gmock.h>
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -106,16 +109,6 @@ TEST_F(LimitsTest, AMemoryBombFailsWithTheLimitAndTheStateRecovers) {
 }
 
 #ifdef LUAJIT_VERSION
-// A death test's pattern matching `text` as it is.
-std::string Literally(const std::string& text) {
-  std::string pattern;
-  for (char c : text) {
-    if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) pattern += '\\';
-    pattern += c;
-  }
-  return pattern;
-}
-
 // A compiled loop never reaches the hook: after the grace the watchdog ends the process with
 // the budget's text, through the handler or, without one, on stderr.
 TEST_F(LimitsTest, AnEndlessCompiledLoopEndsTheProcessFromTheWatchdog) {
@@ -135,7 +128,7 @@ TEST_F(LimitsTest, AnEndlessCompiledLoopEndsTheProcessFromTheWatchdog) {
           Runtime::SetOnTimeBudgetPassed(nullptr);
           rt().DoString(code, "endless");
         },
-        ::testing::ExitedWithCode(1), Literally(compiled))
+        ::testing::ExitedWithCode(1), ::testing::HasSubstr(compiled))
         << code;
   }
   // A handler that returns does not bring the main thread back: the process still ends.
@@ -144,7 +137,7 @@ TEST_F(LimitsTest, AnEndlessCompiledLoopEndsTheProcessFromTheWatchdog) {
         Runtime::SetOnTimeBudgetPassed([](const std::string& failure) { std::fprintf(stderr, "handed: %s\n", failure.c_str()); });
         rt().DoString(endless[0], "endless");
       },
-      ::testing::ExitedWithCode(1), Literally("handed: " + compiled));
+      ::testing::ExitedWithCode(1), ::testing::HasSubstr("handed: " + compiled));
 }
 
 // A budget in force leaves the compiler on: a hot loop that finishes is compiled.
