@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <pthread.h>
+
 #include "engine/debug.h"
 #include "engine/format.h"
 
@@ -29,13 +31,8 @@ int Panic(lua_State* L) {
   std::abort();
 }
 
-#ifdef LUAJIT_VERSION
-// The JIT stays off while a budget is in force: compiled loops cannot be stopped.
-int RefuseJitOn(lua_State*) {
-  engine::Debug::LogWarning("jit.on: the JIT compiler stays off while Lua calls have a time budget");
-  return 0;
-}
-#endif
+// What compiled code that never reaches a hook is given past the budget before the run ends.
+double GraceSeconds(double budget) { return std::max(0.1, std::min(budget, 2.0)); }
 
 }  // namespace
 
@@ -72,23 +69,11 @@ lua_State* Governor::NewState() {
   permanentHook_ = memoryByCount_ || (budget && !kLuaJit);
   RestoreHook();
   if (budget) {
+    clockid_t cpu{};
+    if (pthread_getcpuclockid(pthread_self(), &cpu) == 0) mainClock_ = cpu;
     watchdog_ = std::thread([this] { Watch(); });
   }
   return L_;
-}
-
-// After luaL_openlibs: the JIT off, and jit.on may not undo it.
-void Governor::LockJit() {
-#ifdef LUAJIT_VERSION
-  if (!L_ || limits_.timeBudgetSeconds <= 0) return;
-  luaJIT_setmode(L_, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);  // opening the jit library turned it on
-  lua_getglobal(L_, "jit");
-  if (lua_istable(L_, -1)) {
-    lua_pushcfunction(L_, &RefuseJitOn);
-    lua_setfield(L_, -2, "on");
-  }
-  lua_pop(L_, 1);
-#endif
 }
 
 void Governor::RestoreHook() {
@@ -121,12 +106,13 @@ void Governor::SetTimeBudget(double seconds) {
   budgetText_ = BudgetText(limits_);
 }
 
-void Governor::Enter() {
+void Governor::Enter(std::string_view what) {
   if (depth_++ > 0) return;
   refused_ = false;
   if (!watchdog_.joinable()) return;
   std::lock_guard lock(mutex_);
   start_ = std::chrono::steady_clock::now();
+  what_ = what;
   active_ = true;
 }
 
@@ -136,6 +122,7 @@ void Governor::Leave() {
   {
     std::lock_guard lock(mutex_);
     active_ = false;
+    what_ = {};
     passed = expired_.exchange(false, std::memory_order_acq_rel);
     if (passed) RestoreHook();
   }
@@ -155,23 +142,57 @@ void Governor::Note(const std::string& failure) {
   if (failure_.empty()) failure_ = failure;
 }
 
+double Governor::MainCpuSeconds() const {
+  timespec t{};
+  clock_gettime(mainClock_, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void Governor::Watch() {
   std::unique_lock lock(mutex_);
   while (!stop_) {
-    const auto budget = std::chrono::duration<double>(limits_.timeBudgetSeconds);
-    const auto period = std::clamp(std::chrono::duration_cast<std::chrono::microseconds>(budget / 8),
-                                   std::chrono::microseconds(1000), std::chrono::microseconds(100'000));
+    const double seconds = expired_.load(std::memory_order_relaxed) ? GraceSeconds(limits_.timeBudgetSeconds)
+                                                                    : limits_.timeBudgetSeconds;
+    const auto period =
+        std::clamp(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::duration<double>(seconds) / 8),
+                   std::chrono::microseconds(1000), std::chrono::microseconds(100'000));
     wake_.wait_for(lock, period);
-    if (stop_ || !active_ || expired_.load(std::memory_order_relaxed)) continue;
-    if (std::chrono::steady_clock::now() - start_ < budget) continue;
+    if (stop_ || !active_) continue;
+    if (expired_.load(std::memory_order_relaxed)) {
+      // Still in the breached call (Leave takes the mutex first): on LuaJIT, after the grace,
+      // the main thread is in compiled code that never looks at the hook.
+      if (kLuaJit && MainCpuSeconds() - breachCpu_ >= GraceSeconds(limits_.timeBudgetSeconds)) EndRun();
+      continue;
+    }
+    if (std::chrono::steady_clock::now() - start_ < std::chrono::duration<double>(limits_.timeBudgetSeconds)) continue;
+    breachCpu_ = MainCpuSeconds();
     expired_.store(true, std::memory_order_release);
     // Safe from another thread: the interpreter reads the hook at its next instruction.
     if (!permanentHook_) lua_sethook(L_, &Hook, LUA_MASKCOUNT, 1);
   }
 }
 
-CallScope::CallScope(Governor* governor) : governor_(governor) {
-  if (governor_) governor_->Enter();
+// On the watchdog thread, while the main thread runs on in compiled code: only text is used
+// here (no Lua state, no log), and the process ends whatever the handler does.
+void Governor::EndRun() {
+  std::string failure = std::string(what_.empty() ? std::string_view("a Lua call from the host") : what_) + ": " +
+                        budgetText_ +
+                        "; the running code was compiled and never returned to the interpreter, so it could not "
+                        "be interrupted";
+  if (const auto& handler = Runtime::OnTimeBudgetPassed()) {
+    try {
+      handler(failure);
+    } catch (...) {
+    }
+  } else {
+    std::fprintf(stderr, "%s\n", failure.c_str());
+  }
+  std::fflush(nullptr);
+  std::_Exit(1);
+}
+
+CallScope::CallScope(Governor* governor, std::string_view what) : governor_(governor) {
+  if (governor_) governor_->Enter(what);
 }
 CallScope::~CallScope() {
   if (governor_) governor_->Leave();

@@ -1,13 +1,21 @@
 // lua::Governor: the limits of one Lua state (internal to the bridge). Each call from the host
 // into Lua (ProtectedCall, Value::Invoke) is a CallScope; the outermost one arms a time budget
-// that a watchdog thread checks. Past it, every Lua instruction raises the budget's error (a
-// script's own pcall cannot go on past it) until the call has returned. Memory is counted by
-// the state's allocator, which refuses what would pass the limit.
-// How the budget reaches running code: on PUC Lua a count hook is always set (every 1000
-// instructions; coroutines inherit it) and reads the watchdog's flag. On LuaJIT the watchdog
-// sets the count hook itself when the budget is passed (lua_sethook may be called from another
-// thread); compiled traces never look at hooks, so while a budget is in force the JIT compiler
-// is off for the state and every instruction runs in the interpreter, which does.
+// that a watchdog thread checks. Memory is counted by the state's allocator, which refuses what
+// would pass the limit.
+// How the budget is enforced (the JIT compiler stays on):
+// - Interpreted code: once the budget has passed, every Lua instruction raises the budget's Lua
+//   error (a script's own pcall cannot go on past it) until the call has returned; the budget
+//   handler then runs on the main thread. On PUC Lua a count hook is always set (every 1000
+//   instructions; coroutines inherit it) and reads the watchdog's flag; on LuaJIT the watchdog
+//   sets the count hook itself at the breach (lua_sethook may be called from another thread).
+// - Compiled code that never returns to the interpreter (LuaJIT's traces never look at hooks):
+//   if the breached call is still running after a grace of the main thread's own CPU time (the
+//   smaller of the budget and 2 s, at least 0.1 s), the watchdog ends the process: it hands the
+//   failure text (the call, the budget, and that the code was compiled) to the budget handler
+//   on the watchdog thread, or prints it to stderr when there is none, and exits with 1. The
+//   main thread cannot be recovered, so the process never goes on past that point. CPU time,
+//   not wall time: a main thread the system did not run is not stuck (one blocked in a C call
+//   is not stopped either, as on PUC Lua).
 #pragma once
 
 #include <atomic>
@@ -15,7 +23,10 @@
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
+#include <cstdint>
+#include <ctime>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "luabridge/lua_api.h"
@@ -31,15 +42,16 @@ class Governor {
   Governor& operator=(const Governor&) = delete;
 
   // Creates the state with the counting allocator (or, where it is refused, with the default
-  // one and the count hook checking the collector's count) and starts the watchdog.
+  // one and the count hook checking the collector's count) and starts the watchdog. On the
+  // main thread: its CPU clock measures the grace.
   lua_State* NewState();
-  void LockJit();  // after the libraries are open: jit.on turns nothing on
   void Stop();  // before the state is closed
 
-  // Changes a running time budget (one of 0 at set-up stays off: the JIT is on then).
+  // Changes a running time budget (one of 0 at set-up stays off).
   void SetTimeBudget(double seconds);
 
-  void Enter();
+  // `what` names the call in a failure ended from the watchdog; it must outlive the call.
+  void Enter(std::string_view what);
   void Leave();
   bool expired() const { return expired_.load(std::memory_order_acquire); }
   // After a call failed with `status`: the budget's or the memory limit's text, or "".
@@ -53,6 +65,8 @@ class Governor {
   static void* Allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize);
   void Watch();
   void RestoreHook();
+  double MainCpuSeconds() const;
+  [[noreturn]] void EndRun();  // the watchdog, with mutex_ held
 
   Limits limits_;
   lua_State* L_ = nullptr;
@@ -71,6 +85,9 @@ class Governor {
   bool stop_ = false;
   bool active_ = false;
   std::chrono::steady_clock::time_point start_;
+  std::string_view what_;  // the outermost call's name, while active_
+  clockid_t mainClock_ = CLOCK_MONOTONIC;  // the main thread's CPU clock where it can be read
+  double breachCpu_ = 0;  // mainClock_ when the budget passed
   std::atomic<bool> expired_{false};
   std::thread watchdog_;
 };

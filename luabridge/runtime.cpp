@@ -141,7 +141,6 @@ void Runtime::Init(SetupOptions options) {
   token_->L = L;
   token_->governor = governor_.get();
   luaL_openlibs(L);
-  governor_->LockJit();
   lua_pushlightuserdata(L, const_cast<char*>(&kTokenKey));
   lua_pushlightuserdata(L, &token_);
   lua_rawset(L, LUA_REGISTRYINDEX);

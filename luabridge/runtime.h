@@ -48,7 +48,10 @@ class Runtime {
   static void SetLimits(Limits limits);
   static const Limits& limits();
   // Called on the main thread once a call from the host that passed its time budget has ended,
-  // with the logged error (the call's name and the budget). A headless run ends there.
+  // with the logged error (the call's name and the budget). A headless run ends there. When the
+  // call runs on in compiled code that cannot be interrupted, it is called on the watchdog
+  // thread instead, with the failure's text, and the process exits with 1 once it returns: it
+  // may only use the text (no Lua, nothing the main thread holds).
   static void SetOnTimeBudgetPassed(std::function<void(const std::string& failure)> handler);
   static const std::function<void(const std::string&)>& OnTimeBudgetPassed();
 

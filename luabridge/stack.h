@@ -628,7 +628,7 @@ std::optional<std::conditional_t<std::is_void_v<R>, bool, R>> Value::Invoke(cons
   Governor* governor = handle_->token->governor;
   int rc = 0;
   {
-    CallScope scope(governor);
+    CallScope scope(governor, "Lua error in a callback");
     rc = lua_pcall(L, static_cast<int>(sizeof...(A)), nresults, base + 1);
     if (rc != 0) LogLuaError(L, "Lua error in a callback", rc, governor);
   }

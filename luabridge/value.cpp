@@ -80,7 +80,7 @@ bool ProtectedCall(lua_State* L, int nargs, int nresults, std::string_view what)
   lua_pushcfunction(L, AddTraceback);
   lua_insert(L, base);
   Governor* governor = GovernorOf(L);
-  CallScope scope(governor);
+  CallScope scope(governor, what);
   int rc = lua_pcall(L, nargs, nresults, base);
   if (rc == 0) {
     lua_remove(L, base);

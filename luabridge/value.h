@@ -90,10 +90,11 @@ class Value {
   std::shared_ptr<Handle> handle_;
 };
 
-// One call from the host into Lua under the state's limits (governor.h); null: none.
+// One call from the host into Lua under the state's limits (governor.h); null: none. `what`
+// names the call (as its logged errors do) and must outlive the scope.
 class CallScope {
  public:
-  explicit CallScope(Governor* governor);
+  CallScope(Governor* governor, std::string_view what);
   ~CallScope();
   CallScope(const CallScope&) = delete;
   CallScope& operator=(const CallScope&) = delete;

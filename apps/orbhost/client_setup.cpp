@@ -114,7 +114,7 @@ void AddClientOptions(CLI::App& command, ClientOptions& o, const std::string& da
   for (const auto& name : engine::DeviceFactNames()) facts += (facts.empty() ? "" : ", ") + name;
   command.add_option("--lua-time-budget", o.luaTimeBudget,
                      "Seconds one call from the host into Lua may run before it is stopped with an error and "
-                     "the run ends (0: no budget; LuaJIT then compiles Lua code)")
+                     "the run ends (0: no budget)")
       ->check(CLI::Range(0.0, 86400.0))
       ->capture_default_str();
   command.add_option("--lua-memory-limit", o.luaMemoryLimit,

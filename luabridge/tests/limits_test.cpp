@@ -1,6 +1,11 @@
 // The limits of the Lua state: a time budget per call from the host and a memory limit. The
 // budget is tiny so that endless code is stopped at once; the tests assert the error, never a
-// duration, and give calls meant to finish a budget no stall reaches.
+// duration, and give calls meant to finish a budget no stall reaches. The interpreted path
+// (a Lua error) runs with LuaJIT's compiler off; the compiled path, which ends the process from
+// the watchdog, runs in death tests.
+#include <gmock/gmock.h>
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,6 +23,10 @@ class LimitsTest : public testing::BridgeTest {
                         .timeBudgetSetting = "--lua-time-budget", .memoryLimitSetting = "--lua-memory-limit"});
     Runtime::SetOnTimeBudgetPassed([this](const std::string& failure) { passed_.push_back(failure); });
     Start();
+  }
+  // On LuaJIT: the next code runs in the interpreter, which sees the hook.
+  void Interpreted() {
+    if (kLuaJit) Run("jit.off() jit.flush()");
   }
   void TearDown() override {
     Runtime::SetOnTimeBudgetPassed(nullptr);
@@ -46,6 +55,7 @@ class LimitsTest : public testing::BridgeTest {
 constexpr const char* kBudget = "the call ran past its time budget of 0.05 s and was stopped (set with --lua-time-budget)";
 
 TEST_F(LimitsTest, EndlessCodeIsStoppedWithTheBudgetsErrorAndTheStateGoesOn) {
+  Interpreted();
   const std::vector<std::string> endless = {
       "while true do end",
       "local x = 0 while true do x = x + 1 end",
@@ -55,7 +65,7 @@ TEST_F(LimitsTest, EndlessCodeIsStoppedWithTheBudgetsErrorAndTheStateGoesOn) {
       "while true do pcall(function() while true do end end) end",
       "while true do xpcall(function() while true do end end, function(e) return e end) end",
       "coroutine.wrap(function() while true do end end)()",
-      "(loadstring or load)('jit = jit or {} if jit.on then jit.on() end while true do end')()",
+      "(loadstring or load)('while true do end')()",
   };
   for (std::size_t i = 0; i < endless.size(); ++i) {
     log().Clear();
@@ -71,6 +81,7 @@ TEST_F(LimitsTest, EndlessCodeIsStoppedWithTheBudgetsErrorAndTheStateGoesOn) {
 }
 
 TEST_F(LimitsTest, AnEndlessCallbackAndAnEndlessNestedCallAreStopped) {
+  Interpreted();
   Run("function update(dt) while true do end end");
   EXPECT_FALSE(rt().GetGlobal("update").Invoke<void>(0.016));
   EXPECT_TRUE(log().Contains("Lua error in a callback: ") && log().Contains(kBudget)) << Logged();
@@ -96,6 +107,51 @@ TEST_F(LimitsTest, AMemoryBombFailsWithTheLimitAndTheStateRecovers) {
   EXPECT_EQ(Eval<int>("#big"), 8 * 1024 * 1024);
   EXPECT_TRUE(passed_.empty());
 }
+
+#ifdef LUAJIT_VERSION
+// A compiled loop never reaches the hook: after the grace the watchdog ends the process with
+// the budget's text, through the handler or, without one, on stderr.
+TEST_F(LimitsTest, AnEndlessCompiledLoopEndsTheProcessFromTheWatchdog) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::vector<std::string> endless = {
+      "while true do end",
+      "local x = 0 while true do x = x + 1 end",
+      "for i = 1, 1e300 do end",
+      "jit.off() jit.on() local t = {0} while true do t[1] = t[1] + 1 end",
+  };
+  const std::string compiled = std::string("Lua error in 'endless': ") + kBudget +
+                               "; the running code was compiled and never returned to the interpreter, so it could "
+                               "not be interrupted";
+  for (const auto& code : endless) {
+    EXPECT_EXIT(
+        {
+          Runtime::SetOnTimeBudgetPassed(nullptr);
+          rt().DoString(code, "endless");
+        },
+        ::testing::ExitedWithCode(1), ::testing::HasSubstr(compiled))
+        << code;
+  }
+  // A handler that returns does not bring the main thread back: the process still ends.
+  EXPECT_EXIT(
+      {
+        Runtime::SetOnTimeBudgetPassed([](const std::string& failure) { std::fprintf(stderr, "handed: %s\n", failure.c_str()); });
+        rt().DoString(endless[0], "endless");
+      },
+      ::testing::ExitedWithCode(1), ::testing::HasSubstr("handed: " + compiled));
+}
+
+// A budget in force leaves the compiler on: a hot loop that finishes is compiled.
+TEST_F(LimitsTest, AHotLoopWithinTheBudgetIsCompiled) {
+  RunFinishing(
+      "jit.flush() "
+      "local s = 0 for i = 1, 1000000 do s = s + i end "
+      "ran = s");
+  EXPECT_EQ(Eval<double>("ran"), 500000500000.0);
+  EXPECT_TRUE(Eval<bool>("jit.status()"));
+  EXPECT_TRUE(Eval<bool>("require('jit.util').traceinfo(1) ~= nil")) << "the loop made no trace";
+  EXPECT_TRUE(passed_.empty());
+}
+#endif
 
 }  // namespace
 }  // namespace lua
