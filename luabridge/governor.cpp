@@ -110,23 +110,20 @@ void Governor::Enter(std::string_view what) {
   if (depth_++ > 0) return;
   refused_ = false;
   if (!watchdog_.joinable()) return;
-  std::lock_guard lock(mutex_);
-  start_ = std::chrono::steady_clock::now();
-  what_ = what;
-  active_ = true;
+  whatData_.store(what.data(), std::memory_order_relaxed);
+  whatSize_.store(what.size(), std::memory_order_relaxed);
+  call_.store(call_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
 }
 
 void Governor::Leave() {
   if (--depth_ > 0 || !watchdog_.joinable()) return;
-  bool passed = false;
+  const std::uint64_t call = call_.load(std::memory_order_relaxed);
+  call_.store(call + 1, std::memory_order_release);
+  if (expiredCall_.load(std::memory_order_acquire) != call) return;
   {
     std::lock_guard lock(mutex_);
-    active_ = false;
-    what_ = {};
-    passed = expired_.exchange(false, std::memory_order_acq_rel);
-    if (passed) RestoreHook();
+    RestoreHook();
   }
-  if (!passed) return;
   std::string failure = std::move(failure_);
   failure_.clear();
   if (const auto& handler = Runtime::OnTimeBudgetPassed()) {
@@ -151,31 +148,43 @@ double Governor::MainCpuSeconds() const {
 void Governor::Watch() {
   std::unique_lock lock(mutex_);
   while (!stop_) {
-    const double seconds = expired_.load(std::memory_order_relaxed) ? GraceSeconds(limits_.timeBudgetSeconds)
-                                                                    : limits_.timeBudgetSeconds;
+    const std::uint64_t call = call_.load(std::memory_order_acquire);
+    const bool breached = (call & 1) && expiredCall_.load(std::memory_order_relaxed) == call;
+    const double seconds = breached ? GraceSeconds(limits_.timeBudgetSeconds) : limits_.timeBudgetSeconds;
     const auto period =
         std::clamp(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::duration<double>(seconds) / 8),
                    std::chrono::microseconds(1000), std::chrono::microseconds(100'000));
     wake_.wait_for(lock, period);
-    if (stop_ || !active_) continue;
-    if (expired_.load(std::memory_order_relaxed)) {
-      // Still in the breached call (Leave takes the mutex first): on LuaJIT, after the grace,
-      // the main thread is in compiled code that never looks at the hook.
-      if (kLuaJit && MainCpuSeconds() - breachCpu_ >= GraceSeconds(limits_.timeBudgetSeconds)) EndRun();
+    if (stop_) break;
+    const std::uint64_t now = call_.load(std::memory_order_acquire);
+    if (!(now & 1)) continue;
+    if (now != seenCall_) {  // a call the watchdog has not seen yet: its time counts from here
+      seenCall_ = now;
+      seenAt_ = std::chrono::steady_clock::now();
       continue;
     }
-    if (std::chrono::steady_clock::now() - start_ < std::chrono::duration<double>(limits_.timeBudgetSeconds)) continue;
+    if (expiredCall_.load(std::memory_order_relaxed) == now) {
+      // Still in the breached call: on LuaJIT, after the grace, the main thread is in compiled
+      // code that never looks at the hook.
+      if (kLuaJit && MainCpuSeconds() - breachCpu_ >= GraceSeconds(limits_.timeBudgetSeconds)) EndRun(now);
+      continue;
+    }
+    if (std::chrono::steady_clock::now() - seenAt_ < std::chrono::duration<double>(limits_.timeBudgetSeconds)) continue;
     breachCpu_ = MainCpuSeconds();
-    expired_.store(true, std::memory_order_release);
-    // Safe from another thread: the interpreter reads the hook at its next instruction.
+    expiredCall_.store(now, std::memory_order_release);
+    // Safe from another thread: the interpreter reads the hook at its next instruction. Should
+    // the call end meanwhile, the next hook sees no breach and takes itself away.
     if (!permanentHook_) lua_sethook(L_, &Hook, LUA_MASKCOUNT, 1);
   }
 }
 
 // On the watchdog thread, while the main thread runs on in compiled code: only text is used
 // here (no Lua state, no log), and the process ends whatever the handler does.
-void Governor::EndRun() {
-  std::string failure = std::string(what_.empty() ? std::string_view("a Lua call from the host") : what_) + ": " +
+void Governor::EndRun(std::uint64_t call) {
+  std::string_view what(whatData_.load(std::memory_order_relaxed), whatSize_.load(std::memory_order_relaxed));
+  // The name is read before the number is checked again: a call that ended meanwhile is not named.
+  if (call_.load(std::memory_order_acquire) != call || what.data() == nullptr) what = {};
+  std::string failure = std::string(what.empty() ? std::string_view("a Lua call from the host") : what) + ": " +
                         budgetText_ +
                         "; the running code was compiled and never returned to the interpreter, so it could not "
                         "be interrupted";
@@ -213,8 +222,13 @@ void Governor::Hook(lua_State* L, lua_Debug*) {
     if (lua_gethookcount(L) != 1) lua_sethook(L, &Hook, LUA_MASKCOUNT, 1);
     luaL_error(L, "%s", g->budgetText_.c_str());
   }
-  // A coroutine left at every instruction by an earlier stop goes back to the usual pace.
-  if (g->permanentHook_ && lua_gethookcount(L) == 1) lua_sethook(L, &Hook, LUA_MASKCOUNT, kHookEvery);
+  // A coroutine left at every instruction by an earlier stop goes back to the usual pace; a
+  // hook the watchdog set as a call was ending takes itself away.
+  if (lua_gethookcount(L) == 1) {
+    std::lock_guard lock(g->mutex_);
+    if (g->permanentHook_) lua_sethook(L, &Hook, LUA_MASKCOUNT, kHookEvery);
+    else lua_sethook(L, nullptr, 0, 0);
+  }
   if (g->memoryByCount_ &&
       static_cast<std::size_t>(lua_gc(L, LUA_GCCOUNT, 0)) * 1024 > g->limits_.memoryLimitBytes) {
     lua_gc(L, LUA_GCCOLLECT, 0);

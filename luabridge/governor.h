@@ -2,6 +2,10 @@
 // into Lua (ProtectedCall, Value::Invoke) is a CallScope; the outermost one arms a time budget
 // that a watchdog thread checks. Memory is counted by the state's allocator, which refuses what
 // would pass the limit.
+// Entering and leaving a call costs two plain atomic stores: the main thread numbers its
+// outermost calls (odd while one runs) and the watchdog samples that number every eighth of
+// the budget, so a call is stopped between its budget and 1.125 times it. The mutex is taken
+// only by the watchdog and on the rare paths of a breach.
 // How the budget is enforced (the JIT compiler stays on):
 // - Interpreted code: once the budget has passed, every Lua instruction raises the budget's Lua
 //   error (a script's own pcall cannot go on past it) until the call has returned; the budget
@@ -53,7 +57,11 @@ class Governor {
   // `what` names the call in a failure ended from the watchdog; it must outlive the call.
   void Enter(std::string_view what);
   void Leave();
-  bool expired() const { return expired_.load(std::memory_order_acquire); }
+  // Main thread: the running outermost call has passed its budget.
+  bool expired() const {
+    const std::uint64_t call = call_.load(std::memory_order_relaxed);
+    return (call & 1) && expiredCall_.load(std::memory_order_acquire) == call;
+  }
   // After a call failed with `status`: the budget's or the memory limit's text, or "".
   std::string Cause(int status) const;
   // The logged text of the first failure of the outermost call (handed to the budget handler).
@@ -66,7 +74,7 @@ class Governor {
   void Watch();
   void RestoreHook();
   double MainCpuSeconds() const;
-  [[noreturn]] void EndRun();  // the watchdog, with mutex_ held
+  [[noreturn]] void EndRun(std::uint64_t call);  // the watchdog, with mutex_ held
 
   Limits limits_;
   lua_State* L_ = nullptr;
@@ -80,15 +88,20 @@ class Governor {
   bool refused_ = false;
   std::string failure_;
 
-  std::mutex mutex_;
+  std::mutex mutex_;  // guards limits_ and budgetText_ once the watchdog runs, and hook changes at a breach
   std::condition_variable wake_;
   bool stop_ = false;
-  bool active_ = false;
-  std::chrono::steady_clock::time_point start_;
-  std::string_view what_;  // the outermost call's name, while active_
+  // The number of the outermost call: odd while one runs. Written by the main thread only.
+  std::atomic<std::uint64_t> call_{0};
+  // The running call's name, read by the watchdog only while call_ still says the same call.
+  std::atomic<const char*> whatData_{nullptr};
+  std::atomic<std::size_t> whatSize_{0};
+  std::atomic<std::uint64_t> expiredCall_{0};  // the number of the call that passed its budget
+  // The watchdog's own: the call it last saw running, and since when.
+  std::uint64_t seenCall_ = 0;
+  std::chrono::steady_clock::time_point seenAt_;
   clockid_t mainClock_ = CLOCK_MONOTONIC;  // the main thread's CPU clock where it can be read
   double breachCpu_ = 0;  // mainClock_ when the budget passed
-  std::atomic<bool> expired_{false};
   std::thread watchdog_;
 };
 
