@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "apps/orbhost/atlas_packer.h"
+#include "apps/orbhost/tests/cli_testing.h"
 #include "engine/error.h"
 #include "engine/texture.h"
 
@@ -34,19 +35,15 @@ void WritePng(const fs::path& path, const engine::Texture2D& texture) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
 }
 
-class AtlasPacker : public ::testing::Test {
+class AtlasPacker : public orbhost::testing::ScratchFolderTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/orbhost-atlas-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
+    ScratchFolderTest::SetUp();
     sprites_ = root_ / "sprites";
     out_ = root_ / "out";
     fs::create_directories(sprites_);
   }
-  void TearDown() override { fs::remove_all(root_); }
 
-  fs::path root_;
   fs::path sprites_;
   fs::path out_;
 };

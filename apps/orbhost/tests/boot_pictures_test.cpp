@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "apps/orbhost/demo_run.h"
+#include "apps/orbhost/tests/cli_testing.h"
 #include "devserver/fault.h"
 #include "engine/prefs.h"
 #include "engine/texture.h"
@@ -18,18 +19,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class DemoPictures : public ::testing::Test {
+class DemoPictures : public orbhost::testing::ScratchFolderTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/orbhost-pictures-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
+    ScratchFolderTest::SetUp();
     run_.client.dataRoot = (root_ / "data").string();
     run_.boot.pictures.folder = (root_ / "pictures").string();
   }
   void TearDown() override {
     engine::PlayerPrefs::Close();
-    fs::remove_all(root_);
+    ScratchFolderTest::TearDown();
   }
 
   // The pictures' file names, in the order they were taken (by frame).
@@ -46,7 +45,6 @@ class DemoPictures : public ::testing::Test {
     return engine::Texture2D::FromPNG(name, bytes.str());
   }
 
-  fs::path root_;
   orbhost::DemoRun run_;
   orbhost::ProgressBar bar_{stderr};
 };

@@ -3,51 +3,24 @@
 // out of bounds (exit 2, naming the option), and the last line after a dialog's button quits.
 // A separate process each: a game that quits stays quit for the rest of its process.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "apps/orbhost/tests/cli_testing.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Ran {
-  int code = -1;
-  std::string output;  // standard output and error
-};
-
-Ran Orbhost(const std::string& args) {
-  std::string command = std::string(ORBHOST_BINARY) + " " + args + " 2>&1 </dev/null";
-  Ran ran;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return ran;
-  char buffer[4096];
-  while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) ran.output.append(buffer, got);
-  int status = pclose(pipe);
-  ran.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return ran;
-}
 
 std::string LastLine(const std::string& text) {
   std::string trimmed = text.substr(0, text.find_last_not_of('\n') + 1);
   return trimmed.substr(trimmed.rfind('\n') + 1);
 }
 
-class CliTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/orbhost-cli-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(root_); }
-  fs::path root_;
-};
+class CliTest : public orbhost::testing::ScratchFolderTest {};
 
 TEST_F(CliTest, RefusesWhatItCannotRunAtOnceNamingTheCauseAndTheFix) {
   fs::path blocked = root_ / "blocked";
@@ -78,7 +51,7 @@ TEST_F(CliTest, RefusesWhatItCannotRunAtOnceNamingTheCauseAndTheFix) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    Ran ran = Orbhost(c.args);
+    orbhost::testing::Ran ran = orbhost::testing::RunOrbhost(c.args);
     EXPECT_EQ(ran.code, c.code) << ran.output;
     std::string last = LastLine(ran.output);
     if (c.code == 2 && last.find("--help") != std::string::npos)  // a parse error's hint follows it
@@ -89,7 +62,7 @@ TEST_F(CliTest, RefusesWhatItCannotRunAtOnceNamingTheCauseAndTheFix) {
 }
 
 TEST_F(CliTest, ADialogButtonThatQuitsTheGameEndsOnALineSayingSo) {
-  Ran ran = Orbhost("demo --virtual-time --fault deleted --data-root " + root_.string());
+  orbhost::testing::Ran ran = orbhost::testing::RunOrbhost("demo --virtual-time --fault deleted --data-root " + root_.string());
   EXPECT_EQ(ran.code, 1) << ran.output;
   std::string last = LastLine(ran.output);
   EXPECT_EQ(last.rfind("orbhost demo: ended on the dialog: ", 0), 0u) << last;

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "apps/orbhost/demo_run.h"
+#include "apps/orbhost/tests/cli_testing.h"
 #include "devserver/fault.h"
 #include "engine/prefs.h"
 #include "engine/time.h"
@@ -20,21 +21,18 @@
 
 namespace {
 
-class DemoRunTest : public ::testing::Test {
+class DemoRunTest : public orbhost::testing::ScratchFolderTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/orbhost-demo-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
+    ScratchFolderTest::SetUp();
     run_.client.dataRoot = root_.string();
     run_.onContentRequest = [this](const devserver::ContentServer::Request&) { ++contentRequests_; };
   }
   void TearDown() override {
     engine::PlayerPrefs::Close();
-    std::filesystem::remove_all(root_);
+    ScratchFolderTest::TearDown();
   }
 
-  std::filesystem::path root_;
   orbhost::DemoRun run_;
   orbhost::ProgressBar bar_{stderr};
   std::atomic<int> contentRequests_{0};

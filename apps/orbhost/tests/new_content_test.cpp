@@ -18,6 +18,7 @@
 #include "apps/orbhost/commands.h"
 #include "apps/orbhost/demo_run.h"
 #include "apps/orbhost/new_content.h"
+#include "apps/orbhost/tests/cli_testing.h"
 #include "engine/error.h"
 #include "engine/prefs.h"
 
@@ -25,28 +26,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using orbhost::testing::ReadAll;
 
 void Write(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
-class NewContentTest : public ::testing::Test {
+class NewContentTest : public orbhost::testing::ScratchFolderTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/orbhost-new-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-  }
   void TearDown() override {
     engine::PlayerPrefs::Close();
-    fs::remove_all(root_);
+    ScratchFolderTest::TearDown();
   }
 
   // The command line as main() runs it, in this process; its exit code.
@@ -59,7 +50,6 @@ class NewContentTest : public ::testing::Test {
     return commands.Run();
   }
 
-  fs::path root_;
 };
 
 TEST_F(NewContentTest, WhatNewWritesBootsUnderDemoContentWithItsBundleAndPluginInTheRun) {
