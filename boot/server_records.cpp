@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/error.h"
+#include "engine/json_depth.h"
 
 using nlohmann::json;
 
@@ -170,34 +171,15 @@ void Fill(const json& v, R& out, const Where& at) {
 // Bounds on an answer, checked before and while it is parsed, so a hostile server cannot make
 // the decoder build an unbounded tree: real answers are a few kilobytes, four levels deep.
 constexpr std::size_t kMaxAnswerBytes = 1u << 20;
-constexpr int kMaxDepth = 64;
+constexpr std::size_t kMaxDepth = 64;
 
-// Whether containers in `text` nest deeper than `limit` (strings skipped). A linear scan before
-// parsing: the parser's own callback costs quadratic time on long arrays.
-bool NestsDeeperThan(std::string_view text, int limit) {
-  int depth = 0;
-  bool inString = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > limit) return true;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return false;
-}
 
 json Parse(std::string_view text, const char* record) {
   if (text.size() > kMaxAnswerBytes)
     throw engine::HostError(std::string(record) + ": the answer is " + std::to_string(text.size()) +
                             " bytes, more than the " + std::to_string(kMaxAnswerBytes >> 20) + " MiB a record may be");
-  if (NestsDeeperThan(text, kMaxDepth))
+  // A linear scan before parsing: the parser's own callback costs quadratic time on long arrays.
+  if (engine::JsonDepth(text, kMaxDepth) > kMaxDepth)
     throw engine::HostError(std::string(record) + ": the answer nests deeper than " + std::to_string(kMaxDepth) +
                             " levels");
   try {

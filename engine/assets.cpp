@@ -9,6 +9,7 @@
 #include "engine/error.h"
 #include "engine/format.h"
 #include "engine/game_object.h"
+#include "engine/json_depth.h"
 #include "engine/registry.h"
 #include "engine/vector_json.h"
 #include "engine/world.h"
@@ -86,27 +87,6 @@ void Validate(const nlohmann::json& root, const std::string& name) {
   }
 }
 
-// The deepest nesting of arrays and objects in JSON text, counted without parsing it (strings
-// skipped), stopping once past `limit`.
-std::size_t JsonDepth(std::string_view text, std::size_t limit) {
-  std::size_t depth = 0, deepest = 0;
-  bool inString = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '{' || c == '[') {
-      deepest = std::max(deepest, ++depth);
-      if (deepest > limit) return deepest;
-    } else if ((c == '}' || c == ']') && depth > 0) {
-      --depth;
-    }
-  }
-  return deepest;
-}
 
 // Depth of a live object tree, without recursion, stopping once past `limit`.
 std::size_t TreeDepth(const GameObject& root, std::size_t limit) {

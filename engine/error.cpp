@@ -2,6 +2,8 @@
 
 #include <cxxabi.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
@@ -15,6 +17,13 @@ std::string DescribeException(const std::exception& e) {
                                                    std::free);
   std::string type = status == 0 && demangled ? demangled.get() : mangled;
   return type + ": " + e.what();
+}
+
+std::string NumberText(double value) {
+  if (std::isnan(value)) return "nan";
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
 }
 
 }  // namespace engine

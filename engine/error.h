@@ -15,4 +15,7 @@ class HostError : public std::runtime_error {
 // Text form of an exception: its type name, ": ", its message.
 std::string DescribeException(const std::exception& e);
 
+// A number as a refusal shows it: printf's %g, and NaN as "nan" whatever its sign bit.
+std::string NumberText(double value);
+
 }  // namespace engine

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <string>
 #include <thread>
@@ -12,16 +11,6 @@
 #include "engine/world.h"
 
 namespace engine {
-namespace {
-
-std::string NumberText(double value) {
-  if (std::isnan(value)) return "nan";  // whatever its sign bit
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
-}
-
-}  // namespace
 
 std::int64_t SecondsToNanoseconds(double seconds) {
   if (std::isnan(seconds)) return 0;

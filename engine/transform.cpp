@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "engine/debug.h"
@@ -12,13 +11,6 @@
 namespace engine {
 
 namespace {
-
-std::string NumberText(double value) {
-  if (std::isnan(value)) return "nan";  // whatever its sign bit
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
-}
 
 [[noreturn]] void RefuseNonFinite(std::string_view what, std::initializer_list<double> parts) {
   std::string shown;
