@@ -44,6 +44,16 @@ double AudioManager::lastPlayTime() { return static_cast<double>(_lastPlayNanose
 
 void AudioManager::lastPlayTime(double seconds) { _lastPlayNanoseconds = engine::SecondsToNanoseconds(seconds); }
 
+void AudioManager::ResetForTests() {
+  animateSpeed = 1;
+  lastPlayName.clear();
+  _musicEnable = false;
+  _soundEnable = false;
+  _bgSource = nullptr;
+  _bgVolumeTweener = nullptr;
+  _lastPlayNanoseconds = 0;
+}
+
 engine::AudioSource* AudioManager::bgSource() {
   if (!_bgSource) CreateBgSource();
   return _bgSource.get();

@@ -44,6 +44,10 @@ class AudioManager {
   // Looping effect: the caller stops or destroys it.
   static engine::AudioSource* PlayLoop(const std::string& name);
 
+  // For tests: forgets the switches, the last effect played and the fade speed, as a new process
+  // starts, so each test begins where a fresh run of the client does.
+  static void ResetForTests();
+
  private:
   static void CreateBgSource();
   static void CreateBgVolumeTweener();

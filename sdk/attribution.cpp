@@ -37,5 +37,6 @@ void Attribution::SetDeviceToken(const std::string& token) {
 const std::vector<AttributionEvent>& Attribution::events() { return R().events; }
 const std::vector<std::string>& Attribution::deviceTokens() { return R().deviceTokens; }
 void Attribution::failWith(std::string message) { R().failure = std::move(message); }
+void Attribution::ResetForTests() { R() = {}; }
 
 }  // namespace sdk

@@ -29,6 +29,8 @@ class Attribution {
   static const std::vector<std::string>& deviceTokens();
   // Every later call fails with `message`; empty: calls succeed again.
   static void failWith(std::string message);
+  // For tests: forgets what was recorded and the scripted failure, as a new process starts.
+  static void ResetForTests();
 };
 
 }  // namespace sdk

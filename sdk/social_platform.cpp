@@ -46,4 +46,6 @@ void SocialPlatform::player(std::string id, std::string userName) {
 
 int SocialPlatform::authenticateCalls() { return S().calls; }
 
+void SocialPlatform::ResetForTests() { S() = {}; }
+
 }  // namespace sdk

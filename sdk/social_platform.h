@@ -26,6 +26,9 @@ class SocialPlatform {
   static void outcome(Outcome value);
   static void player(std::string id, std::string userName);
   static int authenticateCalls();
+  // For tests: the configured outcome and player, signed out, no calls counted, as a new
+  // process starts.
+  static void ResetForTests();
 };
 
 }  // namespace sdk

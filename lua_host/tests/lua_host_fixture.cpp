@@ -13,6 +13,7 @@
 #include "lua_host/register_components.h"
 #include "lua_host/lua_launcher.h"
 #include "lua_host/lua_manager.h"
+#include "resources/audio_manager.h"
 
 namespace fs = std::filesystem;
 
@@ -20,6 +21,10 @@ namespace luahost::testing {
 
 void LuaHostTest::SetUp() {
   WorldTest::SetUp();
+  // The paused state is the process's and a test may end paused: each run starts in the
+  // foreground (the new world has nothing yet to tell of the resume).
+  engine::Application::Pause(false);
+  AudioManager::ResetForTests();
   engine::Application::platform(engine::RuntimePlatform::LinuxPlayer);
   RegisterLuaHostClasses();
   fs::path builtin = fs::path(tempDir()) / "builtin";

@@ -52,6 +52,9 @@ class Audio : public engine::testing::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
+    // The clip table and the switches are the process's: each test starts as a new run does.
+    AudioManager::ResetForTests();
+    ClipManager::dict.clear();
     std::string root = tempDir() + "/builtin";
     engine::testing::WriteWav(root + "/Sounds/bg_a.wav", Seconds(2));
     engine::testing::WriteWav(root + "/Sounds/bg_b.wav", Seconds(3));

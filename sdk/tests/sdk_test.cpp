@@ -10,7 +10,15 @@
 
 namespace {
 
-using Sdk = engine::testing::WorldTest;
+// The SDKs' records are the process's: each test starts as a new run does.
+class Sdk : public engine::testing::WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    sdk::Attribution::ResetForTests();
+    sdk::SocialPlatform::ResetForTests();
+  }
+};
 
 TEST_F(Sdk, AttributionRecordsInOrderAndFailsWhenScripted) {
   sdk::Attribution::TrackEvent({.token = "abc123", .revenue = 6, .currency = "CNY"});

@@ -36,6 +36,24 @@ constexpr Screen kScreens[] = {{1280, 720}, {2400, 1080}, {1024, 768}, {2340, 10
 
 class Adaptation : public engine::testing::WorldTest {
  protected:
+  // The screen and device facts are the process's: what these tests change is put back, so
+  // later tests see the reference screen and platform.
+  void SetUp() override {
+    WorldTest::SetUp();
+    saved_ = {engine::Screen::width(), engine::Screen::height(), engine::Screen::dpi(),
+              engine::SystemInfo::deviceModel(), engine::Application::platform(),
+              engine::Application::targetFrameRate(), ::Adaptation::Constants::isFullScreen};
+  }
+  void TearDown() override {
+    engine::Screen::width(saved_.width);
+    engine::Screen::height(saved_.height);
+    engine::Screen::dpi(saved_.dpi);
+    engine::SystemInfo::deviceModel(saved_.deviceModel);
+    engine::Application::platform(saved_.platform);
+    engine::Application::targetFrameRate(saved_.targetFrameRate);
+    ::Adaptation::Constants::isFullScreen = saved_.isFullScreen;
+    WorldTest::TearDown();
+  }
   void Use(Screen s) {
     engine::Screen::width(s.w);
     engine::Screen::height(s.h);
@@ -51,6 +69,16 @@ class Adaptation : public engine::testing::WorldTest {
     go->SetActive(true);
     return c;
   }
+
+ private:
+  struct Facts {
+    int width, height;
+    double dpi;
+    std::string deviceModel;
+    engine::RuntimePlatform platform;
+    int targetFrameRate;
+    bool isFullScreen;
+  } saved_{};
 };
 
 TEST_F(Adaptation, EachComponentCorrectsByTheScreensShape) {
