@@ -5,8 +5,33 @@
 #include <thread>
 
 #include "engine/application.h"
+#include "engine/device.h"
+#include "engine/frame_buffer.h"
+#include "engine/input.h"
+#include "engine/prefs.h"
+#include "engine/random.h"
+#include "engine/secure_store.h"
 
 namespace engine::testing {
+namespace {
+
+// What lives for the whole process goes back to how a fresh run finds it, so no test sees what
+// another left: the screen and device facts, the app's platform and state, input, the random
+// sequence, the log level, the painter, and the open preferences and secure store (they open
+// again, in the new root, when next used).
+void ResetProcessState() {
+  PlayerPrefs::Close();
+  SecureStore::Close();
+  FrameBuffer::SetPainter({});
+  ResetDeviceFactsForTests();
+  FrameBuffer::Clear();
+  Application::ResetForTests();
+  Input::Reset();
+  Random::InitState(0);
+  Debug::SetMinimumLevel(LogLevel::Log);
+}
+
+}  // namespace
 
 void WorldTest::SetUp() {
   auto clock = std::make_unique<VirtualClock>();
@@ -20,12 +45,13 @@ void WorldTest::SetUp() {
   const char* made = mkdtemp(pattern);
   ASSERT_NE(made, nullptr);
   tempDir_ = made;
+  ResetProcessState();
   Application::UseRoot(tempDir_);
-  Application::ClearRequests();
 }
 
 void WorldTest::TearDown() {
   World::Reset(std::make_unique<VirtualClock>());
+  ResetProcessState();
   Debug::ClearSinks();
   std::error_code ec;
   std::filesystem::remove_all(tempDir_, ec);
