@@ -8,6 +8,7 @@
 #include "engine/device.h"
 #include "engine/frame_buffer.h"
 #include "engine/input.h"
+#include "engine/main_thread.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
 #include "engine/secure_store.h"
@@ -37,6 +38,7 @@ void WorldTest::SetUp() {
   auto clock = std::make_unique<VirtualClock>();
   clock_ = clock.get();
   World::Reset(std::move(clock));
+  MainThread::RunPosted();  // what a test without this fixture left posted, before this test's log
   log_ = std::make_shared<CaptureSink>();
   Debug::ClearSinks();
   Debug::AddSink(log_);
@@ -50,6 +52,9 @@ void WorldTest::SetUp() {
 }
 
 void WorldTest::TearDown() {
+  // What the test left posted to the main thread runs now, in the world it was posted for, not
+  // in the next test's first frame.
+  MainThread::RunPosted();
   World::Reset(std::make_unique<VirtualClock>());
   ResetProcessState();
   Debug::ClearSinks();
