@@ -167,6 +167,17 @@ void Application::ClearRequests() {
   S().opened.clear();
 }
 
+void Application::ResetForTests() {
+  AppState fresh;
+  AppState& s = S();
+  fresh.persistent = std::move(s.persistent);
+  fresh.data = std::move(s.data);
+  fresh.packaged = std::move(s.packaged);
+  fresh.temporary = std::move(s.temporary);
+  fresh.pathsSet = s.pathsSet;
+  s = std::move(fresh);
+}
+
 void Application::openURLWithDesktop(bool value) { S().desktopOpener = value; }
 
 }  // namespace engine

@@ -18,8 +18,8 @@ constexpr const char* kLanguageNames[] = {
     "ChineseTraditional", "Unknown"};
 static_assert(std::size(kLanguageNames) == static_cast<std::size_t>(SystemLanguage::Unknown) + 1);
 
-struct Facts {
-  std::mutex mutex;
+// The facts, with the virtual phone's defaults.
+struct Values {
   int width = 1280;
   int height = 720;
   double dpi = 320;
@@ -31,19 +31,23 @@ struct Facts {
   SystemLanguage language = SystemLanguage::English;
 };
 
+struct Facts : Values {
+  std::mutex mutex;
+};
+
 Facts& F() {
   static Facts facts;
   return facts;
 }
 
 template <typename T>
-T Read(T Facts::*member) {
+T Read(T Values::*member) {
   std::lock_guard lock(F().mutex);
   return F().*member;
 }
 
 template <typename T>
-void Write(T Facts::*member, T value) {
+void Write(T Values::*member, T value) {
   std::lock_guard lock(F().mutex);
   F().*member = std::move(value);
 }
@@ -104,6 +108,11 @@ const std::vector<std::string>& DeviceFactNames() {
                                                  "systemMemorySize", "deviceUniqueIdentifier",
                                                  "systemLanguage",  "version",    "identifier"};
   return names;
+}
+
+void ResetDeviceFactsForTests() {
+  std::lock_guard lock(F().mutex);
+  static_cast<Values&>(F()) = Values();
 }
 
 void SetDeviceFact(std::string_view name, std::string_view value) {

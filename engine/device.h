@@ -58,5 +58,8 @@ void SetDeviceFact(std::string_view name, std::string_view value);
 // The same from "name=value".
 void SetDeviceFact(std::string_view assignment);
 const std::vector<std::string>& DeviceFactNames();
+// Puts every screen and system fact back to the virtual phone's defaults. For tests: the facts
+// live for the whole process, and each test starts on a fresh phone.
+void ResetDeviceFactsForTests();
 
 }  // namespace engine

@@ -5,13 +5,40 @@
 #include <thread>
 
 #include "engine/application.h"
+#include "engine/device.h"
+#include "engine/frame_buffer.h"
+#include "engine/input.h"
+#include "engine/main_thread.h"
+#include "engine/prefs.h"
+#include "engine/random.h"
+#include "engine/secure_store.h"
 
 namespace engine::testing {
+namespace {
+
+// What lives for the whole process goes back to how a fresh run finds it, so no test sees what
+// another left: the screen and device facts, the app's platform and state, input, the random
+// sequence, the log level, the painter, and the open preferences and secure store (they open
+// again, in the new root, when next used).
+void ResetProcessState() {
+  PlayerPrefs::Close();
+  SecureStore::Close();
+  FrameBuffer::SetPainter({});
+  ResetDeviceFactsForTests();
+  FrameBuffer::Clear();
+  Application::ResetForTests();
+  Input::Reset();
+  Random::InitState(0);
+  Debug::SetMinimumLevel(LogLevel::Log);
+}
+
+}  // namespace
 
 void WorldTest::SetUp() {
   auto clock = std::make_unique<VirtualClock>();
   clock_ = clock.get();
   World::Reset(std::move(clock));
+  MainThread::RunPosted();  // what a test without this fixture left posted, before this test's log
   log_ = std::make_shared<CaptureSink>();
   Debug::ClearSinks();
   Debug::AddSink(log_);
@@ -20,12 +47,16 @@ void WorldTest::SetUp() {
   const char* made = mkdtemp(pattern);
   ASSERT_NE(made, nullptr);
   tempDir_ = made;
+  ResetProcessState();
   Application::UseRoot(tempDir_);
-  Application::ClearRequests();
 }
 
 void WorldTest::TearDown() {
+  // What the test left posted to the main thread runs now, in the world it was posted for, not
+  // in the next test's first frame.
+  MainThread::RunPosted();
   World::Reset(std::make_unique<VirtualClock>());
+  ResetProcessState();
   Debug::ClearSinks();
   std::error_code ec;
   std::filesystem::remove_all(tempDir_, ec);

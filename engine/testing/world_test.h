@@ -1,6 +1,8 @@
 // engine::testing::WorldTest: the fixture every folder's tests start from. A fresh world on a
 // virtual clock, a log capture, and a temporary folder used as the application's root (removed
-// afterwards). Time moves only through runFrames and advance.
+// afterwards). The engine's process-wide state (screen and device facts, the app's platform and
+// state, input, random sequence, log level, preferences and secure store) starts at its defaults
+// and is put back afterwards. Time moves only through runFrames and advance.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -10,6 +10,7 @@
 #include "engine/android/fake_activity.h"
 #include "engine/android/fake_phone.h"
 #include "engine/testing/phone_facts.h"
+#include "engine/testing/phone_test.h"
 #include "engine/android/fake_system_util.h"
 #include "engine/android/java_class.h"
 #include "engine/android/java_proxy.h"
@@ -124,8 +125,11 @@ TEST_F(AndroidFakes, ADetachedActivityReadsAsNull) {
 
 namespace {
 
-TEST(PhoneFakes, UiThreadCallsAreCheckedAndEveryFakeIsInstalled) {
-  auto phone = engine::android::FakePhone::Install();
+// The store's answer is a message queued for the main thread: the fixture delivers it before the
+// next test starts.
+using PhoneFakes = engine::testing::PhoneTest;
+
+TEST_F(PhoneFakes, UiThreadCallsAreCheckedAndEveryFakeIsInstalled) {
   engine::android::JavaClass store(engine::android::FakeStore::kClassName);
   EXPECT_THROW(store.CallStatic("Purchase", phone.activity->activity(), std::string("gem"), 1), engine::HostError);
   EXPECT_EQ(phone.store->log().wrongThreadCalls(), std::vector<std::string>{"Purchase(gem, 1)"});

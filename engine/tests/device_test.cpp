@@ -6,12 +6,16 @@
 #include "engine/application.h"
 #include "engine/device.h"
 #include "engine/error.h"
+#include "engine/testing/world_test.h"
 
 namespace {
 
 using namespace engine;
 
-TEST(DeviceFacts, DefaultsDescribeAReferenceSizedVirtualPhone) {
+// The facts are the process's: the fixture starts every test on the defaults.
+using DeviceFacts = engine::testing::WorldTest;
+
+TEST_F(DeviceFacts, DefaultsDescribeAReferenceSizedVirtualPhone) {
   EXPECT_EQ(Screen::width(), 1280);
   EXPECT_EQ(Screen::height(), 720);
   EXPECT_FALSE(SystemInfo::deviceModel().empty());
@@ -19,7 +23,7 @@ TEST(DeviceFacts, DefaultsDescribeAReferenceSizedVirtualPhone) {
   EXPECT_EQ(SystemInfo::systemLanguage(), SystemLanguage::English);
 }
 
-TEST(DeviceFacts, EveryFactCanBeSetByNameFromText) {
+TEST_F(DeviceFacts, EveryFactCanBeSetByNameFromText) {
   SetDeviceFact("width=1920");
   SetDeviceFact("height", "1080");
   SetDeviceFact("dpi", "440.5");
@@ -44,7 +48,7 @@ TEST(DeviceFacts, EveryFactCanBeSetByNameFromText) {
   EXPECT_EQ(Application::identifier(), "com.zeltravon.orbelline.quick");
 }
 
-TEST(DeviceFacts, BadSettingsFailSayingWhatTheFactTakes) {
+TEST_F(DeviceFacts, BadSettingsFailSayingWhatTheFactTakes) {
   struct Case {
     const char* assignment;
     const char* says;
@@ -66,7 +70,7 @@ TEST(DeviceFacts, BadSettingsFailSayingWhatTheFactTakes) {
   EXPECT_EQ(Screen::width(), 1280);  // nothing half-set
 }
 
-TEST(DeviceFacts, LanguageNamesRoundTrip) {
+TEST_F(DeviceFacts, LanguageNamesRoundTrip) {
   for (int i = 0; i <= static_cast<int>(SystemLanguage::Unknown); ++i) {
     auto language = static_cast<SystemLanguage>(i);
     EXPECT_EQ(ParseSystemLanguage(SystemLanguageName(language)), language);
