@@ -162,11 +162,6 @@ void Application::OpenURL(const std::string& url) {
 }
 const std::vector<std::string>& Application::openedURLs() { return S().opened; }
 
-void Application::ClearRequests() {
-  S().quit = false;
-  S().opened.clear();
-}
-
 void Application::ResetForTests() {
   AppState fresh;
   AppState& s = S();

@@ -52,9 +52,6 @@ class Application {
 
   static void OpenURL(const std::string& url);
   static const std::vector<std::string>& openedURLs();
-  // Forgets a Quit request and the opened URLs: a new run of the app in the same process (each
-  // test starts one).
-  static void ClearRequests();
   // Puts the platform, version, identifier, frame rate, pause and requests back to their
   // defaults; the paths stay. For tests: this state lives for the whole process.
   static void ResetForTests();
