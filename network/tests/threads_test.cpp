@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -115,11 +116,13 @@ TEST_F(Threads, StoppingAWorkerInALongPauseEndsItAtOnce) {
   // Well under the 3 s sleep: the interrupt ends it (whether it came before or during the sleep).
   ASSERT_TRUE(Eventually([&] { return worker->finished.load(); }, 2s));
   worker->jion();
+  // Threads an earlier test left stopping (the shared request timer) may log meanwhile: the
+  // worker's own line is looked for, not taken to be the last.
+  const engine::CaptureSink::Entry interrupted{
+      engine::LogLevel::Error,
+      "exceptin NetEngine::core::ThreadInterruptedException: Thread was interrupted from a waiting state."};
   const auto entries = log->entries();
-  ASSERT_FALSE(entries.empty());
-  EXPECT_EQ(entries.back().level, engine::LogLevel::Error);
-  EXPECT_EQ(entries.back().text,
-            "exceptin NetEngine::core::ThreadInterruptedException: Thread was interrupted from a waiting state.");
+  EXPECT_EQ(std::count(entries.begin(), entries.end(), interrupted), 1);
 }
 
 TEST_F(Threads, AnInterruptBeforeAnyWaitEndsTheNextWaitOnly) {
