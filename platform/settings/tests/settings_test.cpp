@@ -19,6 +19,7 @@
 #include "platform/settings/android_system.h"
 #include "platform/settings/game_settings.h"
 #include "platform/settings/quick_data.h"
+#include "platform/settings/tests/kept_settings.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ class Settings : public engine::testing::WorldTest {
   std::shared_ptr<InProcessRuntime> runtime;
   std::shared_ptr<FakeSystemUtil> systemUtil;
   std::shared_ptr<FakeActivity> activity;
+  KeptSettings keptSettings;
 };
 
 TEST_F(Settings, VersionInfoDataIsTheDeviceDescriptionInItsFixedOrder) {
@@ -164,8 +166,9 @@ TEST_F(Settings, AResultReportedBeforeAnyoneSubscribesIsDropped) {
   EXPECT_TRUE(onUiThread);  // raised where the Java side called, not moved to the main thread
 
   JavaObject gotIntent;
-  AndroidSystem::onNewIntent.Subscribe([&](JavaObject intent) { gotIntent = intent; });
+  auto intentToken = AndroidSystem::onNewIntent.Subscribe([&](JavaObject intent) { gotIntent = intent; });
   activity->ReportNewIntent(activity->activity());
+  AndroidSystem::onNewIntent.Unsubscribe(intentToken);  // the event outlives this test's locals
   EXPECT_EQ(gotIntent, activity->activity());
 }
 
