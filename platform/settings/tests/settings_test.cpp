@@ -148,6 +148,23 @@ TEST_F(Settings, WithNoActivityYetAndroidSystemFailsAndTriesAgainLater) {
   EXPECT_EQ(activity->activityResultListenerSets(), 1);
 }
 
+TEST_F(Settings, APhoneInstalledLaterIsTheOneCalledAndGetsItsOwnListeners) {
+  AndroidSystem::mainActivity();
+  GameSettings::Channel();
+  auto later = engine::android::FakePhone::Install();  // the app's Java side starts over
+  EXPECT_EQ(AndroidSystem::mainActivity(), later.activity->activity());
+  EXPECT_EQ(later.activity->activityResultListenerSets(), 1);
+  EXPECT_EQ(GameSettings::Channel(), "orbhost");  // the new phone's SystemUtil answers
+  std::atomic<bool> onLaterUiThread{false};
+  AndroidSystem::RunOnUiThread([&] { onLaterUiThread = later.runtime->uiThread().IsCurrent(); });
+  later.runtime->uiThread().RunAndWait([] {});
+  EXPECT_TRUE(onLaterUiThread);
+  EXPECT_EQ(activity->activityResultListenerSets(), 1);  // the first phone was not called again
+  // A phone without the activity class fails naming it, as the first lookup would have.
+  JavaRuntime::Install(std::make_shared<InProcessRuntime>());
+  EXPECT_THROW(AndroidSystem::mainClazz(), engine::HostError);
+}
+
 TEST_F(Settings, AResultReportedBeforeAnyoneSubscribesIsDropped) {
   AndroidSystem::mainActivity();
   activity->ReportActivityResult(1, -1, JavaObject());  // nobody listens yet
