@@ -245,6 +245,7 @@ TEST_F(GameService, AndroidSignInAnswersByMessage) {
   EXPECT_THAT(events, ElementsAre("ok"));
   auto calls = phone.gameService->log().calls();
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "SignIn()"), 3);
+  ASSERT_FALSE(calls.empty());
   EXPECT_EQ(calls.front(), "Init()");  // the receiver's own start, then the call's
 }
 
