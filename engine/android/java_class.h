@@ -7,6 +7,8 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +38,24 @@ class JavaClass {
 
  private:
   std::string name_;
+};
+
+// A JavaClass kept for the process: made on first use, and made again once another runtime is
+// installed, so the class is looked up (and reported missing) in the runtime that answers its
+// calls, not only in the first one. Any thread may call.
+class CachedJavaClass {
+ public:
+  explicit CachedJavaClass(std::string className);
+
+  const std::string& name() const { return name_; }
+  // Fails as JavaClass's constructor does; the next call tries again.
+  JavaClass get();
+
+ private:
+  const std::string name_;
+  std::mutex mutex_;
+  std::optional<JavaClass> class_;     // guarded by mutex_
+  std::weak_ptr<JavaRuntime> madeFor_;  // guarded by mutex_
 };
 
 }  // namespace engine::android

@@ -1,6 +1,7 @@
 #include "engine/android/java_runtime.h"
 
 #include <mutex>
+#include <utility>
 
 #include "engine/android/in_process_runtime.h"
 #include "engine/android/java_class.h"
@@ -33,6 +34,26 @@ void JavaRuntime::Install(std::shared_ptr<JavaRuntime> runtime) {
   Installed& slot = Slot();
   std::lock_guard lock(slot.mutex);
   slot.runtime = std::move(runtime);
+}
+
+bool JavaRuntime::IsCurrent(const std::weak_ptr<JavaRuntime>& runtime) {
+  Installed& slot = Slot();
+  std::lock_guard lock(slot.mutex);
+  // Same control block: a later runtime never shares one with an earlier, even at the same address.
+  return slot.runtime && !runtime.owner_before(slot.runtime) && !slot.runtime.owner_before(runtime);
+}
+
+CachedJavaClass::CachedJavaClass(std::string className) : name_(std::move(className)) {}
+
+JavaClass CachedJavaClass::get() {
+  std::lock_guard lock(mutex_);
+  if (!class_ || !JavaRuntime::IsCurrent(madeFor_)) {
+    std::shared_ptr<JavaRuntime> runtime = JavaRuntime::Current();
+    class_.reset();  // a failed lookup in the new runtime leaves nothing to reuse
+    class_.emplace(name_);
+    madeFor_ = runtime;
+  }
+  return *class_;
 }
 
 JavaClass::JavaClass(std::string className) : name_(std::move(className)) { JavaRuntime::Current()->FindClass(name_); }

@@ -25,6 +25,9 @@ class JavaRuntime {
 
   static std::shared_ptr<JavaRuntime> Current();
   static void Install(std::shared_ptr<JavaRuntime> runtime);
+  // Whether `runtime` is the one installed now (false for an empty or expired one). It takes no
+  // share of the runtime, so a handle kept for an old runtime never becomes the one that ends it.
+  static bool IsCurrent(const std::weak_ptr<JavaRuntime>& runtime);
 };
 
 }  // namespace engine::android

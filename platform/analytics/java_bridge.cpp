@@ -1,6 +1,7 @@
 #include "platform/analytics/java_bridge.h"
 
 #include <map>
+#include <string_view>
 
 #include "engine/debug.h"
 #include "engine/error.h"
@@ -8,10 +9,10 @@
 namespace analytics {
 
 engine::android::JavaClass JavaClassNamed(const char* className) {
-  static std::map<std::string, engine::android::JavaClass> classes;
-  auto it = classes.find(className);
-  if (it == classes.end()) it = classes.emplace(className, engine::android::JavaClass(className)).first;
-  return it->second;
+  static std::map<std::string, engine::android::CachedJavaClass, std::less<>> classes;
+  auto it = classes.find(std::string_view(className));
+  if (it == classes.end()) it = classes.try_emplace(className, className).first;
+  return it->second.get();
 }
 
 void CallForBoot(const std::string& what, const std::function<void()>& call) {

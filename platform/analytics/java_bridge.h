@@ -10,7 +10,8 @@
 
 namespace analytics {
 
-// The handle of the Java class, made on first use and kept for the process.
+// The handle of the Java class, made on first use and kept for the process (made anew for a
+// newly installed runtime).
 engine::android::JavaClass JavaClassNamed(const char* className);
 // Runs `call`; an exception is logged as "<what> failed: <error>" and not rethrown.
 void CallForBoot(const std::string& what, const std::function<void()>& call);

@@ -1,7 +1,5 @@
 #include "platform/identity/player_util_android.h"
 
-#include <optional>
-
 #include "engine/persistent_component.h"
 #include "platform/identity/classes.h"
 #include "platform/settings/android_system.h"
@@ -9,9 +7,8 @@
 using engine::android::JavaClass;
 
 JavaClass PlayerUtilAndroid::mainClazz() {
-  static std::optional<JavaClass> _mainClazz;
-  if (!_mainClazz) _mainClazz.emplace(kJavaClass);
-  return *_mainClazz;
+  static engine::android::CachedJavaClass _mainClazz(kJavaClass);
+  return _mainClazz.get();
 }
 
 void PlayerUtilAndroid::RegisterPlayGameService(Action successAction, Action failedAction) {

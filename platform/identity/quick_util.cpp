@@ -1,7 +1,5 @@
 #include "platform/identity/quick_util.h"
 
-#include <optional>
-
 #include "engine/debug.h"
 #include "engine/game_object.h"
 #include "engine/prefs.h"
@@ -34,9 +32,8 @@ QuickUtil* QuickUtil::EnsureInstance() {
 }
 
 JavaClass QuickUtil::quickClass() {
-  static std::optional<JavaClass> _quickClass;
-  if (!_quickClass) _quickClass.emplace(kJavaClass);
-  return *_quickClass;
+  static engine::android::CachedJavaClass _quickClass(kJavaClass);
+  return _quickClass.get();
 }
 
 void QuickUtil::Init(int type) {

@@ -1,6 +1,5 @@
 #include "platform/purchases/iap_manager_android.h"
 
-#include <mutex>
 #include <optional>
 
 #include "engine/persistent_component.h"
@@ -21,16 +20,8 @@ std::optional<int> purchaseType;
 }  // namespace
 
 JavaClass IAPManagerAndroid::mainClazz() {
-  static std::mutex mutex;  // the Java calls run on the UI thread
-  static std::optional<JavaClass> _mainClazz;
-  static std::shared_ptr<engine::android::JavaRuntime> madeFor;  // a runtime installed anew gets its own handle
-  std::lock_guard lock(mutex);
-  auto runtime = engine::android::JavaRuntime::Current();
-  if (!_mainClazz || madeFor != runtime) {
-    _mainClazz.emplace(kJavaClass);
-    madeFor = std::move(runtime);
-  }
-  return *_mainClazz;
+  static engine::android::CachedJavaClass _mainClazz(kJavaClass);  // the Java calls run on the UI thread
+  return _mainClazz.get();
 }
 
 IAPManagerAndroid* IAPManagerAndroid::INSTANCE() {

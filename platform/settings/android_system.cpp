@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <mutex>
-#include <optional>
 
 #include "engine/error.h"
 
@@ -13,19 +12,14 @@ namespace {
 
 struct Handles {
   std::recursive_mutex mutex;  // re-entrant: a listener may use AndroidSystem while it is set up
-  std::optional<JavaClass> mainClazz;  // guarded by mutex
-  JavaObject mainActivity;             // guarded by mutex
+  engine::android::CachedJavaClass mainClazz{AndroidSystem::kActivityClass};
+  JavaObject mainActivity;                              // guarded by mutex
+  std::weak_ptr<engine::android::JavaRuntime> readFrom;  // the runtime mainActivity came from; guarded by mutex
 };
 
 Handles& H() {
   static Handles handles;
   return handles;
-}
-
-JavaClass& MainClazzLocked() {
-  Handles& h = H();
-  if (!h.mainClazz) h.mainClazz.emplace(AndroidSystem::kActivityClass);
-  return *h.mainClazz;
 }
 
 }  // namespace
@@ -57,22 +51,22 @@ void AndroidSystem::OnNewIntent(JavaObject intentData) {
   if (onNewIntent.hasSubscribers()) onNewIntent.Raise(std::move(intentData));
 }
 
-JavaClass AndroidSystem::mainClazz() {
-  std::lock_guard lock(H().mutex);
-  return MainClazzLocked();
-}
+JavaClass AndroidSystem::mainClazz() { return H().mainClazz.get(); }
 
 JavaObject AndroidSystem::mainActivity() {
   Handles& h = H();
   std::lock_guard lock(h.mutex);
-  if (h.mainActivity) return h.mainActivity;
-  JavaObject activity = MainClazzLocked().GetStatic<JavaObject>("currentActivity");
+  // An activity of a runtime since replaced is not the app's any more: read the new one's.
+  if (h.mainActivity && engine::android::JavaRuntime::IsCurrent(h.readFrom)) return h.mainActivity;
+  std::weak_ptr<engine::android::JavaRuntime> runtime = engine::android::JavaRuntime::Current();
+  JavaObject activity = h.mainClazz.get().GetStatic<JavaObject>("currentActivity");
   if (activity.isNull())
     throw engine::HostError(std::string("no current Android activity: ") + kActivityClass +
                             ".currentActivity is null (the activity has not been created yet)");
   activity.Call("setActivityResultListener", std::make_shared<ActivityResultListener>(&AndroidSystem::OnActivityResult));
   activity.Call("setNewIntentListener", std::make_shared<NewIntentListener>(&AndroidSystem::OnNewIntent));
   h.mainActivity = activity;  // known only once both listeners are set, so a failed set-up is retried
+  h.readFrom = std::move(runtime);
   return activity;
 }
 

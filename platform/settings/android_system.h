@@ -1,7 +1,8 @@
 // AndroidSystem: the app's current Android activity, which every Android bridge passes to its
 // Java calls, with the two listeners it registers on it (activity results and new intents) and
 // RunOnUiThread. The activity is read from the activity class's static field "currentActivity"
-// on first use, and again while none is known; the listeners are set on it at that moment.
+// on first use, again while none is known, and again once another Java runtime is installed (the
+// old one's activity is not the app's any more); the listeners are set on it at that moment.
 // Errors of the Java side reach the caller unchanged. Any thread may call; the events are raised
 // on whatever thread the Java side calls the listener on (they are not moved to the main thread).
 #pragma once
@@ -55,8 +56,9 @@ class AndroidSystem {
   // Wraps the action as a Java runnable and hands it to the activity's "runOnUiThread".
   static void RunOnUiThread(std::function<void()> action);
 
-  // The activity class (made on first use) and the current activity, setting the listeners on
-  // it when it is first known. Fails when the class has no current activity yet.
+  // The activity class (made on first use, and anew for a newly installed runtime) and the
+  // current activity, setting the listeners on it when it is first known. Fails when the class
+  // has no current activity yet.
   static engine::android::JavaClass mainClazz();
   static engine::android::JavaObject mainActivity();
 };

@@ -1,18 +1,12 @@
 #include "platform/settings/game_settings_android.h"
 
-#include <mutex>
-#include <optional>
-
 #include "platform/settings/android_system.h"
 
 using engine::android::JavaClass;
 
 JavaClass GameSettingsAndroid::mainClazz() {
-  static std::mutex mutex;
-  static std::optional<JavaClass> _mainClazz;
-  std::lock_guard lock(mutex);
-  if (!_mainClazz) _mainClazz.emplace(kSystemUtilClass);
-  return *_mainClazz;
+  static engine::android::CachedJavaClass _mainClazz(kSystemUtilClass);
+  return _mainClazz.get();
 }
 
 std::string GameSettingsAndroid::Channel() {

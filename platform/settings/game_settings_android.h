@@ -1,7 +1,7 @@
 // GameSettingsAndroid: one operation per static method of the app's Java utility class
 // com.zeltravon.orbelline.SystemUtil, each passing AndroidSystem's current activity where the
-// Java method takes one. The class handle is made on first use and kept for the process.
-// Errors of the Java side reach the caller unchanged. Meant for the main thread.
+// Java method takes one. The class handle is made on first use and kept for the process (made
+// anew for a newly installed runtime). Errors of the Java side reach the caller unchanged. Meant for the main thread.
 #pragma once
 
 #include <string>

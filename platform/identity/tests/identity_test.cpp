@@ -26,6 +26,24 @@ using ::testing::ElementsAre;
 
 class Identity : public engine::testing::PhoneTest {
  protected:
+  // The channel SDK's state lives for the process: each test's phone has an SDK nobody started,
+  // and actions a test set (holding its locals) must not answer in the next one.
+  void SetUp() override {
+    PhoneTest::SetUp();
+    ForgetChannelSdk();
+  }
+  void TearDown() override {
+    ForgetChannelSdk();
+    PhoneTest::TearDown();
+  }
+  static void ForgetChannelSdk() {
+    QuickUtil::isInited = false;
+    for (QuickUtil::Action* action :
+         {&QuickUtil::initSuccessAction, &QuickUtil::loginSuccessAction, &QuickUtil::logoutSuccessAction,
+          &QuickUtil::switchSuccessAction, &QuickUtil::paySuccessAction, &QuickUtil::payFailedAction,
+          &QuickUtil::initFailedAction, &QuickUtil::loginFailedAction})
+      *action = nullptr;
+  }
   int LogCount(engine::LogLevel level, const std::string& needle) {
     int n = 0;
     for (const auto& e : log().entries()) n += e.level == level && e.text.find(needle) != std::string::npos;
@@ -35,7 +53,6 @@ class Identity : public engine::testing::PhoneTest {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
-
 };
 
 TEST_F(Identity, TheIdIsAVersionFourUuidKeptUntilRegenerated) {
@@ -228,6 +245,7 @@ TEST_F(GameService, AndroidSignInAnswersByMessage) {
   EXPECT_THAT(events, ElementsAre("ok"));
   auto calls = phone.gameService->log().calls();
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "SignIn()"), 3);
+  ASSERT_FALSE(calls.empty());
   EXPECT_EQ(calls.front(), "Init()");  // the receiver's own start, then the call's
 }
 

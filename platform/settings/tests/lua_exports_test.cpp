@@ -11,6 +11,7 @@
 #include "platform/settings/game_settings.h"
 #include "platform/settings/lua_exports.h"
 #include "platform/settings/quick_data.h"
+#include "platform/settings/tests/kept_settings.h"
 #include "engine/testing/world_test.h"
 
 namespace {
@@ -42,6 +43,7 @@ class SettingsFromLua : public engine::testing::WorldTest {
   std::shared_ptr<InProcessRuntime> java;
   std::shared_ptr<engine::android::FakeActivity> activity;
   std::unique_ptr<lua::Runtime> runtime;
+  KeptSettings keptSettings;  // the script sets packageName and loginUserInfo
 };
 
 TEST_F(SettingsFromLua, ScriptsReadFactsAndSetTheWritableOnes) {

@@ -19,6 +19,7 @@
 #include "platform/settings/android_system.h"
 #include "platform/settings/game_settings.h"
 #include "platform/settings/quick_data.h"
+#include "platform/settings/tests/kept_settings.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ class Settings : public engine::testing::WorldTest {
   std::shared_ptr<InProcessRuntime> runtime;
   std::shared_ptr<FakeSystemUtil> systemUtil;
   std::shared_ptr<FakeActivity> activity;
+  KeptSettings keptSettings;
 };
 
 TEST_F(Settings, VersionInfoDataIsTheDeviceDescriptionInItsFixedOrder) {
@@ -146,6 +148,23 @@ TEST_F(Settings, WithNoActivityYetAndroidSystemFailsAndTriesAgainLater) {
   EXPECT_EQ(activity->activityResultListenerSets(), 1);
 }
 
+TEST_F(Settings, APhoneInstalledLaterIsTheOneCalledAndGetsItsOwnListeners) {
+  AndroidSystem::mainActivity();
+  GameSettings::Channel();
+  auto later = engine::android::FakePhone::Install();  // the app's Java side starts over
+  EXPECT_EQ(AndroidSystem::mainActivity(), later.activity->activity());
+  EXPECT_EQ(later.activity->activityResultListenerSets(), 1);
+  EXPECT_EQ(GameSettings::Channel(), "orbhost");  // the new phone's SystemUtil answers
+  std::atomic<bool> onLaterUiThread{false};
+  AndroidSystem::RunOnUiThread([&] { onLaterUiThread = later.runtime->uiThread().IsCurrent(); });
+  later.runtime->uiThread().RunAndWait([] {});
+  EXPECT_TRUE(onLaterUiThread);
+  EXPECT_EQ(activity->activityResultListenerSets(), 1);  // the first phone was not called again
+  // A phone without the activity class fails naming it, as the first lookup would have.
+  JavaRuntime::Install(std::make_shared<InProcessRuntime>());
+  EXPECT_THROW(AndroidSystem::mainClazz(), engine::HostError);
+}
+
 TEST_F(Settings, AResultReportedBeforeAnyoneSubscribesIsDropped) {
   AndroidSystem::mainActivity();
   activity->ReportActivityResult(1, -1, JavaObject());  // nobody listens yet
@@ -164,8 +183,9 @@ TEST_F(Settings, AResultReportedBeforeAnyoneSubscribesIsDropped) {
   EXPECT_TRUE(onUiThread);  // raised where the Java side called, not moved to the main thread
 
   JavaObject gotIntent;
-  AndroidSystem::onNewIntent.Subscribe([&](JavaObject intent) { gotIntent = intent; });
+  auto intentToken = AndroidSystem::onNewIntent.Subscribe([&](JavaObject intent) { gotIntent = intent; });
   activity->ReportNewIntent(activity->activity());
+  AndroidSystem::onNewIntent.Unsubscribe(intentToken);  // the event outlives this test's locals
   EXPECT_EQ(gotIntent, activity->activity());
 }
 
