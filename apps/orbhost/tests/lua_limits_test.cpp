@@ -9,6 +9,7 @@
 
 #include "apps/orbhost/new_content.h"
 #include "apps/orbhost/tests/cli_testing.h"
+#include "luabridge/lua_api.h"
 
 namespace fs = std::filesystem;
 
@@ -41,8 +42,10 @@ TEST_F(LuaLimitsTest, AMainThatNeverEndsEndsTheRunWithTheBudget) {
     const char* how;  // what the output says besides the budget
   };
   const Case cases[] = {
-      // compiled: the watchdog ends the run after the grace
-      {"compiled", "while true do end", "the running code was compiled and never returned to the interpreter"},
+      // compiled under LuaJIT: the watchdog ends the run after the grace (Lua 5.1 interprets it)
+      {"compiled", "while true do end",
+       lua::kLuaJit ? "the running code was compiled and never returned to the interpreter"
+                    : "the run ends: a Lua call passed its time budget"},
       // a closure a turn keeps the loop in the interpreter: the budget's Lua error ends the run
       {"interpreted", "while true do local f = function() end end", "the run ends: a Lua call passed its time budget"},
   };
