@@ -34,10 +34,8 @@ namespace {
 using Clock = bench::ThreadCpuClock;
 constexpr int kWidth = 1280, kHeight = 720;
 
-std::string BuiltInResources() {
-  std::string here = __FILE__;
-  return here.substr(0, here.rfind("/bench/")) + "/content/builtin";
-}
+// The checkout's built-in resources (an absolute path: __FILE__ may be relative to the build).
+std::string BuiltInResources() { return ORB_BUILTIN_DIR; }
 
 // The loading screen as it stands partway through a download; the info label, whose changes
 // make each picture a new one.

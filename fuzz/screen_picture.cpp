@@ -29,10 +29,8 @@ int Pick(const std::uint8_t* d, int lo, int hi) {
   return lo + static_cast<int>(v % static_cast<unsigned>(hi - lo + 1));
 }
 
-std::string BuiltInResources() {
-  std::string here = __FILE__;
-  return here.substr(0, here.rfind("/fuzz/")) + "/content/builtin";
-}
+// The checkout's built-in resources (an absolute path: __FILE__ may be relative to the build).
+std::string BuiltInResources() { return ORB_BUILTIN_DIR; }
 
 struct Scene {
   Scene() {
