@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "bundles/miss_hints.h"
 #include "engine/animation_curve.h"
 #include "engine/bundle/asset_bundle.h"
 #include "engine/bundle/bundle_cache.h"
@@ -82,8 +83,11 @@ void SendMessageTo(GameObject& go, const std::string& method, const lua::Value& 
 std::string ManifestHash(AssetBundleManifest& m, const std::string& bundleName) {
   return m.GetAssetBundleHash(bundleName).ToString();
 }
+// nil for what the bundle does not hold, with a warning (once per name) naming the nearest paths.
 std::shared_ptr<Asset> BundleLoadAsset(AssetBundle& b, const std::string& path, std::optional<std::string> type) {
-  return b.LoadAsset(path, type.value_or(""));
+  auto asset = b.LoadAsset(path, type.value_or(""));
+  if (!asset) WarnAssetMiss("LoadAsset", b, path, type.value_or(""));
+  return asset;
 }
 std::vector<std::shared_ptr<Asset>> BundleLoadAll(AssetBundle& b, std::optional<std::string> type) {
   return b.LoadAllAssets(type.value_or(""));
