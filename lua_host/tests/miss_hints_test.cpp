@@ -39,6 +39,10 @@ TEST_F(MissHints, EachMissWarnsOnceWithTheNearestNamesAndStillGivesNil) {
       {"LuaManager.bundleManager:GetBundleLoader('core'):LoadAsset('Assets/LuaPlugins/core/Hero.lua.txt', 'Texture2D')",
        "LoadAsset: bundle 'core' has no asset 'Assets/LuaPlugins/core/Hero.lua.txt' of type 'Texture2D'; "
        "it holds 'Assets/LuaPlugins/core/Hero.lua.txt' as 'TextAsset'"},
+      {"engine.AssetBundle.LoadFromFile((LuaManager.bundleManager:GetBundleLoader('core').urls[1]:gsub('^file://', '')))"
+       ":LoadAsset('Assets/LuaPlugins/core/mian.lua')",
+       "LoadAsset: bundle 'core' has no asset 'Assets/LuaPlugins/core/mian.lua'; "
+       "did you mean 'Assets/LuaPlugins/core/main.lua.txt'?"},
       {"LuaManager.bundleManager:GetBundleLoader('core'):LoadAsset('zzz', 'TextAsset')",
        "LoadAsset: bundle 'core' has no asset 'zzz' of type 'TextAsset'"},
       {"engine.GameObject('Box'):AddComponent('LuaMonoBehavior')",
