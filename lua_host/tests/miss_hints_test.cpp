@@ -48,6 +48,8 @@ TEST_F(MissHints, EachMissWarnsOnceWithTheNearestNamesAndStillGivesNil) {
       {"engine.GameObject('Box'):AddComponent('LuaMonoBehavior')",
        "cannot add component 'LuaMonoBehavior' to 'Box': no component class of that name is registered; "
        "did you mean 'LuaMonoBehaviour'?"},
+      {"engine.GameObject('Box'):GetComponent('engine.Transfrom')",
+       "GetComponent: no class 'engine.Transfrom' is registered or exported; did you mean 'engine.Transform'?"},
   };
   for (const auto& c : cases) {
     log().Clear();
@@ -55,6 +57,16 @@ TEST_F(MissHints, EachMissWarnsOnceWithTheNearestNamesAndStillGivesNil) {
     EXPECT_TRUE(Eval<bool>(std::string("(") + c.lua + ") == nil")) << c.lua;  // the same miss again
     EXPECT_THAT(Warnings(), ::testing::ElementsAre(c.expected)) << c.lua;
   }
+}
+
+TEST_F(MissHints, AClassThatExistsButIsNotOnTheObjectIsNoMiss) {
+  Run(R"(
+    box = engine.GameObject('Box')
+    assert(box:GetComponent('LuaMonoBehaviour') == nil)      -- registered
+    assert(box:GetComponent('engine.MonoBehaviour') == nil)  -- an exported base class
+    assert(box:GetComponent('engine.Transform') ~= nil)
+  )");
+  EXPECT_THAT(Warnings(), ::testing::IsEmpty());
 }
 
 TEST_F(MissHints, AFrameByFrameMissLogsOnceAndAnAsyncMissWarnsToo) {
