@@ -6,8 +6,8 @@
 #include "engine/bundle/manifest_signature.h"
 #include "engine/bundle/signature.h"
 #include "engine/debug.h"
-#include "engine/nearest_names.h"
 #include "engine/game_object.h"
+#include "engine/nearest_names.h"
 
 using engine::Debug;
 using LoaderList = std::vector<std::shared_ptr<AssetBundleLoader>>;

@@ -62,7 +62,7 @@ bool IsLuaClass(const lua::ClassInfo* cls, const std::string& path) {
 // table of the scripts' own. Raw reads, so no class's __index is asked.
 bool IsLuaTablePath(const std::string& path) {
   lua_State* L = LuaManager::L();
-  if (!L) return false;
+  if (!L || !lua_checkstack(L, 3)) return false;
   int top = lua_gettop(L);
   lua_pushvalue(L, LUA_GLOBALSINDEX);
   std::size_t from = 0;
@@ -72,6 +72,7 @@ bool IsLuaTablePath(const std::string& path) {
     std::string part = path.substr(from, dot == std::string::npos ? std::string::npos : dot - from);
     lua_pushlstring(L, part.data(), part.size());
     lua_rawget(L, -2);
+    lua_remove(L, -2);  // one table on the stack however long the path
     found = lua_istable(L, -1);
     if (dot == std::string::npos) break;
     from = dot + 1;
@@ -85,6 +86,7 @@ bool IsLuaTablePath(const std::string& path) {
 void CollectTablePaths(lua_State* L, const std::string& prefix, int depth, std::set<const void*>& seen,
                        std::vector<std::string>& out) {
   constexpr std::size_t kMaxPaths = 4096;
+  if (!lua_checkstack(L, 4)) return;
   lua_pushnil(L);
   while (lua_next(L, -2) != 0) {
     if (lua_type(L, -2) == LUA_TSTRING && lua_istable(L, -1) && out.size() < kMaxPaths &&
@@ -104,7 +106,7 @@ void CollectTablePaths(lua_State* L, const std::string& prefix, int depth, std::
 std::vector<std::string> LuaTablePaths() {
   std::vector<std::string> out;
   lua_State* L = LuaManager::L();
-  if (!L) return out;
+  if (!L || !lua_checkstack(L, 2)) return out;
   int top = lua_gettop(L);
   lua_pushvalue(L, LUA_GLOBALSINDEX);
   std::set<const void*> seen{lua_topointer(L, -1)};

@@ -25,9 +25,11 @@ class MissHints : public LuaHostTest {
 };
 
 TEST_F(MissHints, EachMissWarnsOnceWithTheNearestNamesAndStillGivesNil) {
+  std::string deep;  // a path longer than the Lua stack's spare slots
+  for (int i = 0; i < 60; ++i) deep += "engine.";
   struct Case {
-    const char* lua;       // an expression that misses
-    const char* expected;  // the one warning it gives
+    std::string lua;       // an expression that misses
+    std::string expected;  // the one warning it gives
   } cases[] = {
       {"LuaManager.bundleManager:GetBundleLoader('coer')",
        "GetBundleLoader: group 'LuaPlugins' has no bundle 'coer'; did you mean 'core'?"},
@@ -50,11 +52,13 @@ TEST_F(MissHints, EachMissWarnsOnceWithTheNearestNamesAndStillGivesNil) {
        "did you mean 'LuaMonoBehaviour'?"},
       {"engine.GameObject('Box'):GetComponent('engine.Transfrom')",
        "GetComponent: no class 'engine.Transfrom' is registered or exported; did you mean 'engine.Transform'?"},
+      {"engine.GameObject('Box'):GetComponent(string.rep('engine.', 60) .. 'Transform')",
+       "GetComponent: no class '" + deep + "Transform' is registered or exported"},
   };
   for (const auto& c : cases) {
     log().Clear();
-    EXPECT_TRUE(Eval<bool>(std::string("(") + c.lua + ") == nil")) << c.lua;
-    EXPECT_TRUE(Eval<bool>(std::string("(") + c.lua + ") == nil")) << c.lua;  // the same miss again
+    EXPECT_TRUE(Eval<bool>("(" + c.lua + ") == nil")) << c.lua;
+    EXPECT_TRUE(Eval<bool>("(" + c.lua + ") == nil")) << c.lua;  // the same miss again
     EXPECT_THAT(Warnings(), ::testing::ElementsAre(c.expected)) << c.lua;
   }
 }
