@@ -7,6 +7,7 @@
 #include "engine/bundle/signature.h"
 #include "engine/debug.h"
 #include "engine/game_object.h"
+#include "engine/nearest_names.h"
 
 using engine::Debug;
 using LoaderList = std::vector<std::shared_ptr<AssetBundleLoader>>;
@@ -129,7 +130,15 @@ std::shared_ptr<engine::AssetBundleManifest> AssetBundleGroup::ReadCheckedManife
 }
 
 std::uint64_t AssetBundleGroup::CheckSignature(const engine::AssetBundle& bundle, const std::string& manifestBytes) const {
-  if (_manifestPublicKey.empty()) return 0;
+  if (_manifestPublicKey.empty()) {
+    if (engine::FirstMiss("manifest public key", ""))
+      engine::Debug::LogWarning(
+          "manifest signatures are not checked: this build has no manifest public key (manifest " + manifestName() +
+          " is read unchecked). To check them, set \"manifestPublicKey\" of GameBuildSettings in the built-in "
+          "resource 'Build/settings' (Build/settings.prefab.json) to the text of FILE.pub that "
+          "'orbhost pack --keygen FILE' writes, and pack with 'orbhost pack --sign FILE'");
+    return 0;
+  }
   auto refused = [&](const std::string& why) {
     return engine::HostError(engine::Format("manifest {0} refused: {1}", manifestName(), why));
   };

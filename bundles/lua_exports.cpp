@@ -1,8 +1,11 @@
 // The bundle classes as Lua sees them: AssetBundleLoader, AssetBundleGroup with its nested
 // AssetBundleGroup.Request and AssetBundleGroup.AssetBundleManifestWrapper. A request's onDone
 // takes a Lua function (assigning replaces the handlers); Contains gives two results.
+// LoadAsset, LoadAssetAsync and GetBundleLoader still give nil for what is not there, and warn
+// once per name with the nearest names that are (miss_hints.h).
 #include "bundles/asset_bundle_group.h"
 #include "bundles/asset_bundle_loader.h"
+#include "bundles/miss_hints.h"
 #include "bundles/request.h"
 #include "luabridge/exports.h"
 
@@ -52,6 +55,27 @@ int ContainsThunk(lua_State* L) {
   return n >= 0 ? n : lua::detail::RaiseStored(L);
 }
 
+std::shared_ptr<engine::Asset> LoadAssetOf(AssetBundleLoader& loader, const std::string& path, const std::string& type) {
+  auto asset = loader.LoadAsset(path, type);
+  if (!asset) WarnAssetMiss("LoadAsset", *loader.raw(), path, type);
+  return asset;
+}
+
+engine::Coroutine LoadAssetAsyncOf(AssetBundleLoader& loader, const std::string& path, const std::string& type,
+                                   AssetBundleLoader::OnAsset onDone) {
+  std::shared_ptr<engine::AssetBundle> bundle = loader.raw();
+  return loader.LoadAssetAsync(path, type, [bundle, path, type, onDone = std::move(onDone)](const auto& asset) {
+    if (!asset && bundle) WarnAssetMiss("LoadAssetAsync", *bundle, path, type);
+    if (onDone) onDone(asset);
+  });
+}
+
+std::shared_ptr<AssetBundleLoader> GetBundleLoaderOf(AssetBundleGroup& group, const std::string& bundleName) {
+  auto loader = group.GetBundleLoader(bundleName);
+  if (!loader) WarnBundleMiss("GetBundleLoader", group, bundleName);
+  return loader;
+}
+
 }  // namespace
 
 void ExportBundleClasses(lua::Exports& exports) {
@@ -72,10 +96,9 @@ void ExportBundleClasses(lua::Exports& exports) {
       .Method<&Loader::UpdateSize>("UpdateSize")
       .Method<&Loader::IsVersionCached>("IsVersionCached")
       .Method<&Loader::LoadAsync>("LoadAsync")
-      .Method<&Loader::LoadAssetAsync>("LoadAssetAsync")
+      .Method<&LoadAssetAsyncOf>("LoadAssetAsync")
       .Method<&Loader::LoadAllAssetAsync>("LoadAllAssetAsync")
-      .Method<static_cast<std::shared_ptr<engine::Asset> (Loader::*)(std::string_view, std::string_view)>(&Loader::LoadAsset)>(
-          "LoadAsset")
+      .Method<&LoadAssetOf>("LoadAsset")
       .Method<&Loader::LoadAllAssets>("LoadAllAssets")
       .Method<&Loader::GetAllAssetNames>("GetAllAssetNames")
       .Method<&Loader::Contains>("Contains")
@@ -92,7 +115,7 @@ void ExportBundleClasses(lua::Exports& exports) {
       .Property<&AssetBundleGroup::manifestName>("manifestName")
       .Property<&AssetBundleGroup::loadedBundleNames>("loadedBundleNames")
       .Method<&AssetBundleGroup::LoadManifest>("LoadManifest")
-      .Method<&AssetBundleGroup::GetBundleLoader>("GetBundleLoader")
+      .Method<&GetBundleLoaderOf>("GetBundleLoader")
       .Method<&AssetBundleGroup::GetBundleLoaderWithMainName>("GetBundleLoaderWithMainName")
       .Method<&AssetBundleGroup::GetAllBundleLoaders>("GetAllBundleLoaders")
       .Method<&AssetBundleGroup::ContainsBundleLoader>("ContainsBundleLoader")

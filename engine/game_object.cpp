@@ -2,6 +2,7 @@
 
 #include "engine/debug.h"
 #include "engine/main_thread.h"
+#include "engine/nearest_names.h"
 #include "engine/registry.h"
 #include "engine/world.h"
 
@@ -38,8 +39,12 @@ GameObject* GameObject::CreateTemplate(std::string name) {
 Component* GameObject::AddComponent(std::string_view typeName) {
   const ClassInfo* info = ClassRegistry::Instance().Find(typeName);
   if (!info || !info->factory) {
-    Debug::LogError(Format("cannot add component '{0}' to '{1}': no component class of that name is registered",
-                           typeName, name()));
+    // Once per name: a script that asks every frame does not flood the log.
+    if (FirstMiss("component class", typeName)) {
+      std::string hint = ClassRegistry::Instance().Suggest(typeName, true);
+      Debug::LogError(Format("cannot add component '{0}' to '{1}': no component class of that name is registered{2}",
+                             typeName, name(), hint.empty() ? std::string() : "; " + hint));
+    }
     return nullptr;
   }
   return Attach(info->factory(), info->callbacks);

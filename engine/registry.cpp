@@ -1,6 +1,7 @@
 #include "engine/registry.h"
 
 #include "engine/error.h"
+#include "engine/nearest_names.h"
 
 namespace engine {
 
@@ -50,6 +51,13 @@ std::vector<std::string> ClassRegistry::Names() const {
   std::vector<std::string> out;
   for (const auto& [name, info] : byName_) out.push_back(name);
   return out;
+}
+
+std::string ClassRegistry::Suggest(std::string_view name, bool components) const {
+  std::vector<std::string> names;
+  for (const auto& [known, info] : byName_)
+    if (!components || info->factory) names.push_back(known);
+  return DidYouMean(NearestNames(name, names));
 }
 
 }  // namespace engine

@@ -94,6 +94,9 @@ class ClassRegistry {
   const ClassInfo* Find(std::string_view name) const;
   const ClassInfo* FindFor(const std::type_info& type) const;
   std::vector<std::string> Names() const;
+  // "did you mean ..." of the registered names near `name` (only classes that can be added as
+  // components when `components`), or empty text when none is near.
+  std::string Suggest(std::string_view name, bool components = false) const;
 
  private:
   ClassInfo& Insert(std::string name, std::type_index type);

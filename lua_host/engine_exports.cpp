@@ -4,8 +4,10 @@
 // asset bundles, manifests, bundle, asset and scene load requests, routine handles and waits, the bundle
 // cache; scenes and the log; rectangles, keyframes and animation curves. Vectors and colours are the bridge's Lua-side value types.
 #include <optional>
+#include <set>
 #include <string>
 
+#include "bundles/miss_hints.h"
 #include "engine/animation_curve.h"
 #include "engine/bundle/asset_bundle.h"
 #include "engine/bundle/bundle_cache.h"
@@ -15,6 +17,7 @@
 #include "engine/device.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
+#include "engine/nearest_names.h"
 #include "engine/physics.h"
 #include "engine/prefs.h"
 #include "engine/registry.h"
@@ -23,6 +26,7 @@
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "lua_host/export_list.h"
+#include "lua_host/lua_manager.h"
 #include "luabridge/math_types.h"
 #include "luabridge/value.h"
 
@@ -54,13 +58,79 @@ bool IsLuaClass(const lua::ClassInfo* cls, const std::string& path) {
   return false;
 }
 
+// Whether `path` ("ui.Label") leads to a table through the Lua globals: an exported class, or a
+// table of the scripts' own. Raw reads, so no class's __index is asked.
+bool IsLuaTablePath(const std::string& path) {
+  lua_State* L = LuaManager::L();
+  if (!L || !lua_checkstack(L, 3)) return false;
+  int top = lua_gettop(L);
+  lua_pushvalue(L, LUA_GLOBALSINDEX);
+  std::size_t from = 0;
+  bool found = true;
+  while (found) {
+    std::size_t dot = path.find('.', from);
+    std::string part = path.substr(from, dot == std::string::npos ? std::string::npos : dot - from);
+    lua_pushlstring(L, part.data(), part.size());
+    lua_rawget(L, -2);
+    lua_remove(L, -2);  // one table on the stack however long the path
+    found = lua_istable(L, -1);
+    if (dot == std::string::npos) break;
+    from = dot + 1;
+  }
+  lua_settop(L, top);
+  return found;
+}
+
+// The dotted paths of the tables below the Lua globals (the exported classes among them), a few
+// levels deep and a bounded number of them: the names a mistyped class path may have meant.
+void CollectTablePaths(lua_State* L, const std::string& prefix, int depth, std::set<const void*>& seen,
+                       std::vector<std::string>& out) {
+  constexpr std::size_t kMaxPaths = 4096;
+  if (!lua_checkstack(L, 4)) return;
+  lua_pushnil(L);
+  while (lua_next(L, -2) != 0) {
+    if (lua_type(L, -2) == LUA_TSTRING && lua_istable(L, -1) && out.size() < kMaxPaths &&
+        seen.insert(lua_topointer(L, -1)).second) {
+      std::size_t n = 0;
+      const char* key = lua_tolstring(L, -2, &n);
+      std::string name(key, n);
+      if (name != "_G" && name != "package" && name != "_LOADED") {
+        out.push_back(prefix + name);
+        if (depth > 1) CollectTablePaths(L, prefix + name + ".", depth - 1, seen, out);
+      }
+    }
+    lua_pop(L, 1);
+  }
+}
+
+std::vector<std::string> LuaTablePaths() {
+  std::vector<std::string> out;
+  lua_State* L = LuaManager::L();
+  if (!L || !lua_checkstack(L, 2)) return out;
+  int top = lua_gettop(L);
+  lua_pushvalue(L, LUA_GLOBALSINDEX);
+  std::set<const void*> seen{lua_topointer(L, -1)};
+  CollectTablePaths(L, "", 3, seen, out);
+  lua_settop(L, top);
+  return out;
+}
+
 // The first component of the registered class `typeName` (or of its Lua class path), derived
-// classes included, or nil.
+// classes included, or nil. A name that is no class at all (a typo) warns once, with the
+// nearest registered class names.
 Component* FindComponent(const GameObject& go, const std::string& typeName) {
   if (Component* c = go.GetComponent(std::string_view(typeName))) return c;
   for (const auto& owned : go.components()) {
     const Component& c = *owned;
     if (IsLuaClass(lua::FindByType(typeid(c)), typeName)) return owned.get();
+  }
+  const auto& registry = ClassRegistry::Instance();
+  if (!registry.Find(typeName) && !IsLuaTablePath(typeName) && FirstMiss("class", typeName)) {
+    std::vector<std::string> names = registry.Names();
+    for (auto& path : LuaTablePaths()) names.push_back(std::move(path));
+    std::string hint = DidYouMean(NearestNames(typeName, names));
+    Debug::LogWarning(Format("GetComponent: no class '{0}' is registered or exported{1}", typeName,
+                             hint.empty() ? std::string() : "; " + hint));
   }
   return nullptr;
 }
@@ -82,8 +152,11 @@ void SendMessageTo(GameObject& go, const std::string& method, const lua::Value& 
 std::string ManifestHash(AssetBundleManifest& m, const std::string& bundleName) {
   return m.GetAssetBundleHash(bundleName).ToString();
 }
+// nil for what the bundle does not hold, with a warning (once per name) naming the nearest paths.
 std::shared_ptr<Asset> BundleLoadAsset(AssetBundle& b, const std::string& path, std::optional<std::string> type) {
-  return b.LoadAsset(path, type.value_or(""));
+  auto asset = b.LoadAsset(path, type.value_or(""));
+  if (!asset) WarnAssetMiss("LoadAsset", b, path, type.value_or(""));
+  return asset;
 }
 std::vector<std::shared_ptr<Asset>> BundleLoadAll(AssetBundle& b, std::optional<std::string> type) {
   return b.LoadAllAssets(type.value_or(""));

@@ -144,6 +144,28 @@ TEST_F(ManifestCheckTest, AnOversizedManifestIsRefusedBeforeItIsDecompressed) {
   }
 }
 
+TEST_F(ManifestCheckTest, ABuildWithoutAPublicKeySaysOnceThatManifestsAreNotChecked) {
+  auto unchecked = [&] {
+    int n = 0;
+    for (const auto& e : log().entries())
+      if (e.text.find("manifest signatures are not checked") != std::string::npos) {
+        EXPECT_EQ(e.level, engine::LogLevel::Warning);
+        EXPECT_NE(e.text.find("\"manifestPublicKey\" of GameBuildSettings in the built-in resource 'Build/settings'"),
+                  std::string::npos) << e.text;
+        ++n;
+      }
+    return n;
+  };
+  Load(Signed("a", 1), 1);  // with a key: checked, nothing to say
+  EXPECT_EQ(unchecked(), 0);
+  AssetBundleGroup::SetManifestPublicKey("");
+  EXPECT_TRUE(Load(MakeManifestBundle({{"b", MakeBundle({{"b.txt", "b"}})}}), 2)->success);
+  EXPECT_EQ(Listed(), Urls{"b"});
+  Load(MakeManifestBundle({{"c", MakeBundle({{"c.txt", "c"}})}}), 1, "LuaPlugins");
+  Load(MakeManifestBundle({{"d", MakeBundle({{"d.txt", "d"}})}}), 3);
+  EXPECT_EQ(unchecked(), 1);  // once per process, whichever group and however many loads
+}
+
 TEST_F(ManifestCheckTest, BundleNamesMustBePlainRelativePaths) {
   // Something a name with ".." would reach from the packaged folder.
   std::filesystem::create_directories(tempDir() + "/outside");

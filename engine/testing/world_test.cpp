@@ -9,6 +9,7 @@
 #include "engine/frame_buffer.h"
 #include "engine/input.h"
 #include "engine/main_thread.h"
+#include "engine/nearest_names.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
 #include "engine/secure_store.h"
@@ -18,7 +19,7 @@ namespace {
 
 // What lives for the whole process goes back to how a fresh run finds it, so no test sees what
 // another left: the screen and device facts, the app's platform and state, input, the random
-// sequence, the log level, the painter, and the open preferences and secure store (they open
+// sequence, the log level, the misses already warned of, the painter, and the open preferences and secure store (they open
 // again, in the new root, when next used).
 void ResetProcessState() {
   PlayerPrefs::Close();
@@ -30,6 +31,7 @@ void ResetProcessState() {
   Input::Reset();
   Random::InitState(0);
   Debug::SetMinimumLevel(LogLevel::Log);
+  ResetMissesForTests();
 }
 
 }  // namespace
