@@ -35,6 +35,8 @@ void ExportPanels(lua::Exports& exports) {
       .Base<RectBase>()
       .Property<static_cast<int (Panel::*)() const>(&Panel::depth), static_cast<void (Panel::*)(int)>(&Panel::depth)>("depth")
       .Field<&Panel::clipping>("clipping")
+      .Property<static_cast<double (Panel::*)() const>(&Panel::alpha), static_cast<void (Panel::*)(double)>(&Panel::alpha)>(
+          "alpha")
       .Property<&Panel::hasClipping>("hasClipping")
       .Property<static_cast<V4 (Panel::*)() const>(&Panel::baseClipRegion),
                 static_cast<void (Panel::*)(const V4&)>(&Panel::baseClipRegion)>("baseClipRegion")

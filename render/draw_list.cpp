@@ -65,9 +65,11 @@ class Walk {
     for (const engine::Transform* child : t.children()) Visit(*child, context);
   }
 
-  // A panel starts a group of its own, clipped to its region within the clips above it.
+  // A panel starts a group of its own, clipped to its region within the clips above it, and
+  // fades what it holds by its alpha.
   void EnterPanel(const ui::Panel& panel, Context& context) {
     context.group = ++groups_;
+    context.alpha *= panel.alpha();
     context.groupDepth = panel.depth();
     if (!panel.hasClipping()) return;
     auto corners = panel.worldCorners();

@@ -4,7 +4,7 @@
 // the groups in panel depth order (ties in the order met), and within a group by widget depth,
 // ties in the tree's order (roots in creation order, children in order). Each item carries its
 // pixel rectangle, its colour with its final alpha (its own alpha times that of the widget of
-// every object above it), its clip (the regions of the clipping panels above it, intersected,
+// every object above it and of every enabled panel on it or above it), its clip (the regions of the clipping panels above it, intersected,
 // each fading over its softness) and what it shows. Two lists are
 // equal when pictures of them would be the same: the renderer redraws only when they differ or
 // a widget's changed mark is set. Items that would draw nothing (alpha 0, no area) are left

@@ -1,5 +1,9 @@
 // The classes of resources/ as Lua sees them: LocalizeLabel. The text setters take Lua tables,
 // converted as LocalizeLabel::SetTextDict describes; reading mDict gives a copy of the table.
+// Setting a label's id from Lua shows that key's text at once: a label added from a script has
+// already localised itself, with no id yet (its text is empty until the id is set).
+#include <string>
+
 #include "luabridge/exports.h"
 #include "resources/localize_label.h"
 
@@ -11,6 +15,11 @@ void SetTextDictBase(const lua::Value& table) {
   LocalizeLabel::SetTextDictBase(LocalizeLabel::DictFromLua(table, "SetTextDictBase"));
 }
 std::vector<LocalizeLabel*> LabelList() { return LocalizeLabel::mLabelList; }
+std::string IdOf(const LocalizeLabel& label) { return label.id; }
+void SetId(LocalizeLabel& label, const std::string& id) {
+  label.id = id;
+  label.ResetText();
+}
 
 }  // namespace
 
@@ -19,7 +28,7 @@ void ExportResourceClasses(lua::Exports& exports) {
       .Base<engine::MonoBehaviour>()
       .StaticProperty<&TextTable, &SetTextTable>("mDict")
       .StaticProperty<&LabelList>("mLabelList")
-      .Field<&LocalizeLabel::id>("id")
+      .Property<&IdOf, &SetId>("id")  // the key of the label's text; setting it shows that text at once
       .Field<&LocalizeLabel::needUpdate>("needUpdate")
       .Static<&LocalizeLabel::SetText>("SetText")
       .Static<&LocalizeLabel::GetText>("GetText")

@@ -171,6 +171,7 @@ void RegisterUiKitClasses() {
       .Register<Panel>("ui.Panel")
       .Property("depth", &Panel::depth, &Panel::depth)
       .Field("clipping", &Panel::clipping)
+      .Property("alpha", &Panel::alpha, &Panel::alpha)
       .Property("baseClipRegion", &Panel::baseClipRegion, &Panel::baseClipRegion)
       .Property("clipOffset", &Panel::clipOffset, &Panel::clipOffset)
       .Property("clipSoftness", &Panel::clipSoftness, &Panel::clipSoftness);

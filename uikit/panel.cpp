@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/device.h"
+#include "engine/error.h"
 #include "engine/game_object.h"
 #include "uikit/enum_names.h"
 #include "uikit/root.h"
@@ -34,6 +35,11 @@ double ConstrainAxis(double lo, double hi, double viewLo, double viewHi) {
 }
 
 }  // namespace
+
+void Panel::alpha(double value) {
+  if (std::isnan(value)) throw engine::HostError("Panel.alpha must be a number from 0 to 1, got nan");
+  alpha_ = std::clamp(value, 0.0, 1.0);
+}
 
 void Panel::baseClipRegion(const engine::Vector4& value) {
   baseClipRegion_ = {value.x, value.y, std::max(value.z, 0.0), std::max(value.w, 0.0)};

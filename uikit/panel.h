@@ -8,6 +8,8 @@
 // final region is the base region moved by the offset; a panel that does not clip covers the
 // whole screen (its size in UI pixels, through the UI root's pixel-size adjustment) around the
 // offset. With soft clipping the edges fade over `clipSoftness` pixels inside the region.
+// A panel's alpha fades everything it holds: what it draws, nested panels included, shows with
+// its own alpha times the alpha of every panel above it.
 // Rotation is not applied (as everywhere in the headless engine). Main thread only.
 #pragma once
 
@@ -30,6 +32,9 @@ class Panel : public RectBase {
   int depth() const { return depth_; }
   void depth(int value) { depth_ = value; }
   Clipping clipping = Clipping::None;
+  double alpha() const { return alpha_; }
+  // Held to 0..1 (infinities included); NaN is refused with a HostError.
+  void alpha(double value);
   bool hasClipping() const { return clipping == Clipping::SoftClip; }
   // Whether the region bounds the content (soft clipping or constraining).
   bool constrainsContent() const { return clipping != Clipping::None; }
@@ -69,6 +74,7 @@ class Panel : public RectBase {
 
  private:
   int depth_ = 0;
+  double alpha_ = 1;
   engine::Vector4 baseClipRegion_;
   engine::Vector2 clipOffset_;
   engine::Vector2 clipSoftness_{4, 4};

@@ -64,6 +64,45 @@ TEST_F(RenderTest, SoftEdgesFadeAsThePanelsOwnClipAlphaSays) {
   EXPECT_EQ(Pixel(539, 360), kBlack);
 }
 
+TEST_F(RenderTest, APanelsAlphaFadesWhatItHoldsAndNestedPanelsMultiply) {
+  using render::testing::Over;
+  auto* outer = engine::GameObject::Create("outer")->AddComponent<ui::Panel>();
+  AddSprite(WhiteAtlas(), "white", -200, 0, 100, 100, {}, 0, outer->transform());  // around pixel (440, 360)
+  auto* innerGo = engine::GameObject::Create("inner");
+  innerGo->transform()->SetParent(outer->transform());
+  auto* inner = innerGo->AddComponent<ui::Panel>();
+  ui::Sprite* deep = AddSprite(WhiteAtlas(), "white", 200, 0, 100, 100, {}, 0, inner->transform());  // around (840, 360)
+  ui::Sprite* own = AddSprite(WhiteAtlas(), "white", 0, 200, 100, 100);  // around (640, 160), with a panel of its own
+  auto* ownPanel = own->gameObject()->AddComponent<ui::Panel>();
+  ASSERT_EQ(Pixel(440, 360), kWhite);
+  ASSERT_EQ(Pixel(840, 360), kWhite);
+
+  struct Case {
+    double outer, inner, deepWidget, own;
+  };
+  for (const Case& c : {Case{0.5, 1, 1, 0.5}, Case{0.5, 0.5, 1, 0.25}, Case{0.5, 0.5, 0.5, 1}, Case{1, 0.2, 1, 0}}) {
+    outer->alpha(c.outer);
+    inner->alpha(c.inner);
+    deep->alpha(c.deepWidget);
+    ownPanel->alpha(c.own);
+    EXPECT_NEAR(Pixel(440, 360).r, Over(1, c.outer, 0), 1) << c.outer;
+    EXPECT_NEAR(Pixel(840, 360).r, Over(1, c.outer * c.inner * c.deepWidget, 0), 1) << c.outer << " " << c.inner;
+    EXPECT_NEAR(Pixel(640, 160).r, Over(1, c.own, 0), 1) << c.own;  // the widget on the panel's own object
+  }
+  // The whole coverage fades, not only the centre: every pixel of the half-faded sprite is half.
+  outer->alpha(0.5);
+  inner->alpha(1);
+  deep->alpha(1);
+  engine::Color32 half = Pixel(440, 360);
+  EXPECT_NEAR(half.r, Over(1, 0.5, 0), 1);
+  EXPECT_EQ(CountChanged(390, 310, 490, 410, half), 0);
+  EXPECT_EQ(CountChanged(0, 0, 1280, 720, kBlack), 2 * 100 * 100);  // the own panel at 0 draws nothing
+
+  outer->enabled(false);  // a disabled panel fades nothing
+  EXPECT_EQ(Pixel(440, 360), kWhite);
+  EXPECT_EQ(Pixel(840, 360), kWhite);
+}
+
 TEST_F(RenderTest, PanelDepthOrdersGroupsBeforeWidgetDepth) {
   ui::Atlas* atlas = WhiteAtlas();
   auto* front = engine::GameObject::Create("front")->AddComponent<ui::Panel>();

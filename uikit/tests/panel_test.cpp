@@ -2,6 +2,9 @@
 // constrain offset, which widgets a panel draws; the UI root's height and pixel-size adjustment.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
+
 #include "engine/application.h"
 #include "engine/assets.h"
 #include "engine/device.h"
@@ -126,14 +129,31 @@ TEST_F(Panels, EachWidgetBelongsToItsNearestPanelInDepthOrder) {
 TEST_F(Panels, TemplatesSetClippingByName) {
   auto tpl = engine::ObjectTemplate::Parse("p", R"({"name": "p", "components": [{"type": "ui.Panel",
       "depth": 3, "clipping": "SoftClip", "baseClipRegion": [0, 10, 640, 360], "clipOffset": [1, 2],
-      "clipSoftness": [8, 6]}]})");
+      "clipSoftness": [8, 6], "alpha": 0.25}]})");
   auto* panel = engine::Instantiate(*tpl)->GetComponent<ui::Panel>();
+  EXPECT_EQ(panel->alpha(), 0.25);
   EXPECT_EQ(panel->depth(), 3);
   EXPECT_TRUE(panel->hasClipping());
   EXPECT_EQ(panel->baseClipRegion(), (Vector4{0, 10, 640, 360}));
   EXPECT_EQ(panel->clipOffset(), (Vector2{1, 2}));
   EXPECT_EQ(panel->clipSoftness(), (Vector2{8, 6}));
   EXPECT_THROW(ui::ParseClipping("Hard"), engine::HostError);
+}
+
+TEST_F(Panels, AlphaIsHeldToZeroToOneAndRefusesNaN) {
+  auto* panel = GameObject::Create("p")->AddComponent<ui::Panel>();
+  EXPECT_EQ(panel->alpha(), 1);
+  for (auto [in, out] : {std::pair{0.4, 0.4}, {-0.5, 0.0}, {2.0, 1.0}, {-HUGE_VAL, 0.0}, {HUGE_VAL, 1.0}}) {
+    panel->alpha(in);
+    EXPECT_EQ(panel->alpha(), out) << in;
+  }
+  try {
+    panel->alpha(std::nan(""));
+    ADD_FAILURE() << "NaN was taken";
+  } catch (const engine::HostError& e) {
+    EXPECT_STREQ(e.what(), "Panel.alpha must be a number from 0 to 1, got nan");
+  }
+  EXPECT_EQ(panel->alpha(), 1.0);  // the last value stays
 }
 
 TEST_F(Panels, TheRootsHeightFollowsItsStyleAndPlatform) {
