@@ -342,7 +342,6 @@ const char* KindText(const Member& m, bool isEnum) {
 }
 
 std::string Usage(const Class& c, const Member& m) {
-  std::string self = IsIdentifier(m.name) ? m.name : "[" + Quoted(m.name) + "]";
   std::string on = m.isStatic || m.kind == Kind::Static ? c.path : "obj";
   std::string access = IsIdentifier(m.name) ? on + "." + m.name : on + "[" + Quoted(m.name) + "]";
   switch (m.kind) {
@@ -352,7 +351,6 @@ std::string Usage(const Class& c, const Member& m) {
     case Kind::ReadWrite: return access + " = v";
     case Kind::ReadOnly: return m.value.empty() ? access : access + " == " + m.value;
   }
-  (void)self;
   return access;
 }
 
