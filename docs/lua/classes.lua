@@ -3220,6 +3220,7 @@ function ui.Math.SpringLerp(...) end
 function ui.Math.WrapAngle(...) end
 
 ---@class ui.Panel : ui.RectBase
+---@field alpha any
 ---@field baseClipRegion any
 ---@field clipOffset any
 ---@field clipSoftness any
