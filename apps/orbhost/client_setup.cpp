@@ -1,4 +1,5 @@
 #include "apps/orbhost/client_setup.h"
+#include "apps/orbhost/shipped_folders.h"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -68,6 +69,10 @@ void CheckWritableFolder(const fs::path& folder, const char* holds, bool make) {
 
 }  // namespace
 
+std::filesystem::path ShippedResources() {
+  return ShippedFolder("builtin", "the built-in resources", "--resources DIR");
+}
+
 void CheckDataRoot(const std::string& dataRoot) {
   fs::path root = dataRoot;
   CheckWritableFolder(root, "data", true);
@@ -103,7 +108,8 @@ void CheckScreenOptions(const ClientOptions& o, const PictureOptions& pictures) 
 void AddClientOptions(CLI::App& command, ClientOptions& o, const std::string& dataRootDefault) {
   command.add_option("--data-root", o.dataRoot,
                      "Folder for persistent data, packaged copies and temp files (default: " + dataRootDefault + ")");
-  command.add_option("--resources", o.resources, "Built-in resources folder")->default_str(ORB_BUILTIN_RESOURCES);
+  command.add_option("--resources", o.resources, "Built-in resources folder")
+      ->default_str("share/orbhost/builtin beside the binary's bin/ folder");
   command.add_option("--platform", o.platform, "Platform the client behaves as: android, ios or linux")
       ->capture_default_str();
   command.add_flag("--virtual-time", o.virtualTime,
@@ -137,7 +143,7 @@ engine::android::FakePhone SetUpClient(const ClientOptions& o) {
   CheckDataRoot(root);
   engine::Application::UseRoot(root);
   engine::Application::platform(engine::Application::ParsePlatform(o.platform));
-  engine::Resources::SetRoot(o.resources.empty() ? ORB_BUILTIN_RESOURCES : o.resources);
+  engine::Resources::SetRoot(o.resources.empty() ? ShippedResources().string() : o.resources);
   for (const auto& fact : o.deviceFacts) engine::SetDeviceFact(fact);
   lua::Runtime::SetLimits({.timeBudgetSeconds = o.luaTimeBudget,
                            .memoryLimitBytes = static_cast<std::size_t>(o.luaMemoryLimit * 1024 * 1024),

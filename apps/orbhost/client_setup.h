@@ -6,6 +6,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@ namespace orbhost {
 
 struct ClientOptions {
   std::string dataRoot;   // empty: the user's data folder
-  std::string resources;  // empty: the built-in resources of this checkout
+  std::string resources;  // empty: the built-in resources shipped with the binary (ShippedResources)
   std::string platform = "android";
   bool virtualTime = false;
   bool verbose = false;
@@ -37,6 +38,10 @@ class DataRootError : public engine::HostError {
  public:
   using engine::HostError::HostError;
 };
+
+// The built-in resources shipped with this binary; fails with an InstallationError naming where
+// it looked and --resources.
+std::filesystem::path ShippedResources();
 
 // The folders the client writes under `dataRoot` (persistent/, tmp/, and packaged/ and
 // persistent/BundleCache/ when they exist), made when missing and each tried with a file of its

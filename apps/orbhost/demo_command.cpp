@@ -18,6 +18,7 @@
 #include "apps/orbhost/demo_content.h"
 #include "apps/orbhost/demo_run.h"
 #include "apps/orbhost/headless_boot.h"
+#include "apps/orbhost/shipped_folders.h"
 #include "devserver/fault.h"
 #include "engine/error.h"
 
@@ -67,6 +68,9 @@ int RunDemoCommand(DemoOptions options) {
   } catch (const DataRootError& e) {
     std::fprintf(stderr, "orbhost demo: %s\n", e.what());
     code = 1;
+  } catch (const InstallationError& e) {
+    std::fprintf(stderr, "orbhost demo: %s\n", e.what());
+    code = 1;
   } catch (const engine::HostError& e) {
     std::fprintf(stderr, "orbhost demo: %s\n", e.what());
     code = 2;
@@ -91,7 +95,8 @@ void AddDemoCommand(CLI::App& app, const Choose& choose) {
   AddClientOptions(*cmd, options->run.client, "a temporary folder, removed afterwards");
   AddBootChoices(*cmd, options->run.boot);
   cmd->add_option("--content", options->run.content,
-                  "Content folder: bundles/ and plugins/, one sub-folder per bundle (default: the demo game's)")
+                  "Content folder: bundles/ and plugins/, one sub-folder per bundle (default: the demo game's, "
+                  "share/orbhost/demo beside the binary's bin/ folder)")
       ->check(CLI::ExistingDirectory);
   cmd->add_option("--fault", options->faults, "A fault of the servers (repeatable; see orbhost serve --help)");
   cmd->callback(choose([options] { return RunDemoCommand(*options); }));

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "apps/orbhost/demo_content.h"
+#include "apps/orbhost/shipped_folders.h"
 #include "bundles/asset_bundle_group.h"
 #include "devserver/dev_servers.h"
 #include "engine/error.h"
@@ -104,7 +105,11 @@ class ReleaseOnEnter {
 
 }  // namespace
 
-BootOutcome RunDemo(const DemoRun& run, ProgressBar& bar) {
+BootOutcome RunDemo(const DemoRun& given, ProgressBar& bar) {
+  // What the binary ships is found before anything is packed or served.
+  DemoRun run = given;
+  if (run.content.empty()) run.content = ShippedFolder("demo", "the demo game's content", "--content DIR").string();
+  if (run.client.resources.empty()) run.client.resources = ShippedResources().string();
   CheckDataRoot(run.client.dataRoot);
   std::filesystem::path serverFolder = std::filesystem::path(run.client.dataRoot) / "demo-server";
   PackedContent packed = PackGameContent(run.content, serverFolder, bar);

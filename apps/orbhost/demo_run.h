@@ -19,7 +19,7 @@ namespace orbhost {
 struct DemoRun {
   ClientOptions client;  // dataRoot must be set
   BootChoices boot;      // `server` is ignored: the run's own account server is used
-  std::string content = ORB_DEMO_CONTENT;
+  std::string content;  // empty: the demo game's content shipped with the binary
   std::vector<devserver::Fault> faults;
   // Called on a server thread for each manifest or bundle fetched.
   std::function<void(const devserver::ContentServer::Request&)> onContentRequest;

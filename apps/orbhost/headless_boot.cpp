@@ -6,10 +6,13 @@
 #include <cstdio>
 #include <iostream>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "boot/builtin_scenes.h"
 #include "boot/cn_loading.h"
 #include "boot/cn_loading_policy.h"
+#include "boot/error_break_table.h"
 #include "boot/version_updater.h"
 #include "boot/version_updater_dialog.h"
 #include "boot/web_url_util.h"
@@ -20,12 +23,20 @@
 #include "engine/scene.h"
 #include "engine/world.h"
 #include "lua_host/lua_manager.h"
+#include "resources/localize_label.h"
 #include "uikit/tweener.h"
 
 namespace orbhost {
 namespace {
 
 constexpr const char* kAgreePolicy = "AgreePolicy";
+
+// The dialog of a boot request to the account server that failed (no answer, or not one the
+// client could read): the text of that error's row, followed by the error.
+bool AccountRequestFailed(const std::string& dialogText) {
+  std::string start = LocalizeLabel::GetText(FindErrorBreakRow("CheckServerState").textKey);
+  return !start.empty() && dialogText.rfind(start, 0) == 0;
+}
 
 struct DialogChoice {
   enum Kind { Retry, Quit, Ask } kind = Retry;
@@ -148,6 +159,7 @@ class BootWatch {
   }
   bool EndOnDialog(const std::string& text) {
     outcome_.dialog = text;
+    if (AccountRequestFailed(text)) outcome_.accountUrl = WebURLUtil::serverFullInfoURL();
     return true;
   }
   bool TimedOut() const {
@@ -269,7 +281,9 @@ BootOutcome RunBoot(const BootChoices& choices, engine::android::FakePhone& phon
   engine::SceneManager::LoadSceneNow("Boot");
   engine::World::Get().Run([&] { return watch.Frame(); });
   pictures.End();
-  return watch.outcome();
+  BootOutcome outcome = watch.outcome();
+  outcome.serverGiven = !choices.server.empty();
+  return outcome;
 }
 
 int ReportOutcome(const char* command, const BootOutcome& outcome) {
@@ -282,6 +296,13 @@ int ReportOutcome(const char* command, const BootOutcome& outcome) {
     std::fprintf(stderr, "orbhost %s: ended on the dialog: %s%s\n", command, outcome.dialog.c_str(),
                  outcome.failure.empty() ? "" : (" (" + outcome.failure + ")").c_str());
   else std::fprintf(stderr, "orbhost %s: %s\n", command, outcome.failure.c_str());
+  if (std::string_view(command) == "run" && !outcome.accountUrl.empty())
+    std::fprintf(stderr, "orbhost run: the boot request went to %s (%s); point the client at the game's account server "
+                 "with --server URL (orbhost serve prints its URL)\n",
+                 outcome.accountUrl.c_str(),
+                 outcome.serverGiven ? "from --server"
+                                     : ("from the build settings, " + std::string(WebURLUtil::kSettingsResource) +
+                                        ".json of the built-in resources").c_str());
   return 1;
 }
 

@@ -29,6 +29,10 @@ struct BootOutcome {
   double finishedAfter = 0;  // real seconds from the load of "Boot" to the frame SetFinished was seen in
   std::string dialog;     // the text of the dialog the run ended on, if it did
   std::string failure;    // why the run ended otherwise; with a dialog, what ended the run on it
+  // When it ended on the dialog of a failed boot request: the URL the request went to, and
+  // whether --server named the server (else the build settings did).
+  std::string accountUrl;
+  bool serverGiven = false;
 };
 
 void AddBootChoices(CLI::App& command, BootChoices& choices);
@@ -42,7 +46,8 @@ void UseAccountServer(const std::string& url);
 BootOutcome RunBoot(const BootChoices& choices, engine::android::FakePhone& phone, ProgressBar& bar,
                     double timeLimitSeconds = 120);
 
-// Prints how the run ended on standard error; the exit code (0 finished, 1 otherwise).
+// Prints how the run ended on standard error (for `run` on the account check's dialog, also the
+// URL tried and how to name another); the exit code (0 finished, 1 otherwise).
 int ReportOutcome(const char* command, const BootOutcome& outcome);
 
 }  // namespace orbhost

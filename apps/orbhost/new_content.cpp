@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "apps/orbhost/shipped_folders.h"
 #include "engine/error.h"
 
 namespace fs = std::filesystem;
@@ -59,8 +60,9 @@ void MoveInto(const fs::path& staging, const fs::path& dir) {
 
 }  // namespace
 
-std::vector<fs::path> WriteNewContent(const fs::path& target, const fs::path& starter) {
+std::vector<fs::path> WriteNewContent(const fs::path& target, const fs::path& given) {
   if (target.empty()) throw HostError("give the folder to write the new content into");
+  const fs::path starter = given.empty() ? ShippedFolder("starter", "the starter content", "") : given;
   fs::path dir = fs::absolute(target).lexically_normal();
   if (dir.filename().empty()) dir = dir.parent_path();  // "game/" names the folder "game"
   CheckTarget(dir);

@@ -4,11 +4,29 @@
 #include <string>
 
 #include "apps/orbhost/atlas_packer.h"
+#include "apps/orbhost/client_setup.h"
 #include "apps/orbhost/commands.h"
+#include "apps/orbhost/shipped_folders.h"
+#include "boot/game_build_settings.h"
 #include "bundles/pack/packer.h"
 
 namespace orbhost {
 namespace {
+
+// Where the public key goes: clients check manifests against the key of their build settings.
+std::string KeyGenNextSteps(const std::string& key) {
+  std::string settings = std::string(GameBuildSettings::kResource) + ".prefab.json";
+  std::string where;
+  try {
+    where = "  " + (ShippedResources() / settings).string() +
+            "\n(this installation's built-in resources; or that file in the folder --resources names)";
+  } catch (const InstallationError&) {
+    where = "  " + settings + " of the client's built-in resources (the folder --resources names)";
+  }
+  return "public key: put the text of " + key + ".pub as \"manifestPublicKey\" of the GameBuildSettings component in\n" +
+         where + ";\nclients then take only manifests signed with it: orbhost pack ... --sign " + key +
+         "\nkeep " + key + " secret (clients do not need it)\n";
+}
 
 void Print(const std::vector<pack::Written>& files) {
   for (const auto& f : files) {
@@ -60,7 +78,7 @@ void AddPackCommand(CLI::App& app, const Choose& choose) {
     try {
       if (!keygen->empty()) {
         Print(pack::KeyGen(*keygen));
-        std::printf("put the .pub key's text in the build settings; keep %s secret\n", keygen->c_str());
+        std::printf("%s", KeyGenNextSteps(*keygen).c_str());
         return 0;
       }
       if (opts->contentDir.empty() || opts->outDir.empty()) {

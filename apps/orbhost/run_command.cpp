@@ -6,6 +6,7 @@
 #include "apps/orbhost/client_setup.h"
 #include "apps/orbhost/commands.h"
 #include "apps/orbhost/headless_boot.h"
+#include "apps/orbhost/shipped_folders.h"
 #include "engine/error.h"
 
 namespace orbhost {
@@ -22,6 +23,9 @@ int RunClient(const RunOptions& options) {
     CheckScreenOptions(options.client, options.boot.pictures);
     phone = SetUpClient(options.client);
   } catch (const DataRootError& e) {
+    std::fprintf(stderr, "orbhost run: %s\n", e.what());
+    return 1;
+  } catch (const InstallationError& e) {
     std::fprintf(stderr, "orbhost run: %s\n", e.what());
     return 1;
   } catch (const engine::HostError& e) {

@@ -1,6 +1,7 @@
 // The orbhost binary as a user runs it, for what it must refuse or report before or instead of
 // a boot: an unusable data folder (exit 1, naming the folder), screen sizes and picture times
-// out of bounds (exit 2, naming the option), and the last line after a dialog's button quits.
+// out of bounds (exit 2, naming the option), an account server it cannot reach (the URL tried and
+// how to name another), the last line after a dialog's button quits, and where a new key goes.
 // A separate process each: a game that quits stays quit for the rest of its process.
 #include <gtest/gtest.h>
 
@@ -48,6 +49,9 @@ TEST_F(CliTest, RefusesWhatItCannotRunAtOnceNamingTheCauseAndTheFix) {
        {"--screenshot-at", "finite", "'nan'"}},
       {"demo --screenshots " + (root_ / "pictures").string() + " --screenshot-at inf" + data, 2, {"finite", "'inf'"}},
       {"demo --fault hold --on-dialog ask" + data, 2, {"both wait for Enter", "use one of them"}},
+      // Nothing listens on port 1: the run says where it went and how to name the server.
+      {"run --server http://127.0.0.1:1/ --virtual-time --on-dialog quit" + data, 1,
+       {"went to http://127.0.0.1:1/androidFullInfo", "from --server", "with --server URL"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -67,6 +71,24 @@ TEST_F(CliTest, ADialogButtonThatQuitsTheGameEndsOnALineSayingSo) {
   std::string last = LastLine(ran.output);
   EXPECT_EQ(last.rfind("orbhost demo: ended on the dialog: ", 0), 0u) << last;
   EXPECT_NE(last.find("quit the game)"), std::string::npos) << last;
+}
+
+TEST_F(CliTest, KeygenNamesTheFileAndTheSettingThePublicKeyGoesIn) {
+  const fs::path key = root_ / "keys" / "content.key";
+  orbhost::testing::Ran ran = orbhost::testing::RunOrbhost("pack --keygen " + key.string());
+  ASSERT_EQ(ran.code, 0) << ran.output;
+  EXPECT_TRUE(fs::is_regular_file(key.string() + ".pub")) << ran.output;
+  // The settings file this binary's client reads, by its path, and the field in it.
+  const std::string settings = "/Build/settings.prefab.json";
+  std::size_t at = ran.output.find(settings);
+  ASSERT_NE(at, std::string::npos) << ran.output;
+  std::size_t start = ran.output.rfind(' ', at) + 1;
+  fs::path file = ran.output.substr(start, at + settings.size() - start);
+  EXPECT_TRUE(fs::is_regular_file(file)) << file;
+  EXPECT_NE(orbhost::testing::ReadAll(file).find("\"manifestPublicKey\""), std::string::npos) << file;
+  for (const std::string& part : std::vector<std::string>{"\"manifestPublicKey\"", "GameBuildSettings", key.string() + ".pub",
+                                                            "--sign " + key.string()})
+    EXPECT_NE(ran.output.find(part), std::string::npos) << part << " in: " << ran.output;
 }
 
 }  // namespace

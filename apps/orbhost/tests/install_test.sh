@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix outside the tree and runs the installed binary as a
+# user does, from a folder outside the tree with PATH pointing at the prefix's bin/: the demo, a
+# new game's content and the demo on it each exit 0; links in the shipped folders stay links; a
+# copy of the binary without its share/ folder fails saying where it looked and what to give.
+#   install_test.sh CMAKE BUILD_DIR SOURCE_DIR
+set -euo pipefail
+cmake=$1 build=$2 source=$3
+tmp=$(mktemp -d /tmp/orbhost-install-XXXXXX)
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "install test: $*" >&2; exit 1; }
+# Runs a command with its output kept; shown when it fails.
+ran() {
+  local log=$tmp/last.log
+  if ! "$@" >"$log" 2>&1 </dev/null; then cat "$log"; fail "'$*' failed"; fi
+}
+
+prefix=$tmp/prefix
+"$cmake" --install "$build" --prefix "$prefix" >"$tmp/install.log" || { cat "$tmp/install.log"; fail "cmake --install failed"; }
+[ -x "$prefix/bin/orbhost" ] || fail "no $prefix/bin/orbhost"
+for folder in builtin demo starter; do
+  [ -d "$prefix/share/orbhost/$folder" ] || fail "no $prefix/share/orbhost/$folder"
+done
+# A link of the tree (the built-in fonts point at system font files) is installed as the same link.
+while IFS= read -r -d '' link; do
+  relative=${link#"$source/content/"}
+  installed=$prefix/share/orbhost/$relative
+  [ -L "$installed" ] || fail "$installed is not a link (its source $link is)"
+  [ "$(readlink "$installed")" = "$(readlink "$link")" ] || fail "$installed points elsewhere than $link"
+done < <(find "$source/content/builtin" "$source/content/demo" "$source/content/starter" -type l -print0)
+
+mkdir "$tmp/work"
+cd "$tmp/work"
+export PATH="$prefix/bin:$PATH"
+[ "$(command -v orbhost)" = "$prefix/bin/orbhost" ] || fail "orbhost on PATH is $(command -v orbhost)"
+ran orbhost demo --virtual-time
+ran orbhost new game
+[ -f game/README.md ] || fail "orbhost new wrote no game/README.md"
+ran orbhost demo --content game --virtual-time
+
+# The binary alone: each command that needs a shipped folder names the places and the option.
+mkdir lonely
+cp "$prefix/bin/orbhost" lonely/
+expect_refusal() {
+  local needle=$1; shift
+  local code=0
+  lonely/orbhost "$@" >"$tmp/refused.log" 2>&1 </dev/null || code=$?
+  [ "$code" = 1 ] || { cat "$tmp/refused.log"; fail "lonely/orbhost $* exited $code, not 1"; }
+  for text in "$tmp/work/share/orbhost/" "$needle"; do
+    grep -qF -- "$text" "$tmp/refused.log" || { cat "$tmp/refused.log"; fail "lonely/orbhost $*: no '$text' in its message"; }
+  done
+}
+expect_refusal "--content DIR" demo --virtual-time
+expect_refusal "--resources DIR" demo --content game --virtual-time
+expect_refusal "--resources DIR" run --server http://127.0.0.1:9/ --virtual-time
+expect_refusal "cmake --install" new other
+echo "install test: passed ($prefix)"
