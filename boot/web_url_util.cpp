@@ -111,21 +111,18 @@ std::string WebURLUtil::serverURLIOS() {
   return ByMode(serverURLIOSDev, serverURLIOSAlpha, serverURLIOSDis);
 }
 
+// The desktop (an editor or a Linux player) asks the full-info path "serverFullInfo", which is
+// the iOS account server's, so it takes the iOS bases: full HTTP URLs with scheme and port,
+// unlike the Android login server's host-name bases.
 std::string WebURLUtil::serverURL() {
-  std::string p = platform();
-  if (p == "Android") return serverURLAndroid();
-  if (p == "IOS") return serverURLIOS();
-  return {};
+  return platform() == "Android" ? serverURLAndroid() : serverURLIOS();
 }
 
 namespace {
 
-// The platform's field of one mode.
+// The platform's field of one mode (the iOS one on the desktop, as for serverURL).
 std::string PlatformBase(const std::string& android, const std::string& ios) {
-  std::string p = WebURLUtil::platform();
-  if (p == "Android") return android;
-  if (p == "IOS") return ios;
-  return {};
+  return WebURLUtil::platform() == "Android" ? android : ios;
 }
 
 }  // namespace

@@ -38,9 +38,10 @@ class WebURLUtil {
   // lacks one), else the base of the build mode; empty for an unknown mode.
   static std::string serverURLAndroid();
   static std::string serverURLIOS();
-  // The platform's (serverURLAndroid or serverURLIOS), empty on other platforms.
+  // The platform's: serverURLAndroid on Android, serverURLIOS on iOS and on the desktop (whose
+  // full-info path is the iOS one).
   static std::string serverURL();
-  // The platform's base of that mode, ignoring specialServerURL.
+  // The platform's base of that mode (the iOS one on the desktop), ignoring specialServerURL.
   static std::string serverURLDev();
   static std::string serverURLAlpha();
   static std::string serverURLDis();

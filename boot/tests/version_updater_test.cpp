@@ -425,19 +425,8 @@ TEST_F(VersionUpdaterTest, PackagedBundlesAreUnpackedOnlyOnAndroid) {
     SCOPED_TRACE(engine::Application::PlatformName(platform));
     engine::BundleCache::ClearCache();
     VersionUpdater::versionInfo.reset();
-    // The editor of an Android build: its account server URL is the Android one (this host's
-    // editor platform has none of its own), so it asks as Android does; the bundle steps then run
-    // in the editor. The platform changes while the server holds the answer, so every step after
-    // the request sees the editor, whichever frame the answer and the manifest arrive in.
-    bool editor = platform == engine::RuntimePlatform::LinuxPlayer;
-    if (editor) servers_->AddFault(Fault{FaultKind::Hold, 0, "", 1});
-    engine::Application::platform(editor ? engine::RuntimePlatform::Android : platform);
+    engine::Application::platform(platform);
     Boot();
-    if (editor) {
-      ASSERT_TRUE(runUntil([&] { return servers_->account().heldCount() == 1; }, 4, kStep, 60));
-      engine::Application::platform(platform);
-      servers_->account().Release();
-    }
     bool unpackShown = false;
     ASSERT_TRUE(runUntil(
         [&] {

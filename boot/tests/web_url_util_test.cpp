@@ -23,8 +23,9 @@ using engine::RuntimePlatform;
 
 const std::string kBuiltIn = ORB_BUILTIN_DIR;
 
+// Every base differs, so a test sees which one a platform and mode take.
 const char* kUrls = R"({
-  "serverURLIOSDev": "http://192.168.0.9:9375/", "serverURLIOSAlpha": "http://198.51.100.1:7000/",
+  "serverURLIOSDev": "http://ios-dev.test:9375/", "serverURLIOSAlpha": "http://198.51.100.1:7000/",
   "serverURLIOSDis": "http://account.test:7000/", "serverURLAndroidDev": "http://192.168.0.9:9375/",
   "serverURLAndroidAlpha": "login-alpha.test/", "serverURLAndroidDis": "login.test/",
   "serverIPBaseURL": "http://198.51.100.1:7000/"})";
@@ -58,13 +59,20 @@ TEST_F(Urls, TheShippedResourcesGiveEveryBaseURLInItsForm) {
   engine::Resources::SetRoot(kBuiltIn);
   EXPECT_EQ(GameBuildSettings::mode(), BuildMode::dev);
   EXPECT_EQ(WebURLUtil::serverURL(), WebURLUtil::serverURLAndroidDev);
-  EXPECT_EQ(WebURLUtil::serverURLAndroidDev, WebURLUtil::serverURLIOSDev);  // one local-network base, port 9375
-  EXPECT_THAT(WebURLUtil::serverURLAndroidDev, ::testing::MatchesRegex("http://[0-9.]+:9375/"));
+  // Development goes to this machine (where `orbhost serve --account-port 9375` answers), never
+  // to some local network's address.
+  EXPECT_EQ(WebURLUtil::serverURLAndroidDev, "http://127.0.0.1:9375/");
+  EXPECT_EQ(WebURLUtil::serverURLIOSDev, "http://127.0.0.1:9375/");
   EXPECT_THAT(WebURLUtil::serverURLIOSAlpha, ::testing::MatchesRegex("http://[0-9.]+:7000/"));
   EXPECT_THAT(WebURLUtil::serverURLIOSDis, ::testing::MatchesRegex("http://[a-z.]+:7000/"));
   EXPECT_EQ(WebURLUtil::serverURLAndroidAlpha, WebURLUtil::serverURLAndroidDis);
   EXPECT_THAT(WebURLUtil::serverURLAndroidDis, ::testing::MatchesRegex("[a-z.]+/"));  // no scheme, no port
   EXPECT_THAT(WebURLUtil::serverIPURL(), ::testing::MatchesRegex("http://[0-9.]+:7000/androidFullInfo"));
+  for (auto platform : {RuntimePlatform::Android, RuntimePlatform::IPhonePlayer, RuntimePlatform::LinuxPlayer}) {
+    engine::Application::platform(platform);
+    EXPECT_THAT(WebURLUtil::serverFullInfoURL(), ::testing::StartsWith("http://127.0.0.1:9375/"))
+        << Constants::platform();
+  }
 }
 
 TEST_F(Urls, AnOverrideOfSixCharactersIsIgnoredAndOneOfSevenGainsASlash) {
@@ -80,28 +88,55 @@ TEST_F(Urls, AnOverrideOfSixCharactersIsIgnoredAndOneOfSevenGainsASlash) {
     EXPECT_EQ(WebURLUtil::serverURL(), c.url) << c.special;
     EXPECT_EQ(WebURLUtil::specialServerURL, c.stored) << c.special;
   }
-  engine::Application::platform(RuntimePlatform::IPhonePlayer);
-  WebURLUtil::specialServerURL = "http://10.0.0.1:7000";
-  EXPECT_EQ(WebURLUtil::serverFullInfoURL(), "http://10.0.0.1:7000/serverFullInfo");
-  // The per-mode bases ignore the override.
-  EXPECT_EQ(WebURLUtil::serverURLDis(), "http://account.test:7000/");
+  // The override holds on every platform, the desktop's too (a server's redirect reaches it).
+  for (auto platform : {RuntimePlatform::IPhonePlayer, RuntimePlatform::LinuxPlayer}) {
+    engine::Application::platform(platform);
+    WebURLUtil::specialServerURL = "http://10.0.0.1:7000";
+    EXPECT_EQ(WebURLUtil::serverFullInfoURL(), "http://10.0.0.1:7000/serverFullInfo") << Constants::platform();
+    // The per-mode bases ignore the override.
+    EXPECT_EQ(WebURLUtil::serverURLDis(), "http://account.test:7000/") << Constants::platform();
+  }
 }
 
-TEST_F(Urls, TheBaseFollowsBuildModeAndPlatform) {
+TEST_F(Urls, EachPlatformAndBuildModeGiveEveryEndpointItsBase) {
+  // The desktop (a Linux player or the editor) asks "serverFullInfo" as iOS does, so it takes
+  // the iOS bases: full URLs, where the Android login server's are bare host names.
   struct Case {
     const char* mode;
     RuntimePlatform platform;
+    const char* base;
     const char* fullInfo;
   };
-  for (const Case& c : {Case{"alpha", RuntimePlatform::Android, "login-alpha.test/androidFullInfo"},
-                        Case{"alpha", RuntimePlatform::IPhonePlayer, "http://198.51.100.1:7000/serverFullInfo"},
-                        Case{"dev", RuntimePlatform::Android, "http://192.168.0.9:9375/androidFullInfo"},
-                        Case{"dis", RuntimePlatform::IPhonePlayer, "http://account.test:7000/serverFullInfo"},
-                        Case{"dis", RuntimePlatform::LinuxPlayer, "serverFullInfo"}}) {
+  for (const Case& c : {Case{"dev", RuntimePlatform::Android, "http://192.168.0.9:9375/", "androidFullInfo"},
+                        Case{"alpha", RuntimePlatform::Android, "login-alpha.test/", "androidFullInfo"},
+                        Case{"dis", RuntimePlatform::Android, "login.test/", "androidFullInfo"},
+                        Case{"dev", RuntimePlatform::IPhonePlayer, "http://ios-dev.test:9375/", "serverFullInfo"},
+                        Case{"alpha", RuntimePlatform::IPhonePlayer, "http://198.51.100.1:7000/", "serverFullInfo"},
+                        Case{"dis", RuntimePlatform::IPhonePlayer, "http://account.test:7000/", "serverFullInfo"},
+                        Case{"dev", RuntimePlatform::LinuxPlayer, "http://ios-dev.test:9375/", "serverFullInfo"},
+                        Case{"alpha", RuntimePlatform::LinuxPlayer, "http://198.51.100.1:7000/", "serverFullInfo"},
+                        Case{"dis", RuntimePlatform::LinuxPlayer, "http://account.test:7000/", "serverFullInfo"}}) {
     engine::World::Reset(std::make_unique<engine::VirtualClock>());  // drops the held build settings
+    WebURLUtil::ResetSettings();
     UseMode(c.mode);
     engine::Application::platform(c.platform);
-    EXPECT_EQ(WebURLUtil::serverFullInfoURL(), c.fullInfo) << c.mode << " " << Constants::platform();
+    SCOPED_TRACE(std::string(c.mode) + " " + Constants::platform());
+    const std::string base = c.base;
+    EXPECT_EQ(WebURLUtil::serverURL(), base);
+    EXPECT_EQ(WebURLUtil::serverFullInfoURL(), base + c.fullInfo);
+    EXPECT_EQ(WebURLUtil::serverStateURL(), base + "serverState");
+    EXPECT_EQ(WebURLUtil::appVersionURL(), base + "appVersion");
+    EXPECT_EQ(WebURLUtil::serverInfoURL(), base + "serverInfo");
+    EXPECT_EQ(WebURLUtil::assetManifestURL(), base + "resource/Bundles");
+    EXPECT_EQ(WebURLUtil::luaManifestURL(), base + "resource/LuaPlugins");
+    EXPECT_EQ(WebURLUtil::exceptionReportURL(), base + "exceptionUpload");
+    // The per-mode base of the row's mode is the same one.
+    const std::string mode = c.mode;
+    auto* perMode = mode == "dev" ? &WebURLUtil::serverURLDev
+                    : mode == "alpha" ? &WebURLUtil::serverURLAlpha
+                                      : &WebURLUtil::serverURLDis;
+    EXPECT_EQ(perMode(), base);
+    EXPECT_EQ(WebURLUtil::serverIPURL(), std::string("http://198.51.100.1:7000/") + c.fullInfo);
   }
 }
 
@@ -125,7 +160,7 @@ TEST_F(Urls, AValueSetBeforeTheSettingsLoadIsKept) {
   UseMode("dev");
   WebURLUtil::serverURLAndroidDev = "http://127.0.0.1:8080/";  // Lua or the demo, before any URL is built
   EXPECT_EQ(WebURLUtil::serverFullInfoURL(), "http://127.0.0.1:8080/androidFullInfo");
-  EXPECT_EQ(WebURLUtil::serverURLIOSDev, "http://192.168.0.9:9375/");
+  EXPECT_EQ(WebURLUtil::serverURLIOSDev, "http://ios-dev.test:9375/");
 }
 
 TEST_F(Urls, FaultsInTheURLResourceAreLoggedNamingIt) {
