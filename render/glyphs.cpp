@@ -22,16 +22,16 @@ std::uint64_t Key(int size, char32_t cp) { return static_cast<std::uint64_t>(siz
 class GlyphMap {
  public:
   template <typename Make>
-  const GlyphBitmap& Get(std::uint64_t key, Make make) {
+  const ui::GlyphCoverage& Get(std::uint64_t key, Make make) {
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
-    GlyphBitmap g = make();
-    if (bytes_ + g.coverage.size() > kMaxBytesPerFont) glyphs_.clear(), bytes_ = 0;
-    bytes_ += g.coverage.size() + sizeof(GlyphBitmap);
+    ui::GlyphCoverage g = make();
+    if (bytes_ + g.pixels.size() > kMaxBytesPerFont) glyphs_.clear(), bytes_ = 0;
+    bytes_ += g.pixels.size() + sizeof(ui::GlyphCoverage);
     return glyphs_.emplace(key, std::move(g)).first->second;
   }
 
  private:
-  std::unordered_map<std::uint64_t, GlyphBitmap> glyphs_;
+  std::unordered_map<std::uint64_t, ui::GlyphCoverage> glyphs_;
   std::size_t bytes_ = 0;
 };
 
@@ -60,26 +60,22 @@ FontFile& FileOf(const ui::TrueTypeFont& font) {
   return f;
 }
 
-GlyphBitmap Rasterise(const ui::FontFace& face, int size, char32_t cp) {
+ui::GlyphCoverage Rasterise(const ui::FontFace& face, int size, char32_t cp) {
   static_assert(Glyphs::kMaxSide == ui::FontFace::kMaxSide);
-  ui::GlyphCoverage c = face.Rasterise(face.GlyphIndex(cp), size);
-  GlyphBitmap g;
-  g.width = c.width, g.height = c.height, g.left = c.left, g.top = c.top;
-  g.coverage = std::move(c.pixels);
-  return g;
+  return face.Rasterise(face.GlyphIndex(cp), size);
 }
 
 // The fixed-advance font: a box inside the glyph's advance, from 0.1 to 0.8 of the size below
 // the line's top (its ascent is 0.8 of the size).
-GlyphBitmap Box(int size, char32_t cp) {
-  GlyphBitmap g;
+ui::GlyphCoverage Box(int size, char32_t cp) {
+  ui::GlyphCoverage g;
   if (cp <= ' ' || size > Glyphs::kMaxSide) return g;
   int inset = static_cast<int>(std::lround(size * 0.1));
   g.left = inset;
   g.width = std::max(1, static_cast<int>(std::lround(size / 2.0)) - 2 * inset);
   g.top = -static_cast<int>(std::lround(size * 0.7));
   g.height = std::max(1, -g.top);
-  g.coverage.assign(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height), 255);
+  g.pixels.assign(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height), 255);
   return g;
 }
 
@@ -95,7 +91,7 @@ double Glyphs::Ascent(const ui::Font& font, int size) {
   return size * 0.8;
 }
 
-const GlyphBitmap& Glyphs::Get(const ui::Font& font, int size, char32_t cp) {
+const ui::GlyphCoverage& Glyphs::Get(const ui::Font& font, int size, char32_t cp) {
   std::uint64_t key = Key(size, cp);
   if (const auto* tt = dynamic_cast<const ui::TrueTypeFont*>(&font)) {
     FontFile& f = FileOf(tt->FontFor(cp));

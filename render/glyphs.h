@@ -14,13 +14,6 @@
 
 namespace render {
 
-struct GlyphBitmap {
-  int width = 0, height = 0;
-  // The bitmap's top-left corner from the pen on the baseline (top is negative: above it).
-  int left = 0, top = 0;
-  std::vector<std::uint8_t> coverage;  // width × height, rows running down
-};
-
 class Glyphs {
  public:
   // A glyph larger than this a side is not drawn.
@@ -29,7 +22,7 @@ class Glyphs {
   static double Ascent(const ui::Font& font, int size);
   // Empty for glyphs with nothing to draw (spaces, glyphs above kMaxSide). Valid until the
   // next Get.
-  static const GlyphBitmap& Get(const ui::Font& font, int size, char32_t cp);
+  static const ui::GlyphCoverage& Get(const ui::Font& font, int size, char32_t cp);
 };
 
 }  // namespace render

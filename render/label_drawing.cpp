@@ -113,10 +113,10 @@ void DrawLabel(Canvas& canvas, const DrawItem& item, const ui::Label& label) {
       engine::CodePoint cp = engine::CodePointAt(line, i);
       i += cp.units;
       if (!first) pen += style.spacingX + font.Kerning(previous, cp.value, style.fontSize);
-      const GlyphBitmap& g = Glyphs::Get(font, glyphSize, cp.value);
-      if (!g.coverage.empty()) {
+      const ui::GlyphCoverage& g = Glyphs::Get(font, glyphSize, cp.value);
+      if (!g.pixels.empty()) {
         int x = static_cast<int>(std::lround(std::clamp(left + pen * kx, -1e9, 1e9)));
-        DrawCoverage(canvas, item.clip, x + g.left, baseline + g.top, g.coverage.data(), g.width, g.height, tint);
+        DrawCoverage(canvas, item.clip, x + g.left, baseline + g.top, g.pixels.data(), g.width, g.height, tint);
       }
       pen += font.Advance(cp.value, style.fontSize);
       previous = cp.value;

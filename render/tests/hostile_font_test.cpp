@@ -69,8 +69,8 @@ class HostileFonts : public render::testing::RenderTest {
   static void RasteriseAll(const ui::Font& font, const std::u32string& text) {
     for (int size : {1, 24, render::Glyphs::kMaxSide, render::Glyphs::kMaxSide + 1, 1 << 20})
       for (char32_t cp : text) {
-        const render::GlyphBitmap& g = render::Glyphs::Get(font, size, cp);
-        EXPECT_EQ(g.coverage.size(), static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height));
+        const ui::GlyphCoverage& g = render::Glyphs::Get(font, size, cp);
+        EXPECT_EQ(g.pixels.size(), static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height));
         EXPECT_LE(std::max(g.width, g.height), render::Glyphs::kMaxSide);
       }
   }
@@ -138,19 +138,19 @@ TEST_F(HostileFonts, BrokenGlyphsDrawNothingAndHugeBoxesAreNotAllocated) {
   const auto seeds = Seeds();
   UseResources({{"DejaVuSans", seeds.at("composite_names_itself")}});
   const ui::Font& looped = ui::Fonts::Get("");
-  EXPECT_FALSE(render::Glyphs::Get(looped, 24, 'A').coverage.empty());
-  EXPECT_TRUE(render::Glyphs::Get(looped, 24, 'a').coverage.empty());
+  EXPECT_FALSE(render::Glyphs::Get(looped, 24, 'A').pixels.empty());
+  EXPECT_TRUE(render::Glyphs::Get(looped, 24, 'a').pixels.empty());
 
   UseResources({{"DejaVuSans", seeds.at("loca_2gb_into_glyf")}});
   const ui::Font& far = ui::Fonts::Get("");
-  EXPECT_TRUE(render::Glyphs::Get(far, 24, 'A').coverage.empty());
+  EXPECT_TRUE(render::Glyphs::Get(far, 24, 'A').pixels.empty());
   EXPECT_GT(far.Advance('A', 24), 0);  // measured from its metrics all the same
 
   // 32 000 units a side: 768 pixels at size 24, drawn; 3 200 at size 100, refused before allocating.
   UseResources({{"DejaVuSans", seeds.at("glyph_box_32000_units")}});
   const ui::Font& huge = ui::Fonts::Get("");
   EXPECT_EQ(render::Glyphs::Get(huge, 24, 'A').width, 768);
-  EXPECT_TRUE(render::Glyphs::Get(huge, 100, 'A').coverage.empty());
+  EXPECT_TRUE(render::Glyphs::Get(huge, 100, 'A').pixels.empty());
 }
 
 TEST_F(HostileFonts, ADamagedFallbackFontLeavesTheDefaultFontsMissingGlyphBox) {

@@ -107,10 +107,10 @@ TEST_F(LabelPicture, GlyphsAreAntiAliasedAndColourMarkupIsHonoured) {
 
 TEST_F(LabelPicture, CharactersTheDefaultFontLacksAreDrawnFromTheFallbackNotAsBoxes) {
   const ui::Font& font = ui::Fonts::Get("");
-  const render::GlyphBitmap name = render::Glyphs::Get(font, 24, U'名');
-  const render::GlyphBitmap before = render::Glyphs::Get(font, 24, U'前');
-  EXPECT_FALSE(name.coverage.empty());
-  EXPECT_NE(name.coverage, before.coverage);  // missing-glyph boxes would all be alike
+  const ui::GlyphCoverage name = render::Glyphs::Get(font, 24, U'名');
+  const ui::GlyphCoverage before = render::Glyphs::Get(font, 24, U'前');
+  EXPECT_FALSE(name.pixels.empty());
+  EXPECT_NE(name.pixels, before.pixels);  // missing-glyph boxes would all be alike
 }
 
 TEST_F(LabelPicture, TheFixedFontDrawsOneBoxPerGlyphAtItsAdvance) {
