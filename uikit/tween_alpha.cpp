@@ -7,13 +7,20 @@ Widget* TweenAlpha::widget() const {
   return widget_.get();
 }
 
+Panel* TweenAlpha::panel() const {
+  if (!panel_) panel_ = GetComponent<Panel>();
+  return panel_.get();
+}
+
 double TweenAlpha::value() const {
-  Widget* w = widget();
-  return w ? w->alpha() : 1;
+  if (Widget* w = widget()) return w->alpha();
+  if (Panel* p = panel()) return p->alpha();
+  return 1;
 }
 
 void TweenAlpha::value(double alpha) {
   if (Widget* w = widget()) w->alpha(alpha);
+  else if (Panel* p = panel()) p->alpha(alpha);
 }
 
 void TweenAlpha::OnUpdate(double factor, bool) { value(from * (1 - factor) + to * factor); }

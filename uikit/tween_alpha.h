@@ -1,8 +1,10 @@
-// ui::TweenAlpha: tweens the alpha of the widget on its own object from `from` to `to`. Without
-// a widget there is nothing to move: the value reads 1 and writes are dropped. Main thread only.
+// ui::TweenAlpha: tweens the alpha of the widget on its own object from `from` to `to`; on an
+// object with a panel and no widget, the panel's alpha (which fades what it holds). With neither
+// there is nothing to move: the value reads 1 and writes are dropped. Main thread only.
 #pragma once
 
 #include "engine/object.h"
+#include "uikit/panel.h"
 #include "uikit/tweener.h"
 #include "uikit/widget.h"
 
@@ -26,7 +28,9 @@ class TweenAlpha : public Tweener {
 
  private:
   Widget* widget() const;
+  Panel* panel() const;
   mutable engine::Ref<Widget> widget_;  // found on first use
+  mutable engine::Ref<Panel> panel_;    // found on first use, when there is no widget
 };
 
 }  // namespace ui

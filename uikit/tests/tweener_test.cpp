@@ -9,6 +9,7 @@
 #include "engine/game_object.h"
 #include "engine/testing/world_test.h"
 #include "engine/time.h"
+#include "uikit/panel.h"
 #include "uikit/tween_alpha.h"
 #include "uikit/tween_scale.h"
 #include "uikit/tween_volume.h"
@@ -221,6 +222,20 @@ TEST_F(Tweens, ATweenRestartedFromItsOwnFinishedCallbackRunsItOncePerCycle) {
   EXPECT_EQ(tween->onFinished.size(), 1u);
   EXPECT_EQ(runsAtCycle, std::vector<int>(kCycles, 1));
   EXPECT_TRUE(tween->enabled());  // started again by the last run
+}
+
+// A panel fades what it holds, so an alpha tween on a panel's object with no widget moves the panel.
+TEST_F(Tweens, AnAlphaTweenOnAPanelWithoutAWidgetFadesThePanel) {
+  GameObject* go = GameObject::Create("screen");
+  auto* panel = go->AddComponent<ui::Panel>();
+  ui::TweenAlpha* fade = ui::TweenAlpha::Begin(go, 1, 0);
+  EXPECT_EQ(fade->from, 1);  // from the panel's current alpha
+  std::vector<double> alphas;
+  for (int i = 0; i < 6; ++i) {
+    runFrames(1, kDt);
+    alphas.push_back(panel->alpha());
+  }
+  EXPECT_EQ(alphas, (std::vector<double>{1, 0.75, 0.5, 0.25, 0, 0}));
 }
 
 TEST_F(Tweens, ScaleAndVolumeTweensMoveTheirTargets) {
