@@ -347,8 +347,8 @@ void HttpServer::Impl::Accept() {
     c->fd = fd;
     const bool full = open.load() >= limits.maxConnections;
     if (full && refusals >= limits.maxConnections) {
+      ++refused;  // counted before the close, so whoever sees the close also sees the count
       ::close(fd);  // even the refusals are at their cap: no answer at all
-      ++refused;
       continue;
     }
     epoll_event event{};

@@ -309,9 +309,10 @@ void SessionServer::Impl::Accept() {
       return;
     }
     if (open.load() >= maxConnections) {
-      // Past the cap: closed before any byte, which the client sees as a refused logon.
-      ::close(fd);
+      // Past the cap: closed before any byte, which the client sees as a refused logon. Counted
+      // first, so whoever sees the close also sees the count.
       ++refused;
+      ::close(fd);
       continue;
     }
     int on = 1;
