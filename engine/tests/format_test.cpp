@@ -43,11 +43,11 @@ TEST(Format, ProducesDotNetCompositeTexts) {
 TEST(Format, NonFiniteNumbersReadTheSameUnderEveryFormatString) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
-  for (const char* spec : {"{0}", "{0:F2}", "{0:N1}", "{0:P0}", "{0:D3}", "{0:x2}", "{0:G}"}) {
-    EXPECT_EQ(engine::Format(spec, nan), "NaN") << spec;
-    EXPECT_EQ(engine::Format(spec, -nan), "NaN") << spec;
-    EXPECT_EQ(engine::Format(spec, inf), "Infinity") << spec;
-    EXPECT_EQ(engine::Format(spec, -inf), "-Infinity") << spec;
+  for (const char* format : {"{0}", "{0:F2}", "{0:N1}", "{0:P0}", "{0:D3}", "{0:x2}", "{0:G}"}) {
+    EXPECT_EQ(engine::Format(format, nan), "NaN") << format;
+    EXPECT_EQ(engine::Format(format, -nan), "NaN") << format;
+    EXPECT_EQ(engine::Format(format, inf), "Infinity") << format;
+    EXPECT_EQ(engine::Format(format, -inf), "-Infinity") << format;
   }
 }
 

@@ -21,9 +21,6 @@ namespace luahost::testing {
 
 void LuaHostTest::SetUp() {
   WorldTest::SetUp();
-  // The paused state is the process's and a test may end paused: each run starts in the
-  // foreground (the new world has nothing yet to tell of the resume).
-  engine::Application::Pause(false);
   AudioManager::ResetForTests();
   engine::Application::platform(engine::RuntimePlatform::LinuxPlayer);
   RegisterLuaHostClasses();

@@ -36,22 +36,10 @@ constexpr Screen kScreens[] = {{1280, 720}, {2400, 1080}, {1024, 768}, {2340, 10
 
 class Adaptation : public engine::testing::WorldTest {
  protected:
-  // The screen and device facts are the process's: what these tests change is put back, so
-  // later tests see the reference screen and platform.
-  void SetUp() override {
-    WorldTest::SetUp();
-    saved_ = {engine::Screen::width(), engine::Screen::height(), engine::Screen::dpi(),
-              engine::SystemInfo::deviceModel(), engine::Application::platform(),
-              engine::Application::targetFrameRate(), ::Adaptation::Constants::isFullScreen};
-  }
+  // The world fixture puts the screen, device and platform back; the full-screen switch is this
+  // component's own process-wide setting.
   void TearDown() override {
-    engine::Screen::width(saved_.width);
-    engine::Screen::height(saved_.height);
-    engine::Screen::dpi(saved_.dpi);
-    engine::SystemInfo::deviceModel(saved_.deviceModel);
-    engine::Application::platform(saved_.platform);
-    engine::Application::targetFrameRate(saved_.targetFrameRate);
-    ::Adaptation::Constants::isFullScreen = saved_.isFullScreen;
+    ::Adaptation::Constants::isFullScreen = savedFullScreen_;
     WorldTest::TearDown();
   }
   void Use(Screen s) {
@@ -71,14 +59,7 @@ class Adaptation : public engine::testing::WorldTest {
   }
 
  private:
-  struct Facts {
-    int width, height;
-    double dpi;
-    std::string deviceModel;
-    engine::RuntimePlatform platform;
-    int targetFrameRate;
-    bool isFullScreen;
-  } saved_{};
+  const bool savedFullScreen_ = ::Adaptation::Constants::isFullScreen;
 };
 
 TEST_F(Adaptation, EachComponentCorrectsByTheScreensShape) {
