@@ -14,7 +14,8 @@ set(ORB_PACKAGE_LIBRARY_DEPENDS
     "libc6, libgcc-s1, libstdc++6, libcurl4, libsqlite3-0, libsodium23, libzstd1, libxxhash0, libpng16-16, libfreetype6, libluajit-5.1-2"
     CACHE STRING "Debian packages of the shared libraries orbhost links (used when dpkg-shlibdeps is missing)")
 
-set(CPACK_PACKAGE_NAME orbhost)
+set(ORB_PACKAGE_NAME orbhost CACHE STRING "The Debian package's name (a game's client build names its own)")
+set(CPACK_PACKAGE_NAME ${ORB_PACKAGE_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "headless native host of Lua-scripted game clients")
 set(CPACK_PACKAGE_DESCRIPTION

@@ -17,7 +17,8 @@ namespace {
 
 struct ResourceState {
   std::string root;
-  // resource name → files of that name (sorted by path)
+  std::string overlay;
+  // resource name → files of that name (paths, sorted), all from the overlay or all from root
   std::map<std::string, std::vector<std::string>, std::less<>> index;
   std::map<std::string, std::shared_ptr<Asset>, std::less<>> loaded;  // by file path
   std::vector<std::pair<std::string, Resources::Loader>> loaders;     // longest extension first
@@ -84,51 +85,63 @@ void Resources::RegisterLoader(std::string extension, Loader loader) {
   // The folder is read again for the new extension; what the other loaders made stays loaded,
   // since callers hold pointers into loaded templates.
   auto kept = std::move(S().loaded);
-  SetRoot(S().root);
+  SetRoot(S().root, S().overlay);
   for (auto& [file, asset] : kept)
     if (ExtensionOf(file) != extension) S().loaded.emplace(file, std::move(asset));
 }
 
-void Resources::SetRoot(const std::string& folder) {
+void Resources::SetRoot(const std::string& folder) { SetRoot(folder, ""); }
+
+void Resources::SetRoot(const std::string& folder, const std::string& overlay) {
   AddBuiltInLoaders();
   std::error_code ec;
   if (!fs::is_directory(folder, ec))
     throw HostError("built-in resources folder '" + folder + "' does not exist (set it with --resources)");
+  if (!overlay.empty() && !fs::is_directory(overlay, ec))
+    throw HostError("the game's resources folder '" + overlay + "' does not exist");
   ResourceState& s = S();
   s.root = folder;
+  s.overlay = overlay;
   s.index.clear();
   s.loaded.clear();
-  std::vector<std::string> files;
-  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec))
-    if (it->is_regular_file()) files.push_back(it->path().lexically_relative(folder).generic_string());
-  std::sort(files.begin(), files.end());
-  for (const auto& rel : files) {
-    std::string_view ext = ExtensionOf(rel);
-    if (ext.empty()) continue;
-    s.index[rel.substr(0, rel.size() - ext.size())].push_back(rel);
+  std::map<std::string, std::vector<std::string>, std::less<>> own;
+  for (const std::string& top : {overlay, folder}) {
+    if (top.empty()) continue;
+    std::vector<std::string> files;
+    for (auto it = fs::recursive_directory_iterator(top, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+      if (it->is_regular_file()) files.push_back(it->path().lexically_relative(top).generic_string());
+    std::sort(files.begin(), files.end());
+    for (const auto& rel : files) {
+      std::string_view ext = ExtensionOf(rel);
+      if (ext.empty()) continue;
+      own[rel.substr(0, rel.size() - ext.size())].push_back(top + "/" + rel);
+    }
+    for (auto& [name, paths] : own) s.index.try_emplace(name, std::move(paths));
+    own.clear();
   }
 }
 
 const std::string& Resources::root() { return S().root; }
+const std::string& Resources::overlay() { return S().overlay; }
 
 std::vector<std::shared_ptr<Asset>> Resources::LoadEvery(std::string_view path) {
   ResourceState& s = S();
   std::vector<std::shared_ptr<Asset>> out;
   auto it = s.index.find(path);
   if (it == s.index.end()) return out;
-  for (const auto& rel : it->second) {
-    auto cached = s.loaded.find(rel);
+  for (const auto& file : it->second) {
+    auto cached = s.loaded.find(file);
     if (cached != s.loaded.end()) {
       out.push_back(cached->second);
       continue;
     }
-    const Loader* loader = LoaderFor(ExtensionOf(rel));
+    const Loader* loader = LoaderFor(ExtensionOf(file));
     if (!loader) continue;
     try {
-      auto asset = (*loader)(std::string(path), s.root + "/" + rel);
+      auto asset = (*loader)(std::string(path), file);
       if (!asset) continue;
-      s.loaded[rel] = asset;
+      s.loaded[file] = asset;
       out.push_back(std::move(asset));
     } catch (const std::exception& e) {
       Debug::LogError(Format("cannot load resource '{0}': {1}", path, e.what()));

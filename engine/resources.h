@@ -1,4 +1,6 @@
-// engine::Resources: the built-in resources, a folder set at start-up. A resource is named by
+// engine::Resources: the built-in resources, a folder set at start-up, optionally under a game's
+// own folder of the same layout whose files win by resource name (its own scenes and build
+// settings over the stock ones). A resource is named by
 // its path under the folder without its extension ("Build/settings" is Build/settings.prefab.json,
 // "LuaEnv/plugin" is LuaEnv/plugin.txt, "core/main.lua" is core/main.lua.txt). Text kinds
 // (.txt .json .csv .bytes) load as TextAsset, .prefab.json as ObjectTemplate, .wav as AudioClip,
@@ -23,7 +25,12 @@ class Resources {
 
   // Indexes the folder (fails with a HostError when it does not exist).
   static void SetRoot(const std::string& folder);
+  // Indexes `folder` with `overlay` over it: a resource name that has files in `overlay` is
+  // read from there only. Fails with a HostError naming a folder that does not exist.
+  static void SetRoot(const std::string& folder, const std::string& overlay);
+  // The stock folder, and the overlay (empty when none).
   static const std::string& root();
+  static const std::string& overlay();
 
   // The asset named `path`, or null when there is none (a missing resource is not an error).
   // With several files of one name, the first kind that T accepts wins.

@@ -73,6 +73,18 @@ std::filesystem::path ShippedResources() {
   return ShippedFolder("builtin", "the built-in resources", "--resources DIR");
 }
 
+std::filesystem::path ShippedGameResources() {
+  std::error_code error;
+  fs::path self = fs::read_symlink("/proc/self/exe", error);
+  fs::path game = self.parent_path().parent_path() / "share" / "orbhost" / "game";
+  return !error && fs::is_directory(game, error) ? game : fs::path();
+}
+
+std::filesystem::path GameResourcesOf(const std::filesystem::path& content) {
+  std::error_code error;
+  return fs::is_directory(content / "builtin", error) ? content / "builtin" : fs::path();
+}
+
 void CheckDataRoot(const std::string& dataRoot) {
   fs::path root = dataRoot;
   CheckWritableFolder(root, "data", true);
@@ -143,7 +155,8 @@ engine::android::FakePhone SetUpClient(const ClientOptions& o) {
   CheckDataRoot(root);
   engine::Application::UseRoot(root);
   engine::Application::platform(engine::Application::ParsePlatform(o.platform));
-  engine::Resources::SetRoot(o.resources.empty() ? ShippedResources().string() : o.resources);
+  engine::Resources::SetRoot(o.resources.empty() ? ShippedResources().string() : o.resources,
+                             o.gameResources.empty() ? ShippedGameResources().string() : o.gameResources);
   for (const auto& fact : o.deviceFacts) engine::SetDeviceFact(fact);
   lua::Runtime::SetLimits({.timeBudgetSeconds = o.luaTimeBudget,
                            .memoryLimitBytes = static_cast<std::size_t>(o.luaMemoryLimit * 1024 * 1024),

@@ -19,6 +19,9 @@ namespace orbhost {
 struct ClientOptions {
   std::string dataRoot;   // empty: the user's data folder
   std::string resources;  // empty: the built-in resources shipped with the binary (ShippedResources)
+  // A game's own resources (its scenes, build settings), over the built-in ones by name; empty:
+  // the game's shipped beside the binary, if any (ShippedGameResources).
+  std::string gameResources;
   std::string platform = "android";
   bool virtualTime = false;
   bool verbose = false;
@@ -42,6 +45,12 @@ class DataRootError : public engine::HostError {
 // The built-in resources shipped with this binary; fails with an InstallationError naming where
 // it looked and --resources.
 std::filesystem::path ShippedResources();
+// The game's own resources shipped with this binary (share/orbhost/game beside bin/, as
+// `scripts/package --game` installs them), or an empty path when it ships none.
+std::filesystem::path ShippedGameResources();
+// The resources folder of a game's content folder `content` (its builtin/), or an empty path
+// when it has none.
+std::filesystem::path GameResourcesOf(const std::filesystem::path& content);
 
 // The folders the client writes under `dataRoot` (persistent/, tmp/, and packaged/ and
 // persistent/BundleCache/ when they exist), made when missing and each tried with a file of its

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "bundles/pack/packer.h"
 #include "engine/assets.h"
 #include "engine/audio_wav.h"
@@ -140,6 +142,31 @@ struct LuaState {
   LuaState& operator=(const LuaState&) = delete;
 };
 
+// The plugins the game's own scene lists (builtin/Scenes/Game.json), each of which must be a
+// plugin of the folder; none when the game has no scene of its own or its launcher lists none.
+void CheckSceneLists(const fs::path& content, const std::vector<std::string>& plugins) {
+  fs::path scene = content / "builtin" / "Scenes" / "Game.json";
+  if (!fs::exists(scene)) return;
+  std::ifstream in(scene, std::ios::binary);
+  nlohmann::json data = nlohmann::json::parse(in, nullptr, false);
+  if (data.is_discarded())
+    throw HostError("'" + scene.string() + "' is not JSON: fix it, or delete it to use the built-in game scene");
+  if (!data.is_object() || !data.contains("objects") || !data["objects"].is_array()) return;
+  for (const auto& object : data["objects"]) {
+    if (!object.is_object() || !object.contains("components") || !object["components"].is_array()) continue;
+    for (const auto& component : object["components"]) {
+      if (!component.is_object() || component.value("type", "") != "LuaLauncher") continue;
+      auto listed = component.find("pluginNames");
+      if (listed == component.end() || !listed->is_array()) continue;
+      for (const auto& name : *listed)
+        if (!name.is_string() || std::find(plugins.begin(), plugins.end(), name.get<std::string>()) == plugins.end())
+          throw HostError("'" + scene.string() + "' launches the plugin " + name.dump() + ", which '" +
+                          (content / kPluginsFolder).string() +
+                          "' does not hold: name a plugin folder there (in lower case), or list none to launch them all");
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> CheckGameContent(const fs::path& content) {
@@ -163,6 +190,7 @@ std::vector<std::string> CheckGameContent(const fs::path& content) {
   if (names.empty())
     throw HostError("'" + plugins.string() + "' holds no plugin: add one folder per plugin, with its entry script at <name>/" +
                     kSearchRoots[0] + "/<name>/main.lua.txt");
+  CheckSceneLists(content, names);
   return names;
 }
 

@@ -110,6 +110,7 @@ BootOutcome RunDemo(const DemoRun& given, ProgressBar& bar) {
   DemoRun run = given;
   if (run.content.empty()) run.content = ShippedFolder("demo", "the demo game's content", "--content DIR").string();
   if (run.client.resources.empty()) run.client.resources = ShippedResources().string();
+  if (run.client.gameResources.empty()) run.client.gameResources = GameResourcesOf(run.content).string();
   CheckDataRoot(run.client.dataRoot);
   std::filesystem::path serverFolder = std::filesystem::path(run.client.dataRoot) / "demo-server";
   PackedContent packed = PackGameContent(run.content, serverFolder, bar);
@@ -131,7 +132,8 @@ BootOutcome RunDemo(const DemoRun& given, ProgressBar& bar) {
   AssetBundleGroup::SetManifestPublicKey(packed.publicKey);
   BootChoices boot = run.boot;
   boot.server = servers.account().url();
-  boot.plugins = packed.plugins;
+  // The game's own scene lists its plugins; without one, every plugin of the folder is launched.
+  if (run.client.gameResources.empty()) boot.plugins = packed.plugins;
   BootOutcome outcome = RunBoot(boot, phone, bar);
   // A loading screen left on a dialog goes with its routines before the servers do.
   while (auto* screen = engine::GameObject::Find("LoadingScreen")) engine::DestroyImmediate(screen);

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "apps/orbhost/game_scene.h"
 #include "boot/builtin_scenes.h"
 #include "boot/cn_loading.h"
 #include "boot/cn_loading_policy.h"
@@ -53,19 +54,6 @@ DialogChoice ParseDialogChoice(const std::string& text) {
       return {DialogChoice::Retry, std::stoi(count)};
   }
   throw engine::HostError("--on-dialog '" + text + "': use retry, retry:N (N a count of presses), quit or ask");
-}
-
-// The game scene of the built-in resources, launching `plugins` instead of its own list.
-void LaunchPluginsInGame(const std::vector<std::string>& plugins) {
-  engine::SceneManager::Register("Game", [plugins] {
-    nlohmann::json data = LoadBuiltinScene("Game");
-    if (data.is_object() && data.contains("objects") && data["objects"].is_array())
-      for (auto& object : data["objects"])
-        if (object.is_object() && object.contains("components") && object["components"].is_array())
-          for (auto& component : object["components"])
-            if (component.is_object() && component.value("type", "") == "LuaLauncher") component["pluginNames"] = plugins;
-    BuildSceneFromData("Game", data);
-  });
 }
 
 // A dialog is up from its Show until a button hides it (it may still be fading in or out).
@@ -277,7 +265,7 @@ BootOutcome RunBoot(const BootChoices& choices, engine::android::FakePhone& phon
   else if (engine::PlayerPrefs::GetInt(kAgreePolicy, 0) != 1) engine::PlayerPrefs::SetInt(kAgreePolicy, 1);
   if (!choices.server.empty()) UseAccountServer(choices.server);
   RegisterBuiltinScenes();
-  if (!choices.plugins.empty()) LaunchPluginsInGame(choices.plugins);
+  RegisterGameScene(choices.plugins);
   engine::SceneManager::LoadSceneNow("Boot");
   engine::World::Get().Run([&] { return watch.Frame(); });
   pictures.End();

@@ -15,11 +15,18 @@ namespace {
 struct RunOptions {
   ClientOptions client;
   BootChoices boot;
+  std::string game;  // a game's content folder, for its own resources
 };
 
-int RunClient(const RunOptions& options) {
+int RunClient(RunOptions options) {
   engine::android::FakePhone phone;
   try {
+    if (!options.game.empty()) {
+      options.client.gameResources = GameResourcesOf(options.game).string();
+      if (options.client.gameResources.empty())
+        throw engine::HostError("--game " + options.game + ": that folder has no builtin/ folder (the game's own scenes "
+                                "and build settings, as `orbhost new` writes them)");
+    }
     CheckScreenOptions(options.client, options.boot.pictures);
     phone = SetUpClient(options.client);
   } catch (const DataRootError& e) {
@@ -47,10 +54,17 @@ void AddRunCommand(CLI::App& app, const Choose& choose) {
       "Exit 0 once the game has called SetFinished and the loading screen is gone; 1 when the run\n"
       "ends on a dialog (its text is printed), a plugin fails to start (its Lua error is printed) or\n"
       "the player quits.\n"
+      "The game scene launches the plugins it lists; one that lists none (the built-in scene's)\n"
+      "launches every plugin of the downloaded plugin group.\n"
       "Example:\n"
-      "  orbhost run --server http://127.0.0.1:9375/ --on-dialog ask");
+      "  orbhost run --server http://127.0.0.1:9375/ --on-dialog ask\n"
+      "  orbhost run --game mygame --server http://127.0.0.1:9375/");
   AddClientOptions(*cmd, options->client, "the user's data folder");
   AddBootChoices(*cmd, options->boot);
+  cmd->add_option("--game", options->game,
+                  "A game's content folder (as orbhost new writes it): its builtin/ folder, the game's own scenes and "
+                  "build settings, is used over the built-in resources")
+      ->check(CLI::ExistingDirectory);
   cmd->callback(choose([options] { return RunClient(*options); }));
 }
 

@@ -48,6 +48,22 @@ TEST_F(Templates, ResourcesAreNamedByPathWithoutExtension) {
   EXPECT_EQ(engine::Resources::Load("Build/settings"), settings);
 }
 
+TEST_F(Templates, AGamesOwnFolderWinsByResourceNameAndTheStockFolderFillsTheRest) {
+  std::string game = tempDir() + "/game";
+  std::filesystem::create_directories(game + "/LuaEnv");
+  std::filesystem::create_directories(game + "/Scenes");
+  // Another kind of file under a stock name hides the stock file too: one folder answers a name.
+  std::ofstream(game + "/LuaEnv/plugin.json") << R"({"own": true})";
+  std::ofstream(game + "/Scenes/Title.txt") << "the game's own";
+  engine::Resources::SetRoot(ORB_TEST_DATA "/resources", game);
+  EXPECT_EQ(engine::Resources::overlay(), game);
+  EXPECT_EQ(engine::Resources::Load<engine::TextAsset>("LuaEnv/plugin")->text(), R"({"own": true})");
+  EXPECT_EQ(engine::Resources::Load<engine::TextAsset>("Scenes/Title")->text(), "the game's own");
+  EXPECT_TRUE(engine::Resources::Load<engine::ObjectTemplate>("Build/settings"));
+  EXPECT_EQ(engine::Resources::LoadAll<engine::TextAsset>("LuaEnv").size(), 1u);
+  EXPECT_THROW(engine::Resources::SetRoot(ORB_TEST_DATA "/resources", game + "/none"), engine::HostError);
+}
+
 TEST_F(Templates, LoadingATemplateDoesNotInstantiateItAndInstantiatingClonesIt) {
   auto settings = engine::Resources::Load<engine::ObjectTemplate>("Build/settings");
   ASSERT_TRUE(settings);

@@ -49,6 +49,7 @@ TEST_F(CliTest, RefusesWhatItCannotRunAtOnceNamingTheCauseAndTheFix) {
        {"--screenshot-at", "finite", "'nan'"}},
       {"demo --screenshots " + (root_ / "pictures").string() + " --screenshot-at inf" + data, 2, {"finite", "'inf'"}},
       {"demo --fault hold --on-dialog ask" + data, 2, {"both wait for Enter", "use one of them"}},
+      {"run --game " + root_.string() + data, 2, {"--game " + root_.string(), "has no builtin/ folder", "orbhost new"}},
       // Nothing listens on port 1: the run says where it went and how to name the server.
       {"run --server http://127.0.0.1:1/ --virtual-time --on-dialog quit" + data, 1,
        {"went to http://127.0.0.1:1/androidFullInfo", "from --server", "with --server URL"}},

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix outside the tree and runs the installed binary as a
 # user does, from a folder outside the tree with PATH pointing at the prefix's bin/: the demo, a
-# new game's content and the demo on it each exit 0; links in the shipped folders stay links; a
+# new game's content and the demo on it each exit 0; that game packed and served by `orbhost serve`
+# boots under `orbhost run --server` with the built-in scene and with the game's own (--game); links in the shipped folders stay links; a
 # copy of the binary without its share/ folder fails saying where it looked and what to give.
 #   install_test.sh CMAKE BUILD_DIR SOURCE_DIR
 set -euo pipefail
@@ -37,6 +38,25 @@ ran orbhost demo --virtual-time
 ran orbhost new game
 [ -f game/README.md ] || fail "orbhost new wrote no game/README.md"
 ran orbhost demo --content game --virtual-time
+
+# The game's groups packed and served; the client launches the game's plugin from what it downloads.
+ran orbhost pack game/bundles -o served/Bundles
+ran orbhost pack game/plugins --manifest LuaPlugins -o served/LuaPlugins
+orbhost serve --content served --account-port 0 >"$tmp/serve.log" 2>&1 </dev/zero &
+serve_pid=$!
+trap 'kill $serve_pid 2>/dev/null || true; rm -rf "$tmp"' EXIT
+url=
+for _ in $(seq 100); do
+  url=$(sed -n 's/^account server: *\(http[^ ]*\).*/\1/p' "$tmp/serve.log")
+  [ -n "$url" ] && break
+  kill -0 $serve_pid 2>/dev/null || { cat "$tmp/serve.log"; fail "orbhost serve ended"; }
+  sleep 0.1
+done
+[ -n "$url" ] || { cat "$tmp/serve.log"; fail "orbhost serve announced no account server"; }
+ran orbhost run --server "$url" --data-root data-stock --virtual-time
+grep -qF "game finished loading" "$tmp/last.log" || { cat "$tmp/last.log"; fail "run --server did not finish"; }
+ran orbhost run --game game --server "$url" --data-root data-own --virtual-time
+kill $serve_pid
 
 # The binary alone: each command that needs a shipped folder names the places and the option.
 mkdir lonely

@@ -75,6 +75,12 @@ TEST_F(NewContentTest, ADevelopersOwnBundleAndPluginAreServedAndLaunched) {
         "local story = plugin.define('story')\n"
         "local loader = AssetBundleGroup.GetManager('Bundles'):GetBundleLoader('story')\n"
         "engine.Debug.Log('story: ' .. loader:LoadAsset('Text/intro.txt', 'TextAsset').text)\n");
+  // The game's own scene launches the plugins it lists, in that order.
+  fs::path scene = game / "builtin" / "Scenes" / "Game.json";
+  std::string text = ReadAll(scene);
+  std::string listed = "\"game\"";
+  ASSERT_NE(text.find(listed), std::string::npos) << text;
+  Write(scene, text.replace(text.find(listed), listed.size(), "\"story\", \"game\""));
   orbhost::DemoRun run;
   run.client.dataRoot = (root_ / "data").string();
   run.client.logFile = (root_ / "engine.log").string();
@@ -90,7 +96,7 @@ TEST_F(NewContentTest, ADevelopersOwnBundleAndPluginAreServedAndLaunched) {
   ASSERT_TRUE(outcome.finished) << outcome.dialog << outcome.failure;
   for (const char* path : {"/Bundles/story", "/Bundles/texts", "/LuaPlugins/game", "/LuaPlugins/story"})
     EXPECT_NE(std::find(fetched.begin(), fetched.end(), path), fetched.end()) << path;
-  std::string text = ReadAll(root_ / "engine.log");
+  text = ReadAll(root_ / "engine.log");
   EXPECT_NE(text.find("story: Once upon a time."), std::string::npos) << text;
   EXPECT_NE(text.find("game: the server answered"), std::string::npos) << text;
 }
@@ -180,6 +186,12 @@ TEST_F(NewContentTest, ADamagedContentFolderStopsBeforeServingNamingTheFileAndTh
       {"a plugin folder name with a space",
        [](const fs::path& d) { fs::rename(d / "plugins/game", d / "plugins/my game"); },
        {"plugins/my game'", "part of its URL", "rename it 'my_game'"}},
+      {"a scene listing a plugin the folder lacks",
+       [](const fs::path& d) {
+         std::string text = ReadAll(d / "builtin/Scenes/Game.json");
+         Write(d / "builtin/Scenes/Game.json", text.replace(text.find("\"game\""), 6, "\"gmae\""));
+       },
+       {"builtin/Scenes/Game.json' launches the plugin \"gmae\"", "name a plugin folder there"}},
       {"no plugins folder", [](const fs::path& d) { fs::remove_all(d / "plugins"); }, {"no 'plugins/' folder", "orbhost new"}},
       {"no plugin in it", [](const fs::path& d) { fs::remove_all(d / "plugins/game"); }, {"plugins", "holds no plugin", "main.lua.txt"}},
   };
