@@ -56,6 +56,14 @@ done
 ran orbhost run --server "$url" --data-root data-stock --virtual-time
 grep -qF "game finished loading" "$tmp/last.log" || { cat "$tmp/last.log"; fail "run --server did not finish"; }
 ran orbhost run --game game --server "$url" --data-root data-own --virtual-time
+# A game's resources shipped beside the binary are used without --game: here a scene whose list
+# names a plugin the server lacks, so the run ends naming it.
+cp -r game/builtin "$prefix/share/orbhost/game"
+sed -i 's/"game"/"nosuch"/' "$prefix/share/orbhost/game/Scenes/Game.json"
+code=0
+orbhost run --server "$url" --data-root data-shipped --virtual-time >"$tmp/shipped.log" 2>&1 </dev/null || code=$?
+[ "$code" = 1 ] && grep -qF "nosuch" "$tmp/shipped.log" || { cat "$tmp/shipped.log"; fail "the shipped game's scene was not used"; }
+rm -rf "$prefix/share/orbhost/game"
 kill $serve_pid
 
 # The binary alone: each command that needs a shipped folder names the places and the option.
