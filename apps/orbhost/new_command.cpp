@@ -14,9 +14,11 @@ void AddNewCommand(CLI::App& app, const Choose& choose) {
   auto dir = std::make_shared<std::string>();
   CLI::App* cmd = app.add_subcommand("new", "Write a game's content folder to start from");
   cmd->footer(
-      "Writes DIR (a new or empty folder): bundles/texts (a text bundle), plugins/game (a Lua plugin\n"
-      "that reads the text, logs on to the session server the account server names, sends the text\n"
-      "and, once answered, finishes the boot) and a README of the layout.\n"
+      "Writes DIR (a new or empty folder): bundles/texts and bundles/sounds (a text and a sound\n"
+      "bundle), builtin/ (the game's own scene with its plugin list, server URLs and build settings),\n"
+      "plugins/game (a Lua plugin that shows a first screen, logs on to the session server the account\n"
+      "server names, sends a text and, once answered, finishes the boot), a README of the layout and\n"
+      "a .luarc.json that points the Lua language server at orbhost's annotation files.\n"
       "Example:\n"
       "  orbhost new mygame && orbhost demo --content mygame");
   cmd->add_option("dir", *dir, "The folder to write (must not exist, or be empty)")->required();

@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
 
 #include "apps/orbhost/shipped_folders.h"
 #include "engine/error.h"
@@ -58,16 +61,31 @@ void MoveInto(const fs::path& staging, const fs::path& dir) {
   }
 }
 
+// The Lua language server's settings for the game's folder: the host's annotation files as a
+// library, the Lua the client runs, and the globals a plugin defines for the host.
+std::string LanguageServerSettings(const fs::path& annotations) {
+  nlohmann::json settings = {
+      {"runtime.version", "LuaJIT"},
+      {"workspace.library", {fs::absolute(annotations).lexically_normal().string()}},
+      {"diagnostics.globals", {"main"}},
+  };
+  return settings.dump(2) + "\n";
+}
+
 }  // namespace
 
-std::vector<fs::path> WriteNewContent(const fs::path& target, const fs::path& given) {
+std::vector<fs::path> WriteNewContent(const fs::path& target, const fs::path& given, const fs::path& givenAnnotations) {
   if (target.empty()) throw HostError("give the folder to write the new content into");
   const fs::path starter = given.empty() ? ShippedFolder("starter", "the starter content", "") : given;
+  const fs::path annotations =
+      givenAnnotations.empty() ? ShippedFolder("lua", "the Lua annotation files", "") : givenAnnotations;
   fs::path dir = fs::absolute(target).lexically_normal();
   if (dir.filename().empty()) dir = dir.parent_path();  // "game/" names the folder "game"
   CheckTarget(dir);
   if (!fs::is_directory(starter))
     throw HostError("the starter content '" + starter.string() + "' is missing from this installation");
+  if (!fs::is_directory(annotations))
+    throw HostError("the Lua annotation files '" + annotations.string() + "' are missing from this installation");
   std::error_code ec;
   fs::create_directories(dir.parent_path(), ec);
   if (ec) throw HostError("cannot create '" + dir.parent_path().string() + "': " + ec.message());
@@ -76,6 +94,7 @@ std::vector<fs::path> WriteNewContent(const fs::path& target, const fs::path& gi
   std::vector<fs::path> written;
   try {
     fs::copy(starter, staging, fs::copy_options::recursive);
+    std::ofstream(staging / ".luarc.json") << LanguageServerSettings(annotations);
     for (const auto& entry : fs::recursive_directory_iterator(staging))
       if (entry.is_regular_file()) written.push_back(fs::relative(entry.path(), staging));
     if (fs::exists(dir)) MoveInto(staging, dir);

@@ -9,8 +9,9 @@ namespace orbhost {
 std::vector<fs::path> ShippedFolderPlaces(const fs::path& executable, std::string_view name) {
   fs::path folder = executable.parent_path();
   std::vector<fs::path> places{(folder.parent_path() / "share" / "orbhost" / name).lexically_normal()};
+  const fs::path inCheckout = name == "lua" ? fs::path("docs") / "lua" : fs::path("content") / name;
   for (int up = 0; up <= 4; ++up) {
-    places.push_back((folder / "content" / name).lexically_normal());
+    places.push_back((folder / inCheckout).lexically_normal());
     if (folder == folder.parent_path()) break;  // the root
     folder = folder.parent_path();
   }

@@ -20,8 +20,9 @@ class InstallationError : public engine::HostError {
 };
 
 // The places looked in for the folder `name` of an executable at `executable`, in order:
-// <executable's folder>/../share/orbhost/<name>, then <folder>/content/<name> for the
-// executable's folder and each of the four above it (build/<flavour>/apps/orbhost in a checkout).
+// <executable's folder>/../share/orbhost/<name>, then <folder>/<checkout path> for the
+// executable's folder and each of the four above it (build/<flavour>/apps/orbhost in a checkout),
+// where the checkout path is content/<name>, or docs/lua for "lua" (the Lua annotation files).
 std::vector<std::filesystem::path> ShippedFolderPlaces(const std::filesystem::path& executable, std::string_view name);
 
 // The first of ShippedFolderPlaces that is a folder. Fails with an InstallationError that names

@@ -37,6 +37,8 @@ export PATH="$prefix/bin:$PATH"
 ran orbhost demo --virtual-time
 ran orbhost new game
 [ -f game/README.md ] || fail "orbhost new wrote no game/README.md"
+grep -qF "$prefix/share/orbhost/lua" game/.luarc.json || fail "game/.luarc.json does not name the installed annotation files"
+[ -f "$prefix/share/orbhost/lua/classes.lua" ] || fail "no $prefix/share/orbhost/lua/classes.lua"
 ran orbhost demo --content game --virtual-time
 
 # The game's groups packed and served; the client launches the game's plugin from what it downloads.

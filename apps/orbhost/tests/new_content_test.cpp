@@ -3,6 +3,7 @@
 // something, and a damaged content folder stops before anything is served, naming the file and
 // the fix.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -55,8 +56,15 @@ class NewContentTest : public orbhost::testing::ScratchFolderTest {
 TEST_F(NewContentTest, WhatNewWritesBootsUnderDemoContentWithItsBundleAndPluginInTheRun) {
   fs::path game = root_ / "mygame";
   ASSERT_EQ(Orbhost({"new", game.string()}), 0);
-  for (const char* file : {"README.md", "bundles/texts/Text/hello.txt", "plugins/game/Assets/LuaPlugins/game/main.lua.txt"})
+  for (const char* file : {"README.md", "bundles/texts/Text/hello.txt", "plugins/game/Assets/LuaPlugins/game/main.lua.txt",
+                           "builtin/Scenes/Game.json", ".luarc.json"})
     EXPECT_TRUE(fs::is_regular_file(game / file)) << file;
+  // The editor's settings name the annotation files of the host that wrote them.
+  nlohmann::json editor = nlohmann::json::parse(ReadAll(game / ".luarc.json"));
+  ASSERT_TRUE(editor["workspace.library"].is_array()) << editor;
+  fs::path annotations = editor["workspace.library"][0].get<std::string>();
+  EXPECT_TRUE(annotations.is_absolute()) << annotations;
+  EXPECT_TRUE(fs::is_regular_file(annotations / "classes.lua")) << annotations;
 
   fs::path log = root_ / "engine.log";
   ASSERT_EQ(Orbhost({"demo", "--content", game.string(), "--data-root", (root_ / "data").string(), "--log-file", log.string()}), 0);
