@@ -5,11 +5,6 @@
 
 namespace orbhost {
 
-int NotYet(const char* name) {
-  std::fprintf(stderr, "orbhost %s: not available in this build yet\n", name);
-  return 2;
-}
-
 Commands AddCommands(CLI::App& app) {
   auto picked = std::make_shared<std::function<int()>>();
   Choose choose = [picked](std::function<int()> run) { return [picked, run] { *picked = run; }; };

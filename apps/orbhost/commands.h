@@ -17,9 +17,6 @@ struct Commands {
 
 Commands AddCommands(CLI::App& app);
 
-// For subcommands this build does not carry yet: says so, exit code 2.
-int NotYet(const char* name);
-
 void AddDemoCommand(CLI::App& app, const Choose& choose);
 void AddRunCommand(CLI::App& app, const Choose& choose);
 void AddServeCommand(CLI::App& app, const Choose& choose);

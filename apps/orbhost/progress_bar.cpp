@@ -14,14 +14,12 @@ std::string Bar(double p) {
   return "[" + bar + "] ";
 }
 
-bool StartsWith(const std::string& text, const std::string& start) { return text.compare(0, start.size(), start) == 0; }
-
 }  // namespace
 
 ProgressBar::ProgressBar(std::FILE* out) : out_(out), tty_(isatty(fileno(out)) != 0) {}
 
 std::string ProgressBar::Tidy(const std::string& label, const std::string& stage) {
-  if (stage.empty() || label.size() <= stage.size() || !StartsWith(label, stage) || label[stage.size()] == ' ')
+  if (stage.empty() || label.size() <= stage.size() || !label.starts_with(stage) || label[stage.size()] == ' ')
     return label;
   return stage + " " + label.substr(stage.size());
 }
@@ -45,7 +43,7 @@ void ProgressBar::Show(std::optional<double> progress, const std::string& given,
     return;
   }
   // The step whose text this is: the screen's text lags the step by a frame.
-  const std::string& step = stage_.empty() || StartsWith(given, stage) ? stage : stage_;
+  const std::string& step = stage_.empty() || given.starts_with(stage) ? stage : stage_;
   if (step != stage_) {
     EndBar();
     stage_ = step;
@@ -67,7 +65,7 @@ void ProgressBar::EndBar() {
   if (!barLabel_.empty() && !barAtEnd_) {
     // A download's "done/total" reads "total/total" at its end; a percentage reads 100.0%.
     std::string label = barLabel_;
-    std::string rest = StartsWith(label, stage_ + " ") ? label.substr(stage_.size() + 1) : "";
+    std::string rest = label.starts_with(stage_ + " ") ? label.substr(stage_.size() + 1) : "";
     std::size_t slash = rest.find('/');
     if (slash != std::string::npos && rest.find(' ') == std::string::npos)
       label = stage_ + " " + rest.substr(slash + 1) + "/" + rest.substr(slash + 1);

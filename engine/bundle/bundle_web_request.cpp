@@ -14,7 +14,6 @@
 namespace engine {
 namespace {
 
-bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 // The bundle's name for logs: the URL's last path segment.
 std::string NameOf(const std::string& url) {
@@ -101,8 +100,8 @@ void BundleWebRequest::Work() {
 }
 
 std::string BundleWebRequest::Fetch(BundleCache::Writer& writer, ContentHasher& hasher) {
-  if (StartsWith(url_, "http://") || StartsWith(url_, "https://")) return FetchHttp(writer, hasher);
-  if (StartsWith(url_, "file://")) return FetchFile(url_.substr(7), writer, hasher);
+  if (url_.starts_with("http://") || url_.starts_with("https://")) return FetchHttp(writer, hasher);
+  if (url_.starts_with("file://")) return FetchFile(url_.substr(7), writer, hasher);
   if (url_.find("://") != std::string::npos) {
     error_ = "cannot fetch " + url_ + ": unsupported URL scheme";
     return {};
