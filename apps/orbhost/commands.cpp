@@ -14,6 +14,7 @@ Commands AddCommands(CLI::App& app) {
   AddServeCommand(app, choose);
   AddPackCommand(app, choose);
   AddNewCommand(app, choose);
+  AddTestCommand(app, choose);
   app.add_subcommand("version", "Print the version")->callback(choose([] {
     std::printf("orbhost %s\n", ORBHOST_VERSION);
     return 0;

@@ -22,5 +22,6 @@ void AddRunCommand(CLI::App& app, const Choose& choose);
 void AddServeCommand(CLI::App& app, const Choose& choose);
 void AddPackCommand(CLI::App& app, const Choose& choose);
 void AddNewCommand(CLI::App& app, const Choose& choose);
+void AddTestCommand(CLI::App& app, const Choose& choose);
 
 }  // namespace orbhost

@@ -29,6 +29,9 @@ struct DemoRun {
   // Each line read from this descriptor releases held answers and ends a refusal, as Enter does
   // in `orbhost serve` (standard input for `orbhost demo` with those faults); -1: none.
   int releaseInput = -1;
+  // Called once the boot has finished, while the client and its servers are still up (the test
+  // runner runs a file's tests there).
+  std::function<void()> afterBoot;
 };
 
 // Fails with a HostError for bad content or options, a DataRootError for an unusable data folder.

@@ -6,23 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "apps/orbhost/test_results.h"
+
 namespace orbhost {
-
-struct TestCaseResult {
-  std::string name;
-  enum class Status { Passed, Failed, Skipped } status = Status::Passed;
-  double seconds = 0;
-  std::string message;    // why it failed
-  std::string traceback;  // the Lua traceback, with the failing frame's locals
-};
-
-struct TestFileResult {
-  std::string file;  // as given, e.g. "tests/login_test.lua"
-  double seconds = 0;
-  std::vector<TestCaseResult> tests;
-  std::string error;  // the file did not run to its end: why (its tests so far are kept)
-  std::string output;  // what its client printed (kept for a failed file)
-};
 
 // Text made safe for XML character data and attribute values: markup characters escaped, and
 // bytes XML cannot hold (control characters, invalid UTF-8) replaced by U+FFFD.

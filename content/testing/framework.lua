@@ -14,12 +14,17 @@ local framework = {}
 local unpack = table.unpack or unpack
 
 -- A value as a failure message shows it: strings quoted, tables by a few entries, bounded.
+local escapes = { ["\n"] = "\\n", ["\r"] = "\\r", ["\t"] = "\\t", ['"'] = '\\"', ["\\"] = "\\\\" }
+local function quote(text)
+  return '"' .. text:gsub('[%c"\\]', function(c) return escapes[c] or string.format("\\%03d", c:byte()) end) .. '"'
+end
+
 local function show(value, depth)
   depth = depth or 0
   local kind = type(value)
   if kind == "string" then
-    if #value > 200 then return string.format("%q", value:sub(1, 200)) .. "... (" .. #value .. " bytes)" end
-    return string.format("%q", value)
+    if #value > 200 then return quote(value:sub(1, 200)) .. "... (" .. #value .. " bytes)" end
+    return quote(value)
   elseif kind ~= "table" then
     return tostring(value)
   elseif depth >= 2 then
@@ -291,12 +296,22 @@ function Run:start(test)
   }
 end
 
+-- The traceback of `co` without the framework's own frames.
+local function traceback(co)
+  local here = debug.getinfo(1, "S").source:sub(2)
+  local lines = {}
+  for line in debug.traceback(co, "", 0):gmatch("[^\n]+") do
+    if not line:find(here, 1, true) and not line:find("in function 'error'", 1, true) then lines[#lines + 1] = line end
+  end
+  return table.concat(lines, "\n")
+end
+
 function Run:failWith(current, co, message)
   local r = current.result
   if r.status == "failed" then return end
   r.status = "failed"
   r.message = tostring(message)
-  r.traceback = debug.traceback(co, "", 0)
+  r.traceback = traceback(co)
   r.locals = self:localsOf(co)
 end
 

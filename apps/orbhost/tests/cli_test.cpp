@@ -92,4 +92,33 @@ TEST_F(CliTest, KeygenNamesTheFileAndTheSettingThePublicKeyGoesIn) {
     EXPECT_NE(ran.output.find(part), std::string::npos) << part << " in: " << ran.output;
 }
 
+TEST_F(CliTest, TestRunsEachFileInItsOwnClientAndReportsFailuresAndEarlyEndsWithoutStoppingTheOthers) {
+  fs::path game = root_ / "game";
+  ASSERT_EQ(orbhost::testing::RunOrbhost("new " + game.string()).code, 0);
+  std::ofstream(game / "tests" / "broken_test.lua") << "it('fails', function() expect(1).to_be(2) end)\n"
+                                                       "it('passes after it', function() expect(1).to_be(1) end)\n";
+  std::ofstream(game / "tests" / "crash_test.lua") << "it('ends its client', function() os.exit(7) end)\n";
+  fs::path junit = root_ / "results.xml";
+  orbhost::testing::Ran ran = orbhost::testing::RunOrbhost("test " + game.string() + " -j 2 --junit " + junit.string());
+  EXPECT_EQ(ran.code, 1) << ran.output;
+  for (const char* says : {"FAIL tests/broken_test.lua (2 tests", "tests/broken_test.lua:1: expected 1 to be 2",
+                           "ok   passes after it", "FAIL tests/crash_test.lua",
+                           "its client ended with exit code 7 and it wrote no results",
+                           "PASS tests/screen_test.lua (4 tests", "5 passed, 1 failed, 1 file did not run to the end"})
+    EXPECT_NE(ran.output.find(says), std::string::npos) << says << " in:\n" << ran.output;
+  std::string xml = orbhost::testing::ReadAll(junit);
+  EXPECT_NE(xml.find("<failure message=\"tests/broken_test.lua:1: expected 1 to be 2\""), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<error message=\"its client ended with exit code 7"), std::string::npos) << xml;
+
+  const std::pair<std::string, std::string> refusals[] = {
+      {"test " + root_.string(), "is not a game's content folder"},
+      {"test " + game.string() + " tests/none_test.lua", "test file 'tests/none_test.lua' does not exist"},
+  };
+  for (const auto& [args, says] : refusals) {
+    orbhost::testing::Ran refused = orbhost::testing::RunOrbhost(args);
+    EXPECT_EQ(refused.code, 2) << args << "\n" << refused.output;
+    EXPECT_NE(refused.output.find(says), std::string::npos) << refused.output;
+  }
+}
+
 }  // namespace

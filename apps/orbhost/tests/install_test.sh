@@ -19,7 +19,7 @@ ran() {
 prefix=$tmp/prefix
 "$cmake" --install "$build" --prefix "$prefix" >"$tmp/install.log" || { cat "$tmp/install.log"; fail "cmake --install failed"; }
 [ -x "$prefix/bin/orbhost" ] || fail "no $prefix/bin/orbhost"
-for folder in builtin demo starter; do
+for folder in builtin demo starter testing lua; do
   [ -d "$prefix/share/orbhost/$folder" ] || fail "no $prefix/share/orbhost/$folder"
 done
 # A link of the tree (the built-in fonts point at system font files) is installed as the same link.
@@ -40,6 +40,7 @@ ran orbhost new game
 grep -qF "$prefix/share/orbhost/lua" game/.luarc.json || fail "game/.luarc.json does not name the installed annotation files"
 [ -f "$prefix/share/orbhost/lua/classes.lua" ] || fail "no $prefix/share/orbhost/lua/classes.lua"
 ran orbhost demo --content game --virtual-time
+ran orbhost test game
 
 # The game's groups packed and served; the client launches the game's plugin from what it downloads.
 ran orbhost pack game/bundles -o served/Bundles
