@@ -17,7 +17,8 @@ void AddNewCommand(CLI::App& app, const Choose& choose) {
       "Writes DIR (a new or empty folder): bundles/texts and bundles/sounds (a text and a sound\n"
       "bundle), builtin/ (the game's own scene with its plugin list, server URLs and build settings),\n"
       "plugins/game (a Lua plugin that shows a first screen, logs on to the session server the account\n"
-      "server names, sends a text and, once answered, finishes the boot), a README of the layout and\n"
+      "server names, sends a text and, once answered, finishes the boot), tests/ (a test of the first\n"
+      "screen for orbhost test), a README of the layout and\n"
       "a .luarc.json that points the Lua language server at orbhost's annotation files.\n"
       "Example:\n"
       "  orbhost new mygame && orbhost demo --content mygame");
