@@ -146,8 +146,10 @@ engine::android::FakePhone SetUpClient(const ClientOptions& o) {
   engine::Debug::ClearSinks();
   if (o.verbose) engine::Debug::AddSink(std::make_shared<engine::StderrSink>());
   if (!o.logFile.empty()) engine::Debug::AddSink(std::make_shared<engine::FileSink>(o.logFile));
+  for (const auto& sink : o.logSinks) engine::Debug::AddSink(sink);
   // Set for every client, so a quiet one earlier in the process does not silence a logged one.
-  engine::Debug::SetMinimumLevel(o.verbose || !o.logFile.empty() ? engine::LogLevel::Log : engine::LogLevel::Error);
+  bool everyLine = o.verbose || !o.logFile.empty() || !o.logSinks.empty();
+  engine::Debug::SetMinimumLevel(everyLine ? engine::LogLevel::Log : engine::LogLevel::Error);
   if (o.virtualTime)
     engine::World::Reset(std::make_unique<engine::SkippingClock>(std::make_unique<engine::RealClock>()));
   else engine::World::Reset(std::make_unique<engine::RealClock>());

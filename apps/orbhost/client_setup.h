@@ -7,11 +7,13 @@
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "apps/orbhost/boot_pictures.h"
 #include "engine/android/fake_phone.h"
+#include "engine/debug.h"
 #include "engine/error.h"
 
 namespace orbhost {
@@ -26,6 +28,7 @@ struct ClientOptions {
   bool virtualTime = false;
   bool verbose = false;
   std::string logFile;
+  std::vector<std::shared_ptr<engine::LogSink>> logSinks;  // more readers of the engine log (every line)
   std::vector<std::string> deviceFacts;  // "name=value"
   double luaTimeBudget = 10;     // seconds per call from the host into Lua; 0: none
   double luaMemoryLimit = 1024;  // MB the Lua state may hold; 0: none

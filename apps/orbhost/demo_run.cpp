@@ -135,7 +135,7 @@ BootOutcome RunDemo(const DemoRun& given, ProgressBar& bar) {
   // The game's own scene lists its plugins; without one, every plugin of the folder is launched.
   if (run.client.gameResources.empty()) boot.plugins = packed.plugins;
   BootOutcome outcome = RunBoot(boot, phone, bar);
-  if (outcome.finished && run.afterBoot) run.afterBoot();
+  if (outcome.finished && run.afterBoot) run.afterBoot(servers);
   // A loading screen left on a dialog goes with its routines before the servers do.
   while (auto* screen = engine::GameObject::Find("LoadingScreen")) engine::DestroyImmediate(screen);
   ShutDownClient(run.client);

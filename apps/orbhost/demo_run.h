@@ -12,6 +12,7 @@
 #include "apps/orbhost/progress_bar.h"
 #include "devserver/account_server.h"
 #include "devserver/content_server.h"
+#include "devserver/dev_servers.h"
 #include "devserver/fault.h"
 
 namespace orbhost {
@@ -31,7 +32,7 @@ struct DemoRun {
   int releaseInput = -1;
   // Called once the boot has finished, while the client and its servers are still up (the test
   // runner runs a file's tests there).
-  std::function<void()> afterBoot;
+  std::function<void(devserver::DevServers& servers)> afterBoot;
 };
 
 // Fails with a HostError for bad content or options, a DataRootError for an unusable data folder.

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "apps/orbhost/shipped_folders.h"
+#include "apps/orbhost/test_natives.h"
 #include "engine/error.h"
 #include "engine/world.h"
 #include "lua_host/lua_manager.h"
@@ -28,14 +29,16 @@ std::string ReadText(const fs::path& path, const char* what) {
 // the reason it could not.
 const char* kDriver = R"(
 local framework = assert(loadstring(FrameworkSource, "@" .. FrameworkName))()
+local client = assert(loadstring(ClientSource, "@" .. ClientName))()
 local run = framework.new{ now = function() return engine.Time.time end, limit = TestLimit }
 local chunk, problem = loadstring(TestSource, "@" .. TestName)
 if not chunk then error(problem, 0) end
 local env = run:globals()
+client(env, TestNatives, run)
 setmetatable(env, { __index = _G })
 setfenv(chunk, env)
 run:load(chunk, TestName)
-FrameworkSource, TestSource = nil, nil
+FrameworkSource, ClientSource, TestSource, TestNatives = nil, nil, nil, nil
 return run
 )";
 
@@ -56,15 +59,26 @@ TestCaseResult ReadResult(const lua::Value& r) {
 // Runs the tests of the loaded file frame by frame into `result`, in the game's own Lua state
 // (so a test reads the plugins' tables and globals and may spy on their functions), with the
 // test file's globals in a table of their own over the game's.
-void RunTests(const TestFileRun& run, const fs::path& framework, TestFileResult& result) {
+void RunTests(const TestFileRun& run, const fs::path& testing, TestLog& log, devserver::DevServers& servers,
+              TestFileResult& result) {
   lua_State* L = LuaManager::L();
   if (!L) {
     result.error = "the game has no Lua state after its boot";
     return;
   }
   lua::Value globals = lua::Value::FromStack(L, LUA_GLOBALSINDEX);
-  globals.Set("FrameworkSource", ReadText(framework, "the test framework"));
-  globals.Set("FrameworkName", framework.string());
+  globals.Set("FrameworkSource", ReadText(testing / "framework.lua", "the test framework"));
+  globals.Set("FrameworkName", (testing / "framework.lua").string());
+  globals.Set("ClientSource", ReadText(testing / "client.lua", "the test framework"));
+  globals.Set("ClientName", (testing / "client.lua").string());
+  void* natives = PushTestNatives(L, log, servers);
+  lua::Value nativesTable = lua::Value::FromStack(L, -1);
+  lua_pop(L, 1);
+  globals.Set("TestNatives", nativesTable);
+  struct End {
+    void* natives;
+    ~End() { EndTestNatives(natives); }
+  } end{natives};
   globals.Set("TestSource", ReadText(run.file, "the test file"));
   globals.Set("TestName", run.name);
   globals.Set("TestLimit", run.testLimit);
@@ -99,12 +113,13 @@ void RunTests(const TestFileRun& run, const fs::path& framework, TestFileResult&
 
 TestFileResult RunTestFile(const TestFileRun& given, ProgressBar& bar) {
   TestFileRun run = given;
-  fs::path framework = (run.testing.empty() ? ShippedFolder("testing", "the test framework", "") : run.testing) /
-                       "framework.lua";
+  fs::path testing = run.testing.empty() ? ShippedFolder("testing", "the test framework", "") : run.testing;
+  auto log = std::make_shared<TestLog>();
+  run.demo.client.logSinks.push_back(log);
   TestFileResult result;
   result.file = run.name;
   auto started = std::chrono::steady_clock::now();
-  run.demo.afterBoot = [&] { RunTests(run, framework, result); };
+  run.demo.afterBoot = [&](devserver::DevServers& servers) { RunTests(run, testing, *log, servers, result); };
   BootOutcome outcome = RunDemo(run.demo, bar);
   if (!outcome.finished)
     result.error = "the boot did not finish, so no test ran: " +

@@ -1,0 +1,174 @@
+#include "apps/orbhost/test_natives.h"
+
+#include "devserver/fault.h"
+#include "engine/error.h"
+
+namespace orbhost {
+namespace {
+
+struct Natives {
+  TestLog* log;
+  devserver::DevServers* servers;
+};
+
+Natives& Of(lua_State* L) {
+  auto* natives = static_cast<Natives*>(lua_touserdata(L, lua_upvalueindex(1)));
+  if (!natives->log) luaL_error(L, "the test's client is gone: its tests are over");
+  return *natives;
+}
+
+void SetField(lua_State* L, const char* key, const std::string& value) {
+  lua_pushlstring(L, value.data(), value.size());
+  lua_setfield(L, -2, key);
+}
+void SetField(lua_State* L, const char* key, double value) {
+  lua_pushnumber(L, value);
+  lua_setfield(L, -2, key);
+}
+
+std::string Bytes(const devserver::SessionBytes& bytes, std::size_t from = 0) {
+  return from < bytes.size() ? std::string(bytes.begin() + static_cast<long>(from), bytes.end()) : std::string();
+}
+
+const char* TypeName(std::uint8_t type) {
+  switch (type) {
+    case 0: return "LogonRequest";
+    case 16: return "Request";
+    case 17: return "Response";
+    case 32: return "Subscribe";
+    case 33: return "Publish";
+    case 34: return "Unsubscribe";
+    case 48: return "RoomMsg";
+    case 64: return "Ping";
+    default: return "Other";
+  }
+}
+
+// Runs `body`, turning a host error into a Lua error with its message.
+template <typename F>
+int Guarded(lua_State* L, F body) {
+  std::string failure;
+  try {
+    return body();
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  lua_pushlstring(L, failure.data(), failure.size());
+  return lua_error(L);
+}
+
+int LogSince(lua_State* L) {
+  auto after = static_cast<std::uint64_t>(luaL_optnumber(L, 1, 0));
+  lua_newtable(L);
+  int i = 0;
+  for (const auto& line : Of(L).log->Since(after)) {
+    lua_newtable(L);
+    SetField(L, "number", static_cast<double>(line.number));
+    SetField(L, "level", std::string(line.level == engine::LogLevel::Error     ? "error"
+                                     : line.level == engine::LogLevel::Warning ? "warning"
+                                                                               : "log"));
+    SetField(L, "text", line.text);
+    lua_rawseti(L, -2, ++i);
+  }
+  return 1;
+}
+
+int LogLast(lua_State* L) {
+  lua_pushnumber(L, static_cast<double>(Of(L).log->last()));
+  return 1;
+}
+
+int Fault(lua_State* L) {
+  std::string text = luaL_checkstring(L, 1);
+  return Guarded(L, [&] {
+    Of(L).servers->AddFault(devserver::ParseFault(text));
+    return 0;
+  });
+}
+
+int SessionSent(lua_State* L) {
+  auto frames = Of(L).servers->session().received();
+  lua_newtable(L);
+  int i = 0;
+  for (const auto& f : frames) {
+    lua_newtable(L);
+    SetField(L, "connection", f.connection);
+    SetField(L, "type", std::string(TypeName(f.type)));
+    SetField(L, "user", static_cast<double>(f.userId));
+    SetField(L, "index", f.msgIdx);
+    SetField(L, "payload", Bytes(f.payload));
+    if ((f.type == 16 || f.type == 48) && !f.payload.empty() && f.payload[0] + 1u <= f.payload.size()) {
+      SetField(L, "opcode", Bytes(devserver::SessionBytes(f.payload.begin() + 1, f.payload.begin() + 1 + f.payload[0])));
+      SetField(L, "message", Bytes(f.payload, 1u + f.payload[0]));
+    }
+    lua_rawseti(L, -2, ++i);
+  }
+  return 1;
+}
+
+devserver::SessionBytes ArgBytes(lua_State* L, int index) {
+  std::size_t size = 0;
+  const char* data = luaL_checklstring(L, index, &size);
+  return devserver::SessionBytes(data, data + size);
+}
+
+int SessionAnswer(lua_State* L) {
+  Of(L).servers->session().Answer(luaL_checkstring(L, 1), ArgBytes(L, 2));
+  return 0;
+}
+
+int SessionIgnore(lua_State* L) {
+  Of(L).servers->session().Ignore(luaL_checkstring(L, 1));
+  return 0;
+}
+
+int SessionPush(lua_State* L) {
+  std::size_t size = 0;
+  luaL_checklstring(L, 1, &size);
+  if (size > 255) return luaL_error(L, "session_push: an opcode has at most 255 bytes, this one %d", static_cast<int>(size));
+  lua_pushinteger(L, Of(L).servers->session().PushRequest(lua_tostring(L, 1), ArgBytes(L, 2)));
+  return 1;
+}
+
+}  // namespace
+
+void TestLog::Write(engine::LogLevel level, std::string_view text) {
+  std::lock_guard lock(mutex_);
+  lines_.push_back({++last_, level, std::string(text)});
+  if (lines_.size() > kMaxLines) lines_.pop_front();
+}
+
+std::deque<TestLog::Line> TestLog::Since(std::uint64_t after) const {
+  std::lock_guard lock(mutex_);
+  std::deque<Line> out;
+  for (const auto& line : lines_)
+    if (line.number > after) out.push_back(line);
+  return out;
+}
+
+std::uint64_t TestLog::last() const {
+  std::lock_guard lock(mutex_);
+  return last_;
+}
+
+void* PushTestNatives(lua_State* L, TestLog& log, devserver::DevServers& servers) {
+  auto* natives = static_cast<Natives*>(lua_newuserdata(L, sizeof(Natives)));
+  *natives = {&log, &servers};
+  const std::pair<const char*, lua_CFunction> functions[] = {
+      {"log_since", LogSince},         {"log_last", LogLast},           {"fault", Fault},
+      {"session_sent", SessionSent},   {"session_answer", SessionAnswer}, {"session_ignore", SessionIgnore},
+      {"session_push", SessionPush},
+  };
+  lua_newtable(L);
+  for (const auto& [name, fn] : functions) {
+    lua_pushvalue(L, -2);
+    lua_pushcclosure(L, fn, 1);
+    lua_setfield(L, -2, name);
+  }
+  lua_remove(L, -2);  // the userdata lives on as the closures' upvalue
+  return natives;
+}
+
+void EndTestNatives(void* natives) { *static_cast<Natives*>(natives) = {nullptr, nullptr}; }
+
+}  // namespace orbhost
