@@ -26,6 +26,24 @@ return function(env, natives, run)
   -- A fault of `orbhost serve --fault` for the dev servers' answers from now on.
   function env.servers.fault(text) natives.fault(text) end
 
+  env.client = {}
+  -- Starts the client's boot again from its first scene, as a player restarting the game: with a
+  -- fault set, the boot meets it.
+  function env.client.restart() engine.SceneManager.LoadScene("Boot") end
+  -- The loading screen's dialog while it is up: { text=, dialog= (the VersionUpdaterDialog) }.
+  function env.client.dialog()
+    local screen = engine.GameObject.Find("LoadingScreen")
+    local updater = screen and screen:GetComponent("VersionUpdater")
+    local dialog = updater and updater.dialog
+    if dialog and dialog.gameObject.activeInHierarchy then
+      return { text = dialog.textLabel and dialog.textLabel.text or "", dialog = dialog }
+    end
+  end
+  -- Lets frames pass until the dialog is up; returns what client.dialog() gives.
+  function env.client.wait_for_dialog(timeout)
+    return env.wait_for(env.client.dialog, timeout or 20, "the loading screen's dialog")
+  end
+
   env.session = {}
   -- The frames the client sent the session server, in order: { {type=, opcode=, message=, ...} }.
   function env.session.sent() return natives.session_sent() end

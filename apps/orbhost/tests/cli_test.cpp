@@ -104,7 +104,7 @@ TEST_F(CliTest, TestRunsEachFileInItsOwnClientAndReportsFailuresAndEarlyEndsWith
   for (const char* says : {"FAIL tests/broken_test.lua (2 tests", "tests/broken_test.lua:1: expected 1 to be 2",
                            "ok   passes after it", "FAIL tests/crash_test.lua",
                            "its client ended with exit code 7 and it wrote no results",
-                           "PASS tests/screen_test.lua (4 tests", "8 passed, 1 failed, 1 file did not run to the end"})
+                           "PASS tests/screen_test.lua (4 tests", "9 passed, 1 failed, 1 file did not run to the end"})
     EXPECT_NE(ran.output.find(says), std::string::npos) << says << " in:\n" << ran.output;
   std::string xml = orbhost::testing::ReadAll(junit);
   EXPECT_NE(xml.find("<failure message=\"tests/broken_test.lua:1: expected 1 to be 2\""), std::string::npos) << xml;
