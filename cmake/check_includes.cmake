@@ -1,6 +1,11 @@
-# The folder rule as a check: every quoted include must point into the including file's own
-# folder or into a folder its README allows.
-#   cmake -DROOT=<repository> -P cmake/check_includes.cmake
+# The folder rule as a check: every include of one of our files (quoted, or in angle brackets)
+# must point into the including file's own folder or into a folder its README allows.
+#   cmake -DROOT=<repository> [-DFOLDER=<folder> -DSTAMP=<file>] [-DORDER=<folders>] -P cmake/check_includes.cmake
+# With FOLDER, only that folder's files are checked and STAMP is written when they pass (the
+# build runs it so for each library, so a forbidden include fails that folder's build). With
+# ORDER (the folders in build order, as the top CMakeLists.txt lists them), every README's
+# "May include" must name folders built before its own (tests are built after every library and
+# may use any that their line grants).
 #
 # A folder is any directory whose README.md has a line
 #   May include: engine, luabridge
@@ -84,13 +89,39 @@ function(owner_of path out)
   set(${out} "" PARENT_SCOPE)
 endfunction()
 
-file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/*.h" "${ROOT}/*.cpp" "${ROOT}/*.inc")
 set(failures 0)
+# Grants against the build order: a folder may only be granted folders built before it.
+if(ORDER)
+  foreach(dir IN LISTS folders)
+    list(FIND ORDER "${dir}" position)
+    if(position LESS 0)
+      continue()
+    endif()
+    string(MAKE_C_IDENTIFIER "${dir}" id)
+    foreach(granted IN LISTS rule_${id})
+      list(FIND ORDER "${granted}" granted_position)
+      if(granted_position GREATER position)
+        message(SEND_ERROR "${dir}/README.md grants ${granted}/, which is built after ${dir}/ (ORB_FOLDERS in CMakeLists.txt): "
+                           "a folder may only include folders built before it")
+        math(EXPR failures "${failures} + 1")
+      endif()
+    endforeach()
+  endforeach()
+endif()
+
+if(FOLDER)
+  file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/${FOLDER}/*.h" "${ROOT}/${FOLDER}/*.cpp" "${ROOT}/${FOLDER}/*.inc")
+else()
+  file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/*.h" "${ROOT}/*.cpp" "${ROOT}/*.inc")
+endif()
 foreach(src IN LISTS sources)
   if(src MATCHES "${skip_regex}")
     continue()
   endif()
   owner_of("${src}" owner)
+  if(FOLDER AND NOT owner STREQUAL FOLDER AND NOT owner MATCHES "^${FOLDER}/")
+    continue()
+  endif()
   if(owner STREQUAL "")
     message(SEND_ERROR "${src}: no folder above it has a README with a 'May include:' line")
     math(EXPR failures "${failures} + 1")
@@ -105,10 +136,14 @@ foreach(src IN LISTS sources)
     continue()
   endif()
   get_filename_component(src_dir "${src}" DIRECTORY)
-  file(STRINGS "${ROOT}/${src}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  file(STRINGS "${ROOT}/${src}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
   foreach(line IN LISTS includes)
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" inc "${line}")
-    if(EXISTS "${ROOT}/${src_dir}/${inc}")
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]+)[\">].*" "\\1" inc "${line}")
+    set(quoted FALSE)
+    if(line MATCHES "include[ \t]*\"")
+      set(quoted TRUE)
+    endif()
+    if(quoted AND EXISTS "${ROOT}/${src_dir}/${inc}")
       set(target "${src_dir}/${inc}")
     elseif(EXISTS "${ROOT}/${inc}")
       set(target "${inc}")
@@ -121,12 +156,16 @@ foreach(src IN LISTS sources)
     if(target_owner STREQUAL owner OR target_owner IN_LIST allowed)
       continue()
     endif()
-    message(SEND_ERROR "${src}: includes \"${inc}\" of ${target_owner}/, which ${owner}/README.md does not allow (May include: ${allowed})")
+    message(SEND_ERROR "${src}: includes ${inc} of ${target_owner}/, which ${owner}/README.md does not allow (May include: ${allowed})")
     math(EXPR failures "${failures} + 1")
   endforeach()
 endforeach()
 
 if(failures GREATER 0)
-  message(FATAL_ERROR "check_includes: ${failures} include(s) break the folder rule")
+  message(FATAL_ERROR "check_includes: ${failures} include(s) or grant(s) break the folder rule")
 endif()
-message(STATUS "check_includes: every include keeps to the folder rule")
+if(STAMP)
+  file(TOUCH "${STAMP}")
+else()
+  message(STATUS "check_includes: every include keeps to the folder rule")
+endif()

@@ -49,9 +49,28 @@ function(orb_library target)
   target_compile_options(${target} PRIVATE ${ORB_WARNINGS})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} ${ARG_PUBLIC_LIBS})
   set_property(GLOBAL APPEND PROPERTY ORB_LIBRARIES ${target})
+  orb_folder_rule(${target})
   if(ORB_HEADER_CHECK)
     orb_check_headers(${target})
   endif()
+endfunction()
+
+# The folder rule in the build: before a library compiles, its folder's includes are checked
+# against the folder's README (cmake/check_includes.cmake), so a forbidden include fails that
+# folder's build, quoted or in angle brackets. Rerun when a source or a README of it changes.
+function(orb_folder_rule target)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  file(GLOB_RECURSE inputs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.inc ${CMAKE_CURRENT_SOURCE_DIR}/README.md)
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_folder_rule.stamp)
+  add_custom_command(OUTPUT ${stamp}
+                     COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DFOLDER=${folder} -DSTAMP=${stamp}
+                             -P ${PROJECT_SOURCE_DIR}/cmake/check_includes.cmake
+                     DEPENDS ${inputs} ${PROJECT_SOURCE_DIR}/cmake/check_includes.cmake
+                     COMMENT "Checking the includes of ${folder}/ against its README"
+                     VERBATIM)
+  add_custom_target(${target}_folder_rule DEPENDS ${stamp})
+  add_dependencies(${target} ${target}_folder_rule)
 endfunction()
 
 # Each public header must compile on its own: one generated source per header, built into an
