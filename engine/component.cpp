@@ -3,6 +3,7 @@
 #include "engine/debug.h"
 #include "engine/game_object.h"
 #include "engine/registry.h"
+#include "engine/time.h"
 #include "engine/world.h"
 
 namespace engine {
@@ -41,7 +42,7 @@ Coroutine MonoBehaviour::StartCoroutine(Routine routine) {
   state->owner = this;
   state->handle.promise().owner = this;
   World::Get().routines_.push_back(state);
-  state->Step();
+  state->Step(Time::frameCount());
   return Coroutine(state);
 }
 

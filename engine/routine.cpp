@@ -7,25 +7,17 @@
 
 namespace engine {
 
-int detail::CurrentFrame() { return Time::frameCount(); }
 
 bool Coroutine::done() const { return !state_ || state_->done(); }
 
 namespace {
 detail::SetWaitAwaiter SetWait(Routine::promise_type& p, WaitKind kind, std::int64_t untilNs) {
   p.waitKind = kind;
-  p.waitFrame = Time::frameCount();
   p.waitUntilNs = untilNs;
   return {};
 }
 }  // namespace
 
-detail::SetWaitAwaiter Routine::promise_type::await_transform(NextFrame) {
-  return SetWait(*this, WaitKind::NextFrame, 0);
-}
-detail::SetWaitAwaiter Routine::promise_type::await_transform(WaitForEndOfFrame) {
-  return SetWait(*this, WaitKind::EndOfFrame, 0);
-}
 detail::SetWaitAwaiter Routine::promise_type::await_transform(WaitForSeconds w) {
   return SetWait(*this, WaitKind::GameTime, Time::timeNanoseconds() + SecondsToNanoseconds(w.seconds));
 }
@@ -44,14 +36,8 @@ RoutineState::~RoutineState() {
   if (handle) handle.destroy();
 }
 
-void RoutineState::Step() {
-  if (done()) return;
+void RoutineState::Finish() {
   auto& p = handle.promise();
-  p.waitKind = WaitKind::Running;
-  p.keepWaiting = nullptr;
-  running = true;
-  handle.resume();
-  running = false;
   if (p.failure) {
     try {
       std::rethrow_exception(p.failure);

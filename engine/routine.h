@@ -62,8 +62,6 @@ struct IsSharedPtr : std::false_type {};
 template <typename T>
 struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
 
-int CurrentFrame();
-
 // Keeps what is awaited alive in the coroutine frame while the routine waits on it.
 template <typename Held>
 struct PredicateAwaiter {
@@ -73,7 +71,6 @@ struct PredicateAwaiter {
   void await_suspend(std::coroutine_handle<Promise> h) noexcept {
     auto& p = h.promise();
     p.waitKind = WaitKind::Predicate;
-    p.waitFrame = CurrentFrame();
     p.keepWaiting = [this] { return Poll(); };
   }
   void await_resume() const noexcept {}
@@ -100,7 +97,7 @@ class Routine {
   struct promise_type {
     WaitKind waitKind = WaitKind::Running;
     std::int64_t waitUntilNs = 0;
-    int waitFrame = 0;
+    int waitFrame = 0;  // the frame of the step that began the wait (set by RoutineState::Step)
     std::function<bool()> keepWaiting;
     MonoBehaviour* owner = nullptr;
     std::exception_ptr failure;
@@ -114,8 +111,16 @@ class Routine {
     void return_void() {}
     void unhandled_exception() { failure = std::current_exception(); }
 
-    detail::SetWaitAwaiter await_transform(NextFrame);
-    detail::SetWaitAwaiter await_transform(WaitForEndOfFrame);
+    // The waits of every frame are set here, inline: a routine's step costs little more than a
+    // bare resume.
+    detail::SetWaitAwaiter await_transform(NextFrame) noexcept {
+      waitKind = WaitKind::NextFrame;
+      return {};
+    }
+    detail::SetWaitAwaiter await_transform(WaitForEndOfFrame) noexcept {
+      waitKind = WaitKind::EndOfFrame;
+      return {};
+    }
     detail::SetWaitAwaiter await_transform(WaitForSeconds w);
     detail::SetWaitAwaiter await_transform(WaitForSecondsRealtime w);
     detail::PredicateAwaiter<Coroutine> await_transform(Routine&& child);
@@ -167,10 +172,27 @@ struct RoutineState {
   bool stopped = false;
   ~RoutineState();
   WaitKind kind() const { return handle ? handle.promise().waitKind : WaitKind::Done; }
-  bool done() const { return stopped || !handle || handle.done(); }
-  // Runs one step; logs a failure; frees the frame when the routine has ended or was stopped.
-  void Step();
+  // The promise's Done is set by final_suspend, so it reads as handle.done() without another load.
+  bool done() const { return stopped || !handle || handle.promise().waitKind == WaitKind::Done; }
+  // Runs one step in frame `frame` (the wait it ends on counts from there); logs a failure;
+  // frees the frame when the routine has ended or was stopped. Inline: it is the frame loop's
+  // innermost step.
+  void Step(int frame) {
+    if (done()) return;
+    auto& p = handle.promise();
+    p.waitKind = WaitKind::Running;
+    if (p.keepWaiting) p.keepWaiting = nullptr;
+    running = true;
+    handle.resume();
+    running = false;
+    p.waitFrame = frame;
+    if (p.failure || stopped || p.waitKind == WaitKind::Done) Finish();
+  }
   void Stop();
+
+ private:
+  // After a step that failed, stopped or ended the routine: logs a failure, frees the frame.
+  void Finish();
 };
 
 }  // namespace engine

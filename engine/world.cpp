@@ -308,7 +308,10 @@ void World::RunRoutines(bool endOfFrame) {
     // The list only grows during the frame (Compact removes), so the state stays alive even
     // if a step's StartCoroutine moves the vector.
     RoutineState* r = routines_[i].get();
-    if (r->done()) continue;
+    if (r->done()) {
+      routinesEnded_ = true;
+      continue;
+    }
     auto& p = r->handle.promise();
     bool ready = false;
     if (p.waitKind == WaitKind::EndOfFrame) {
@@ -329,7 +332,10 @@ void World::RunRoutines(bool endOfFrame) {
         default: break;
       }
     }
-    if (ready && !r->done()) r->Step();
+    if (ready) {
+      r->Step(frame);
+      routinesEnded_ = routinesEnded_ || r->done();
+    }
   }
 }
 
@@ -370,8 +376,12 @@ void World::Compact() {
     for (std::size_t i = 0; i < o.size(); ++i) o[i]->slot_ = static_cast<int>(i);
     listHoles_ = false;
   }
-  routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const auto& r) { return r->done(); }),
-                  routines_.end());
+  // Only when one has ended: a pass over every routine each frame would cost as much as running them.
+  if (routinesEnded_) {
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const auto& r) { return r->done(); }),
+                    routines_.end());
+    routinesEnded_ = false;
+  }
 }
 
 }  // namespace engine

@@ -112,6 +112,7 @@ class World {
   std::vector<MonoBehaviour*> pendingStart_;
   std::vector<MonoBehaviour*> starting_;  // the batch RunStarts is calling; null entries are gone
   std::vector<std::shared_ptr<RoutineState>> routines_;
+  bool routinesEnded_ = false;  // a routine of the list has ended since the last Compact
 
   struct PendingDestroy {
     std::shared_ptr<Liveness> target;
