@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <exception>
+#include <map>
 
 #include "engine/debug.h"
 #include "engine/error.h"
@@ -63,13 +64,18 @@ std::string NameSources(std::string_view text) {
   const auto& namer = Namer();
   if (!namer) return std::string(text);
   std::string out;
+  std::map<std::string_view, std::optional<std::string>> asked;
   std::size_t done = 0;
   for (std::size_t at = text.find(kPlugScheme); at != std::string_view::npos; at = text.find(kPlugScheme, at + 1)) {
     std::size_t end = at + kPlugScheme.size();
     while (end < text.size() && ChunkNameChar(text[end])) ++end;
     // Only a place in a source ("<chunk>:<line>"), not a module name quoted in a message.
     if (end + 1 >= text.size() || text[end] != ':' || !Digit(text[end + 1])) continue;
-    std::optional<std::string> shown = namer(text.substr(at, end - at));
+    // Asked once per name: a message may repeat one many times, and the namer may look at files.
+    std::string_view chunk = text.substr(at, end - at);
+    auto known = asked.find(chunk);
+    if (known == asked.end()) known = asked.emplace(chunk, namer(chunk)).first;
+    const std::optional<std::string>& shown = known->second;
     if (!shown) continue;
     out.append(text.substr(done, at - done));
     out += *shown;

@@ -1,7 +1,7 @@
 // lua::Value: a host-side handle on any Lua value (a registry reference), shared by copies and
 // released when the last copy goes. Tables are read, written and iterated through it, functions
-// called through it with Lua errors logged (with a traceback) instead of thrown, so the host
-// goes on. Main thread only; a Value dropped on another thread releases its reference on the
+// called through it with Lua errors reported (lua_error.h: logged with a traceback, observed by
+// the host) instead of thrown, so the host goes on. Main thread only; a Value dropped on another thread releases its reference on the
 // main thread later, and a Value outliving its state reads as nil.
 #pragma once
 
