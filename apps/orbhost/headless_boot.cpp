@@ -1,7 +1,5 @@
 #include "apps/orbhost/headless_boot.h"
 
-#include "apps/orbhost/client_setup.h"
-
 #include <unistd.h>
 
 #include <chrono>
@@ -11,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "apps/orbhost/client_setup.h"
 #include "boot/builtin_scenes.h"
 #include "boot/cn_loading.h"
 #include "boot/cn_loading_policy.h"
