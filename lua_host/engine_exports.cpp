@@ -27,6 +27,7 @@
 #include "engine/time.h"
 #include "lua_host/export_list.h"
 #include "lua_host/lua_manager.h"
+#include "lua_host/plugin_log.h"
 #include "luabridge/math_types.h"
 #include "luabridge/value.h"
 
@@ -191,9 +192,10 @@ void SetWaitSeconds(W& wait, double seconds) {
   wait.seconds = CheckSeconds(seconds, "the seconds of a wait");
 }
 
-void Log(const std::string& text) { Debug::Log(text); }
-void LogWarning(const std::string& text) { Debug::LogWarning(text); }
-void LogError(const std::string& text) { Debug::LogError(text); }
+// The scripts' lines: also shown apart, with their plugin (plugin_log.h).
+void Log(const std::string& text) { luahost::LogFromLua(LogLevel::Log, text); }
+void LogWarning(const std::string& text) { luahost::LogFromLua(LogLevel::Warning, text); }
+void LogError(const std::string& text) { luahost::LogFromLua(LogLevel::Error, text); }
 
 void DeclareKeyCodes(lua::Exports& exports) {
   auto keys = exports.Class<KeyCode>("engine.KeyCode");

@@ -199,7 +199,9 @@ void Runtime::RegisterPreload(const std::string& name, lua_CFunction opener) {
 std::optional<Value> Runtime::RunLoaded(int status, const std::string& name) {
   lua_State* L = token_->L;
   if (status != 0) {
-    engine::Debug::LogError("cannot load the Lua chunk '" + name + "': " + lua_tostring(L, -1));
+    const char* message = lua_tostring(L, -1);
+    ErrorPlace place{.plugin = PluginOfChunk(name)};
+    ReportLuaError("cannot load the Lua chunk '" + name + "'", message ? message : "(no message)", &place);
     lua_pop(L, 1);
     return std::nullopt;
   }

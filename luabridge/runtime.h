@@ -3,8 +3,8 @@
 // Lua-side Vector2/Vector3/Color/Quaternion types, runs the export functions and binds what they
 // declared, puts the native openers listed in the "lua3rdmeta" resource into package.preload,
 // and reports completion through the main thread's queue (at the start of the next frame).
-// Everything here runs on the main thread. Lua errors in chunks and callbacks are logged with
-// their traceback and never thrown at the host.
+// Everything here runs on the main thread. Lua errors in chunks and callbacks are reported
+// (lua_error.h: logged with their traceback, observed by the host) and never thrown at it.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,7 @@
 #include "luabridge/value.h"
 
+#include <utility>
+
 #include "engine/debug.h"
 #include "engine/main_thread.h"
 #include "luabridge/governor.h"
@@ -8,9 +10,18 @@
 namespace lua {
 namespace {
 
+// Before the handler's Lua calls, which may raise: no C++ object outlives this function.
+void NotePlace(lua_State* L) noexcept {
+  try {
+    if (auto token = TokenOf(L)) token->errorPlace = PlaceOnStack(L, 0);
+  } catch (...) {
+  }
+}
+
 }  // namespace
 
 int AddTraceback(lua_State* L) {
+  NotePlace(L);
   if (!lua_isstring(L, 1)) {
     if (luaL_callmeta(L, 1, "__tostring") && lua_isstring(L, -1)) {
       lua_replace(L, 1);
@@ -67,11 +78,11 @@ void LogLuaError(lua_State* L, std::string_view what, int status, Governor* gove
   const char* msg = lua_tolstring(L, -1, &len);
   const std::string message = msg ? std::string(msg, len) : std::string("(no message)");
   const std::string cause = governor ? governor->Cause(status) : std::string();
-  std::string text(what);
-  text += ": ";
-  if (!cause.empty() && message.find(cause) == std::string::npos) text += cause + "; the Lua error: ";
-  text += message;
-  engine::Debug::LogError(text);
+  // The handler's note belongs to this error only when it ran for it (not for a memory error).
+  std::optional<ErrorPlace> place;
+  if (auto token = TokenOf(L)) place = std::exchange(token->errorPlace, std::nullopt);
+  if (status == LUA_ERRMEM) place.reset();
+  std::string text = ReportLuaError(what, message, place ? &*place : nullptr, cause);
   if (!cause.empty()) governor->Note(text);
 }
 

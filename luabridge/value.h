@@ -1,7 +1,7 @@
 // lua::Value: a host-side handle on any Lua value (a registry reference), shared by copies and
 // released when the last copy goes. Tables are read, written and iterated through it, functions
-// called through it with Lua errors logged (with a traceback) instead of thrown, so the host
-// goes on. Main thread only; a Value dropped on another thread releases its reference on the
+// called through it with Lua errors reported (lua_error.h: logged with a traceback, observed by
+// the host) instead of thrown, so the host goes on. Main thread only; a Value dropped on another thread releases its reference on the
 // main thread later, and a Value outliving its state reads as nil.
 #pragma once
 
@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "luabridge/lua_api.h"
+#include "luabridge/lua_error.h"
 
 namespace lua {
 
@@ -23,6 +24,9 @@ struct StateToken {
   lua_State* L = nullptr;
   int handlerRef = LUA_NOREF;  // registry: the message handler that adds the traceback
   Governor* governor = nullptr;  // the state's limits (governor.h)
+  // Where the error being handled was raised, as the message handler saw the stack; taken by
+  // the report that follows the failed call.
+  std::optional<ErrorPlace> errorPlace;
 };
 
 enum class Type { Nil, Boolean, Number, String, Table, Function, Userdata, Other };
@@ -107,12 +111,14 @@ class CallScope {
 // mode with a traceback; pops them all. On success leaves `nresults` results and returns true;
 // on a Lua error logs "<what>: <message>\n<traceback>" and returns false with nothing left.
 bool ProtectedCall(lua_State* L, int nargs, int nresults, std::string_view what);
-// Logs the error on top of the stack as ProtectedCall does (the stack is left as it is).
+// Reports the error on top of the stack as ProtectedCall does (lua_error.h: logged, observed;
+// the stack is left as it is).
 void LogLuaError(lua_State* L, std::string_view what);
 // The same for a call that failed with `status` under `governor` (may be null): a passed time
 // budget or memory limit is named first.
 void LogLuaError(lua_State* L, std::string_view what, int status, Governor* governor);
-// The message handler used by ProtectedCall: appends the traceback to the message.
+// The message handler used by ProtectedCall: notes where the error was raised and appends the
+// traceback to the message.
 int AddTraceback(lua_State* L);
 
 }  // namespace lua

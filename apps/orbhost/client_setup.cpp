@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <optional>
 #include <system_error>
 
 #include "boot/game_build_settings.h"
@@ -23,7 +25,9 @@
 #include "engine/resources.h"
 #include "engine/world.h"
 #include "lua_host/lua_manager.h"
+#include "lua_host/plugin_log.h"
 #include "lua_host/register_components.h"
+#include "lua_host/script_sources.h"
 #include "luabridge/runtime.h"
 #include "platform/analytics/classes.h"
 #include "platform/identity/classes.h"
@@ -67,7 +71,59 @@ void CheckWritableFolder(const fs::path& folder, const char* holds, bool make) {
   unlink(probe.c_str());
 }
 
+// The run's first Lua error in fatal mode. Written on the main thread; read by the log's sink on
+// any thread.
+struct FatalError {
+  std::mutex mutex;
+  bool fatal = true;
+  std::optional<lua::LuaError> first;
+};
+
+FatalError& Fatal() {
+  static FatalError state;
+  return state;
+}
+
+// Standard error as the engine's log with no sink has it, without the line of the fatal error
+// (the run's end tells it, whole, once).
+class ErrorsToStderr : public engine::LogSink {
+ public:
+  void Write(engine::LogLevel level, std::string_view text) override {
+    {
+      std::lock_guard lock(Fatal().mutex);
+      if (Fatal().first && Fatal().first->logged == text) return;
+    }
+    sink_.Write(level, text);
+  }
+
+ private:
+  engine::StderrSink sink_;
+};
+
 }  // namespace
+
+const lua::LuaError* FatalLuaError() {
+  std::lock_guard lock(Fatal().mutex);
+  return Fatal().first ? &*Fatal().first : nullptr;
+}
+
+std::string DescribeLuaError(const lua::LuaError& e) {
+  std::string text = "a Lua error in ";
+  text += e.plugin.empty() ? std::string("a script of no plugin") : "the plugin '" + e.plugin + "'";
+  text += " ends the run (--lua-errors log lets it go on)\n  what: " + e.what + "\n";
+  if (!e.location.empty()) text += "  at: " + e.location + "\n";
+  text += e.message;
+  if (!e.traceback.empty()) text += "\n" + e.traceback;
+  return text;
+}
+
+PluginLines::PluginLines(ProgressBar& bar) {
+  luahost::SetPluginLineSink([&bar](engine::LogLevel level, const std::string& owner, std::string_view text) {
+    bar.Line(luahost::PluginLine(level, owner, text));
+  });
+}
+
+PluginLines::~PluginLines() { luahost::SetPluginLineSink(nullptr); }
 
 std::filesystem::path ShippedResources() {
   return ShippedFolder("builtin", "the built-in resources", "--resources DIR");
@@ -139,14 +195,31 @@ void AddClientOptions(CLI::App& command, ClientOptions& o, const std::string& da
                      "Megabytes the Lua state may hold; an allocation past it fails with a Lua error (0: no limit)")
       ->check(CLI::Range(0.0, 1048576.0))
       ->capture_default_str();
+  command.add_option("--lua-errors", o.luaErrors,
+                     "fatal: the first Lua error (entry script, main, any callback, also after SetFinished) ends "
+                     "the run with exit 1, naming the plugin and the file and line; log: Lua errors are logged "
+                     "and the run goes on")
+      ->check(CLI::IsMember({"fatal", "log"}))
+      ->capture_default_str();
   command.add_option("--device", o.deviceFacts, "A device fact as name=value (repeatable): " + facts);
 }
 
 engine::android::FakePhone SetUpClient(const ClientOptions& o) {
+  {
+    std::lock_guard lock(Fatal().mutex);
+    Fatal().fatal = o.luaErrors != "log";
+    Fatal().first.reset();
+  }
+  luahost::ScriptSources::Clear();
+  lua::SetErrorObserver([](const lua::LuaError& error) {
+    std::lock_guard lock(Fatal().mutex);
+    if (Fatal().fatal && !Fatal().first) Fatal().first = error;
+  });
   engine::Debug::ClearSinks();
   if (o.verbose) engine::Debug::AddSink(std::make_shared<engine::StderrSink>());
   if (!o.logFile.empty()) engine::Debug::AddSink(std::make_shared<engine::FileSink>(o.logFile));
   for (const auto& sink : o.logSinks) engine::Debug::AddSink(sink);
+  if (!o.verbose && o.logFile.empty()) engine::Debug::AddSink(std::make_shared<ErrorsToStderr>());
   // Set for every client, so a quiet one earlier in the process does not silence a logged one.
   bool everyLine = o.verbose || !o.logFile.empty() || !o.logSinks.empty();
   engine::Debug::SetMinimumLevel(everyLine ? engine::LogLevel::Log : engine::LogLevel::Error);

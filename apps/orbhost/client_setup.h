@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "apps/orbhost/boot_pictures.h"
+#include "apps/orbhost/progress_bar.h"
 #include "engine/android/fake_phone.h"
 #include "engine/debug.h"
 #include "engine/error.h"
+#include "luabridge/lua_error.h"
 
 namespace orbhost {
 
@@ -32,6 +34,7 @@ struct ClientOptions {
   std::vector<std::string> deviceFacts;  // "name=value"
   double luaTimeBudget = 10;     // seconds per call from the host into Lua; 0: none
   double luaMemoryLimit = 1024;  // MB the Lua state may hold; 0: none
+  std::string luaErrors = "fatal";  // fatal: the first Lua error ends the run; log: logged only
 };
 
 // A screen side larger than this is refused when the options are read (a real phone's is far
@@ -68,6 +71,22 @@ void AddClientOptions(CLI::App& command, ClientOptions& options, const std::stri
 // Fails with a HostError naming the bad option (a DataRootError for an unusable data folder).
 // The phone's fakes, for the headless choices.
 engine::android::FakePhone SetUpClient(const ClientOptions& options);
+// The first Lua error since SetUpClient when --lua-errors is fatal (the run ends on it), else null.
+const lua::LuaError* FatalLuaError();
+// How the run's end on that error is told on standard error: the plugin, what raised, the
+// place, the message and the traceback (with the files on disk where they are known).
+std::string DescribeLuaError(const lua::LuaError& error);
+
+// The scripts' own log lines on `bar` (standard output) while it lives: "<plugin>: <text>",
+// "lua: <text>" for the plugin environment's.
+class PluginLines {
+ public:
+  explicit PluginLines(ProgressBar& bar);
+  ~PluginLines();
+  PluginLines(const PluginLines&) = delete;
+  PluginLines& operator=(const PluginLines&) = delete;
+};
+
 // Stops the session engines (unless verbose, their own reports of the stop are not shown) and
 // closes the Lua state.
 void ShutDownClient(const ClientOptions& options);

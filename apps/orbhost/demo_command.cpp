@@ -86,7 +86,9 @@ void AddDemoCommand(CLI::App& app, const Choose& choose) {
   CLI::App* cmd = app.add_subcommand("demo", "Serve a game's content on loopback and run the client's whole boot against it");
   cmd->footer(
       "Exit 0 once the game has called SetFinished and the loading screen is gone; 1 when the run\n"
-      "ends on a dialog (its text is printed) or a plugin fails to start (its Lua error is printed).\n"
+      "ends on a dialog (its text is printed) or a Lua error (with --lua-errors fatal, the default:\n"
+      "the plugin, the file on disk and line and the traceback are printed). The plugins' own log\n"
+      "lines are on standard output (\"game: ...\"), the engine's log with -v.\n"
       "Faults are orbhost serve's (see orbhost serve --help); with hold or refused, Enter on standard\n"
       "input releases held answers and ends a refusal.\n"
       "Examples:\n"

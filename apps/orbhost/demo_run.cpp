@@ -18,6 +18,7 @@
 #include "devserver/dev_servers.h"
 #include "engine/error.h"
 #include "engine/game_object.h"
+#include "lua_host/script_sources.h"
 
 namespace orbhost {
 namespace {
@@ -128,7 +129,10 @@ BootOutcome RunDemo(const DemoRun& given, ProgressBar& bar) {
   ReleaseOnEnter release(run.releaseInput, servers);
   if (run.releaseInput >= 0) bar.Line("press Enter to release held answers and end a refusal");
 
+  PluginLines lines(bar);
   engine::android::FakePhone phone = SetUpClient(run.client);
+  // The content is on disk here: errors name its files.
+  luahost::ScriptSources::MapContentFolder(run.content, packed.plugins);
   AssetBundleGroup::SetManifestPublicKey(packed.publicKey);
   BootChoices boot = run.boot;
   boot.server = servers.account().url();

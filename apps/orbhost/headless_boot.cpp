@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "apps/orbhost/client_setup.h"
 #include "apps/orbhost/game_scene.h"
 #include "boot/builtin_scenes.h"
 #include "boot/cn_loading.h"
@@ -98,10 +99,18 @@ class BootWatch {
 
   // True once the run has an outcome.
   bool Frame() {
-    if (TimedOut()) return End("the boot did not finish in " + std::to_string(static_cast<int>(limit_)) + " s");
-    if (!finishedSeen_ && !LuaManager::failedLaunches().empty())
-      return End("the plugin '" + LuaManager::failedLaunches().front() +
+    // --lua-errors fatal: a Lua error of this frame, before or after SetFinished, ends the run.
+    const lua::LuaError* error = FatalLuaError();
+    if (!finishedSeen_ && !LuaManager::failedLaunches().empty()) {
+      const std::string plugin = LuaManager::failedLaunches().front();
+      if (error)
+        return End("the plugin '" + plugin + "' failed to start, so the game cannot finish loading; " +
+                   DescribeLuaError(*error));
+      return End("the plugin '" + plugin +
                  "' failed to start (its Lua error is above), so the game cannot finish loading: fix it and run again");
+    }
+    if (error) return End(DescribeLuaError(*error));
+    if (TimedOut()) return End("the boot did not finish in " + std::to_string(static_cast<int>(limit_)) + " s");
     engine::GameObject* screen = engine::GameObject::Find("LoadingScreen");
     VersionUpdater* updater = screen ? screen->GetComponent<VersionUpdater>() : nullptr;
     if (!updater) {
@@ -275,6 +284,11 @@ BootOutcome RunBoot(const BootChoices& choices, engine::android::FakePhone& phon
 }
 
 int ReportOutcome(const char* command, const BootOutcome& outcome) {
+  // One raised after the last frame (as the client shut down) fails a finished run too.
+  if (const lua::LuaError* error = FatalLuaError(); error && outcome.finished) {
+    std::fprintf(stderr, "orbhost %s: %s\n", command, DescribeLuaError(*error).c_str());
+    return 1;
+  }
   if (outcome.finished) {
     std::printf("orbhost %s: the game finished loading (SetFinished %.2f s after the start of the boot)\n", command,
                 outcome.finishedAfter);

@@ -40,6 +40,7 @@ int RunClient(RunOptions options) {
     return 2;
   }
   ProgressBar bar;
+  PluginLines lines(bar);
   BootOutcome outcome = RunBoot(options.boot, phone, bar);
   ShutDownClient(options.client);
   return ReportOutcome("run", outcome);
@@ -52,8 +53,9 @@ void AddRunCommand(CLI::App& app, const Choose& choose) {
   CLI::App* cmd = app.add_subcommand("run", "Run the client's whole boot against the servers named in the build settings");
   cmd->footer(
       "Exit 0 once the game has called SetFinished and the loading screen is gone; 1 when the run\n"
-      "ends on a dialog (its text is printed), a plugin fails to start (its Lua error is printed) or\n"
-      "the player quits.\n"
+      "ends on a dialog (its text is printed), a Lua error (with --lua-errors fatal, the default: the\n"
+      "plugin, the file and line and the traceback are printed) or the player quits. The plugins'\n"
+      "own log lines are on standard output (\"game: ...\"), the engine's log with -v.\n"
       "The game scene launches the plugins it lists; one that lists none (the built-in scene's)\n"
       "launches every plugin of the downloaded plugin group.\n"
       "Example:\n"
