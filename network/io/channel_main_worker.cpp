@@ -434,7 +434,15 @@ void ChannelMainWorker::readBroken(session::FrameReader::Status status, const se
   if (status == Status::Negative)
     throw engine::HostError(engine::Format("frame length {0} is negative", reader.length()));
   // The stream ended where the reader stands.
-  if (from.closed()) throw engine::HostError("the connection was closed on this side");
+  if (from.closed()) {
+    // Closed by stop or disconnect: the host ended the connection on purpose, not a failure.
+    if (bStop || hungUp_.load() == &from) {
+      logger().debug("the connection was closed on this side");
+      return;
+    }
+    // Closed by a writer that failed (which logged why).
+    throw engine::HostError("the connection was closed on this side");
+  }
   if (reader.prefixBytes() < 4) {
     logger().error("failed to read package length:{0}", reader.prefixBytes());
     report(kReportLength);
@@ -546,7 +554,10 @@ void ChannelMainWorker::closeSocket(const std::shared_ptr<TcpSocket>& target) {
 }
 
 void ChannelMainWorker::disconnect() {
-  if (std::shared_ptr<TcpSocket> s = currentSocket()) closeSocket(s);
+  if (std::shared_ptr<TcpSocket> s = currentSocket()) {
+    hungUp_ = s.get();
+    closeSocket(s);
+  }
 }
 
 void ChannelMainWorker::stop() {

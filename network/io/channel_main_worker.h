@@ -23,8 +23,10 @@
 //   queue is full, the timer's resends never wait (a resend finding the queue full is skipped
 //   and logged, and still counts), and stop closes the socket before anything else, so a write
 //   blocked on a stalled server fails at once.
-// - A read that ends because this side closed the socket (stop, disconnect, or a writer that
-//   ended) is logged on the "exception:{0}" path and sends no exception report.
+// - A read that ends because this side closed the socket sends no exception report. Closed by
+//   stop or disconnect, the host ended it on purpose: the debug line "the connection was closed
+//   on this side" and no error; closed by a writer that failed, it takes the "exception:{0}"
+//   path. The warning "Reading loop is broken!" follows every ending alike.
 // - A logon reply length that is negative or not below RECV_BUFFER_SIZE fails the logon before
 //   anything is allocated; so does a logon reply that does not parse.
 // - A writer that ends while its connection is up ends that connection (ChannelWriter), so the
@@ -130,6 +132,9 @@ class ChannelMainWorker : public core::EngineThread {
   std::shared_ptr<ChannelWriter> currentWriter();
 
   Bytes chunk_;  // receive buffer; worker thread only
+  // The socket disconnect closed last (compared only, never followed): its read loop's end is
+  // an orderly one.
+  std::atomic<const TcpSocket*> hungUp_{nullptr};
 
   // Leaf lock for the socket and writer handles, which stop and resend read without writerLock.
   std::mutex handles_;
