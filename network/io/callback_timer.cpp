@@ -1,7 +1,6 @@
 #include "network/io/callback_timer.h"
 
 #include <chrono>
-#include <map>
 #include <thread>
 #include <utility>
 
@@ -116,14 +115,21 @@ void CallbackTimer::run() {
       logger().info("stopped!");
       return;
     }
+    std::vector<RequestTable::Delivery> failed;
     {
       std::lock_guard lock(callbacks.lock);
-      tick();
+      tick(failed);
     }
-    // Resends go to the writer after the lock is let go, and never wait for room, so a stalled
-    // connection holds up neither this thread nor anyone who needs the request table.
+    // Failures and resends are handed on after the lock is let go: no callback runs under it,
+    // and resends never wait for room, so a stalled connection holds up neither this thread
+    // nor anyone who needs the request table.
     const auto due = std::exchange(resends_, {});
-    if (bStop) return;  // a request failed and stopped the channel
+    if (!failed.empty()) {
+      fail(failed);
+      logger().info("stopped!");
+      return;
+    }
+    if (bStop) return;  // stopped meanwhile
     for (const auto& message : due) mainWorker.resend(message);
     if (pause) {
       logger().info("Need pause and waiting...");
@@ -136,12 +142,14 @@ void CallbackTimer::run() {
   }
 }
 
-void CallbackTimer::tick() {
+void CallbackTimer::tick(std::vector<RequestTable::Delivery>& failed) {
   lists.push_back(std::move(list));
   list.clear();
   while (static_cast<int>(lists.size()) > MAX_WAIT_SECOND) {
-    handleTimeout(&lists.front());
+    handleTimeout(&lists.front(), failed);
     lists.pop_front();
+    // A failure stops the channel: no later bucket is handled.
+    if (!failed.empty()) return;
     if (bStop) {
       logger().info("stopped!");
       return;
@@ -150,51 +158,42 @@ void CallbackTimer::tick() {
   if (!pendingList.empty()) processPending();
 }
 
-void CallbackTimer::handleTimeout(std::deque<std::int64_t>* bucket) {
+void CallbackTimer::handleTimeout(std::deque<std::int64_t>* bucket, std::vector<RequestTable::Delivery>& failed) {
   if (!bucket) {
     logger().info("null task list");
     return;
   }
-  // Which requests were still kept, and how often resent, before anything in this bucket ran:
-  // a failure stops the channel, which forgets every kept message, yet the other requests of
-  // this bucket that have run out must fail too.
-  std::map<std::int64_t, int> kept;
-  for (std::int64_t idx : *bucket) {
-    auto it = mainWorker.channelMessages.find(idx);
-    if (it != mainWorker.channelMessages.end()) kept[idx] = it->second.reconnectedTimes;
-  }
+  // Every request of the bucket that has run out fails, newest first (the bucket's order); the
+  // channel is stopped after each failure's callback, once the lock is let go.
   while (!bucket->empty()) {
     const std::int64_t idx = bucket->front();
     bucket->pop_front();
-    auto snapshot = kept.find(idx);
-    if (snapshot == kept.end()) continue;  // answered, or the channel was stopped
-    if (snapshot->second < ChannelMessage::CHANNEL_MESSAGE_RESEND_MAXTIMES) {
-      auto live = mainWorker.channelMessages.find(idx);
-      if (live == mainWorker.channelMessages.end()) continue;
-      add(idx);
-      ++live->second.reconnectedTimes;
-      resends_.push_back(live->second.message);
-      continue;
+    RequestTable::Timeout timeout = callbacks.timeOut(idx);
+    switch (timeout.kind) {
+      case RequestTable::Timeout::Kind::Resend:
+        add(idx);
+        resends_.push_back(std::move(timeout.message));
+        break;
+      case RequestTable::Timeout::Kind::Fail:
+        failed.push_back(std::move(timeout.failure));
+        break;
+      case RequestTable::Timeout::Kind::Gone:
+      case RequestTable::Timeout::Kind::Drop:
+        break;
     }
-    auto callback = callbacks.callbacks.find(idx);
-    if (callback != callbacks.callbacks.end() && callback->second) {
-      OnResponse onResponse = std::move(callback->second);
-      callbacks.callbacks.erase(callback);
-      callbacks.track();
-      try {
-        onResponse(false, std::nullopt, static_cast<int>(idx));
-      } catch (const std::exception& e) {
-        logger().error("exception {0}", engine::DescribeException(e));
-      }
-      channel.stop();
-      bStop = true;
-    } else {
-      if (callback != callbacks.callbacks.end()) {
-        callbacks.callbacks.erase(callback);
-        callbacks.track();
-      }
-      mainWorker.channelMessages.erase(idx);
+  }
+}
+
+void CallbackTimer::fail(std::vector<RequestTable::Delivery>& failed) {
+  for (RequestTable::Delivery& failure : failed) {
+    try {
+      failure(false, std::nullopt, static_cast<int>(failure.index()));
+    } catch (const std::exception& e) {
+      logger().error("exception {0}", engine::DescribeException(e));
     }
+    failure = {};  // delivered: a cancel waiting for it may go on
+    channel.stop();
+    bStop = true;
   }
 }
 

@@ -5,10 +5,13 @@
 // request thus fails 4T+3 seconds after it was sent, give or take the tick it was sent in.
 //
 // Threads: the timer's own thread ticks; the worker and the callers of send add indices. Every
-// access to the buckets happens under the lock of the worker's RequestTable (re-entrant);
-// failure callbacks run with that lock held. The messages due for a resend are handed to the
-// writer's queue after the lock is let go, without waiting for room. MAX_WAIT_SECOND is process-wide: every construction
-// with a timeout sets it for all timers. Stopping is final.
+// access to the buckets happens under the lock of the worker's RequestTable (re-entrant), and
+// the timer reads and counts the kept messages only through the table's timeOut. Failure
+// callbacks run after that lock is let go (taken out of the table under it, so a Response
+// racing the timeout finds nothing to deliver), then the channel is stopped. The messages due
+// for a resend are handed to the writer's queue after the lock is let go, without waiting for
+// room. MAX_WAIT_SECOND is process-wide: every construction with a timeout sets it for all
+// timers. Stopping is final.
 //
 // Test seam: setTickSourceForTests replaces the one-second sleep between ticks for timers started
 // afterwards, so tests step the timer tick by tick instead of waiting in real time.
@@ -73,8 +76,12 @@ class CallbackTimer {
 
  private:
   void run();
-  void tick();
-  void handleTimeout(std::deque<std::int64_t>* bucket);
+  // Under the table's lock: closes the current bucket, handles those that came due (resends
+  // into resends_, failures taken into `failed`) and the pending list.
+  void tick(std::vector<RequestTable::Delivery>& failed);
+  void handleTimeout(std::deque<std::int64_t>* bucket, std::vector<RequestTable::Delivery>& failed);
+  // Without the lock: each failure's callback, then the channel stopped.
+  void fail(std::vector<RequestTable::Delivery>& failed);
   void processPending();
   void waitTick();
 

@@ -39,7 +39,7 @@ std::atomic<int> ChannelMainWorker::delayPeriod{3000};
 ILogger& ChannelMainWorker::logger() { return LoggerOf<ChannelMainWorker>(); }
 
 ChannelMainWorker::ChannelMainWorker(TcpChannelImpl& channel, int timeout)
-    : channel(channel), callbackTimer(requests, timeout, channel, *this), chunk_(kChunkSize) {}
+    : channel(channel), callbackTimer(requests, timeout, channel, *this), dispatch(*this), chunk_(kChunkSize) {}
 
 std::shared_ptr<TcpSocket> ChannelMainWorker::currentSocket() {
   std::lock_guard lock(handles_);
@@ -318,21 +318,14 @@ int ChannelMainWorker::send(std::shared_ptr<session::TMessage> msg, OnResponse o
     index = initMessage(*msg, onResponse);
     // Only messages the timer watches are kept: an acknowledgement carries the server's
     // index, which must not replace a request of ours kept under the same number.
-    if (kept) channelMessages[index] = ChannelMessage{index, std::move(onResponse), msg, 0};
+    if (kept) requests.keep(index, ChannelMessage{index, std::move(onResponse), msg, 0});
   }
   if (logger().isEnabled(LogLevel::Debug)) logger().debug("prepare to send: {0}", msg->ToString());
   if (target->send(msg)) return index;
   // The writer ended on the way: refused like any send while no connection is up.
-  if (kept) forget(index);
+  if (kept) requests.forget(index);
   logger().warn("connection is not ready, ignore.");
   return 0;
-}
-
-void ChannelMainWorker::forget(int index) {
-  std::lock_guard rl(requests.lock);
-  requests.callbacks.erase(index);
-  requests.track();
-  channelMessages.erase(index);  // the timer drops an index it no longer finds here
 }
 
 int ChannelMainWorker::initMessage(session::TMessage& msg, const OnResponse& onResponse) {
@@ -341,8 +334,7 @@ int ChannelMainWorker::initMessage(session::TMessage& msg, const OnResponse& onR
     case session::MessageType::RoomMsg: {
       msg.msgIdx = msgIndex++;
       std::lock_guard rl(requests.lock);  // already held by send; re-entrant
-      requests.callbacks[msg.msgIdx] = onResponse;
-      requests.track();
+      requests.expect(msg.msgIdx, onResponse);
       callbackTimer.add(msg.msgIdx);
       break;
     }
@@ -369,11 +361,7 @@ void ChannelMainWorker::resend(const std::shared_ptr<session::TMessage>& message
 }
 
 bool ChannelMainWorker::cancel(int msgIdx) {
-  std::lock_guard lock(requests.lock);
-  auto it = requests.callbacks.find(msgIdx);
-  if (it != requests.callbacks.end()) {
-    requests.callbacks.erase(it);
-    requests.track();
+  if (requests.cancel(msgIdx)) {
     logger().debug("cancel {0} done!", msgIdx);
     return true;
   }
@@ -381,10 +369,7 @@ bool ChannelMainWorker::cancel(int msgIdx) {
   return false;
 }
 
-bool ChannelMainWorker::isPending(int msgIdx) {
-  std::lock_guard lock(requests.lock);
-  return requests.callbacks.count(msgIdx) != 0;
-}
+bool ChannelMainWorker::isPending(int msgIdx) { return requests.isPending(msgIdx); }
 
 // isConnected is atomic; writerLock is not taken, because a send may hold it while it waits for
 // room in the writer's queue, and this is asked from the main thread.
@@ -403,7 +388,7 @@ void ChannelMainWorker::runReadLoop(TcpSocket& s, session::FrameReader& reader) 
       const session::FrameReader::Status status = reader.Next(body);
       if (status == session::FrameReader::Status::Frame) {
         std::shared_ptr<session::TMessage> message = session::MessageFactory::fromBytes(body);
-        process(*message);
+        dispatch.process(*message);
         continue;
       }
       const int n = status == session::FrameReader::Status::NeedMore ? ReceiveOnce(s) : 0;
@@ -434,7 +419,15 @@ void ChannelMainWorker::readBroken(session::FrameReader::Status status, const se
   if (status == Status::Negative)
     throw engine::HostError(engine::Format("frame length {0} is negative", reader.length()));
   // The stream ended where the reader stands.
-  if (from.closed()) throw engine::HostError("the connection was closed on this side");
+  if (from.closed()) {
+    // Closed by stop or disconnect: the host ended the connection on purpose, not a failure.
+    if (bStop || hungUp_.load() == &from) {
+      logger().debug("the connection was closed on this side");
+      return;
+    }
+    // Closed by a writer that failed (which logged why).
+    throw engine::HostError("the connection was closed on this side");
+  }
   if (reader.prefixBytes() < 4) {
     logger().error("failed to read package length:{0}", reader.prefixBytes());
     report(kReportLength);
@@ -444,95 +437,6 @@ void ChannelMainWorker::readBroken(session::FrameReader::Status status, const se
   report(kReportBroken);
   logger().error("can not read enougth data, connection failed!");
   report(kReportShort);
-}
-
-void ChannelMainWorker::process(session::TMessage& msg) {
-  using session::MessageType;
-  if (logger().isEnabled(LogLevel::Debug))
-    logger().debug("process:{0}, length: {1}", msg.ToString(), msg.payload ? msg.payload->size() : 0);
-  switch (msg.msgType) {
-    case MessageType::LogoutRequest:
-    case MessageType::LogoutReply:
-      logger().warn("Not supported:{0}", msg.ToString());
-      break;
-    case MessageType::Request: {
-      auto& request = static_cast<session::Request&>(msg);
-      if (OnRecv onRecv = channel.slot(channel.onRecv)) {
-        onRecv(request.opCode, request.payload.value_or(Bytes{}));
-        auto ack = std::make_shared<session::Response>();
-        ack->userId = userId;
-        ack->msgIdx = request.msgIdx;
-        send(ack, OnResponse());
-      } else {
-        logger().warn("callback not registed, ignore {0}", msg.ToString());
-      }
-      break;
-    }
-    case MessageType::Response: {
-      if (msg.userId != userId) {
-        SendExceptionReport(engine::Format("TCP Response Wrong User Exception: Msg {0} To {1}, When I am {2}.",
-                                           msg.msgIdx, msg.userId, userId.load()));
-      }
-      std::lock_guard lock(requests.lock);
-      channelMessages.erase(msg.msgIdx);
-      auto it = requests.callbacks.find(msg.msgIdx);
-      if (it != requests.callbacks.end() && it->second) {
-        OnResponse onResponse = std::move(it->second);
-        requests.callbacks.erase(it);
-        requests.track();
-        onResponse(true, msg.payload.value_or(Bytes{}), msg.msgIdx);
-      } else {
-        logger().warn("callback not found for: {0}", msg.ToString());
-      }
-      break;
-    }
-    case MessageType::Publish: {
-      auto& publish = static_cast<session::Publish&>(msg);
-      const Bytes topic = publish.topic.value_or(Bytes{});
-      const std::string name = BinUtils::fromBytes(topic);
-      std::lock_guard lock(channel.subscribesLock);
-      auto it = channel.subscribes.find(name);
-      if (it != channel.subscribes.end() && it->second)
-        it->second(topic, publish.message.value_or(Bytes{}));
-      else
-        logger().warn("Sub Callback for {0} not found!", name);
-      break;
-    }
-    case MessageType::RoomMsg: {
-      auto& room = static_cast<session::RoomMsg&>(msg);
-      OnRoomMsg onRoomMsg = channel.slot(channel.onRoomMsg);
-      if (!onRoomMsg) {
-        logger().error("OnRoomMsg has not been registered!");
-        break;
-      }
-      const Bytes message = room.message.value_or(Bytes{});
-      if (logger().isEnabled(LogLevel::Debug)) logger().debug("roomid:{0}, raw:{1}", room.roomID, BinUtils::getHex(message));
-      try {
-        onRoomMsg(room.roomID, room.senderID, room.receiverID, room.opCode, message);
-      } catch (const std::exception& e) {
-        logger().error("exception while handle OnRoomMsg:{0}", Describe(e));
-      }
-      break;
-    }
-    case MessageType::Pong: {
-      auto& pong = static_cast<session::Pong&>(msg);
-      const std::int64_t latency = (BinUtils::UnixTimeNow() - pong.timestamp) / 2;
-      channel.setLatency(latency);
-      logger().debug("get pong and set latency to {0}", latency);
-      if (OnPong onPong = channel.slot(channel.onPong)) {
-        try {
-          onPong(pong.sequence, pong.timestamp);
-        } catch (const std::exception& e) {
-          logger().error("exception in {0}", Describe(e));
-        }
-      } else {
-        logger().debug("onPong not found, ignore.");
-      }
-      break;
-    }
-    default:
-      break;
-  }
 }
 
 // ---- closing ----
@@ -546,7 +450,10 @@ void ChannelMainWorker::closeSocket(const std::shared_ptr<TcpSocket>& target) {
 }
 
 void ChannelMainWorker::disconnect() {
-  if (std::shared_ptr<TcpSocket> s = currentSocket()) closeSocket(s);
+  if (std::shared_ptr<TcpSocket> s = currentSocket()) {
+    hungUp_ = s.get();
+    closeSocket(s);
+  }
 }
 
 void ChannelMainWorker::stop() {
@@ -556,8 +463,7 @@ void ChannelMainWorker::stop() {
   // below waits for it, and the lock of the request table is taken last.
   if (std::shared_ptr<TcpSocket> s = currentSocket()) closeSocket(s);
   stopWriter();
-  std::lock_guard lock(requests.lock);
-  channelMessages.clear();
+  requests.forgetMessages();
 }
 
 }  // namespace NetEngine::io

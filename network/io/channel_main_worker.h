@@ -2,15 +2,18 @@
 // resolves the host once, connects (rotating through the addresses, pausing delayPeriod after
 // a failure), logs on, starts a ChannelWriter per connection, sends one ping, then reads and
 // dispatches frames until the connection breaks, and connects again, until it is stopped or
-// its error budget is spent. Requests are kept with their callbacks for the request timer.
+// its error budget is spent. Requests are kept with their callbacks in a RequestTable for the
+// request timer; what each message read does, by kind, is MessageDispatch's.
 //
 // Threads: the worker's own thread (lookup, connect, logon, read, dispatch; every channel
 // callback except a failed request's runs here); the writer thread; the timer thread; callers
 // of send/cancel/isPending/isConneted/disconnect/stop on any thread. Locks, in nesting order:
 // writerLock (send, startWriteLoop), then requests.lock (callbacks, sent messages,
-// timer buckets), then the channel's subscription lock or a wrapper's task list. `stop` and the
-// timer's resend never take writerLock, and neither hands anything to the writer while holding
-// requests.lock.
+// timer buckets), then a wrapper's task list; a subscription callback runs under the channel's
+// subscription lock (then the task list), never under requests.lock. No
+// callback runs under requests.lock (the table hands callbacks out to be called after it).
+// `stop` and the timer's resend never take writerLock, and neither hands anything to the writer
+// while holding requests.lock.
 //
 // Choices the protocol leaves open:
 // - While no connection is up (before the first one, and from the end of a read loop until the
@@ -23,8 +26,10 @@
 //   queue is full, the timer's resends never wait (a resend finding the queue full is skipped
 //   and logged, and still counts), and stop closes the socket before anything else, so a write
 //   blocked on a stalled server fails at once.
-// - A read that ends because this side closed the socket (stop, disconnect, or a writer that
-//   ended) is logged on the "exception:{0}" path and sends no exception report.
+// - A read that ends because this side closed the socket sends no exception report. Closed by
+//   stop or disconnect, the host ended it on purpose: the debug line "the connection was closed
+//   on this side" and no error; closed by a writer that failed, it takes the "exception:{0}"
+//   path. The warning "Reading loop is broken!" follows every ending alike.
 // - A logon reply length that is negative or not below RECV_BUFFER_SIZE fails the logon before
 //   anything is allocated; so does a logon reply that does not parse.
 // - A writer that ends while its connection is up ends that connection (ChannelWriter), so the
@@ -41,7 +46,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -52,6 +56,7 @@
 #include "network/io/channel_message.h"
 #include "network/io/channel_writer.h"
 #include "network/io/host_lookup.h"
+#include "network/io/message_dispatch.h"
 #include "network/io/request_table.h"
 #include "network/io/tcp_socket.h"
 #include "network/session/frame_reader.h"
@@ -91,8 +96,7 @@ class ChannelMainWorker : public core::EngineThread {
   std::atomic<bool> isConnected{false};
   int msgIndex = 1;  // guarded by writerLock
   std::atomic<std::int64_t> userId{0};
-  RequestTable requests;                                          // reqCallbacks and its lock
-  std::map<std::int64_t, ChannelMessage> channelMessages;         // guarded by requests.lock
+  RequestTable requests;  // reqCallbacks and channelMessages, and their lock
   CallbackTimer callbackTimer;
   std::atomic<int> MAX_ERR_CNT{0};
   std::atomic<int> errCnt{0};
@@ -117,9 +121,7 @@ class ChannelMainWorker : public core::EngineThread {
   // a logon or a read loop ends early, in one place. Throws for the "exception:{0}" path.
   void logonBroken(session::FrameReader::Status status, const session::FrameReader& reader);
   void readBroken(session::FrameReader::Status status, const session::FrameReader& reader, const TcpSocket& from);
-  void process(session::TMessage& msg);
   int initMessage(session::TMessage& msg, const OnResponse& onResponse);
-  void forget(int index);
   void report(const std::string& prefix);
   void closeSocket(const std::shared_ptr<TcpSocket>& target);
   // One receive into chunk_: the count, or 0 when the stream ended (the peer closed, the socket
@@ -129,7 +131,11 @@ class ChannelMainWorker : public core::EngineThread {
   std::shared_ptr<TcpSocket> currentSocket();
   std::shared_ptr<ChannelWriter> currentWriter();
 
-  Bytes chunk_;  // receive buffer; worker thread only
+  MessageDispatch dispatch;  // what each message read does, by kind; worker thread only
+  Bytes chunk_;              // receive buffer; worker thread only
+  // The socket disconnect closed last (compared only, never followed): its read loop's end is
+  // an orderly one.
+  std::atomic<const TcpSocket*> hungUp_{nullptr};
 
   // Leaf lock for the socket and writer handles, which stop and resend read without writerLock.
   std::mutex handles_;

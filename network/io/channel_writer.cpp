@@ -80,10 +80,17 @@ void ChannelWriter::run() {
 
 void ChannelWriter::end(const std::exception* why, const std::shared_ptr<session::TMessage>& current) {
   if (ended_.exchange(true)) return;
-  if (why) logger().error("exception {0}", engine::DescribeException(*why));
+  std::shared_ptr<TcpSocket> target = getSocket();
+  // Stopped, or its socket closed by this side (the worker's stop or disconnect): an orderly
+  // end, not a failure, whatever the interrupted wait or the closed socket threw.
+  const bool orderly = bStop || (target && target->closed());
+  if (why && orderly)
+    logger().debug("the writer stopped: {0}", engine::DescribeException(*why));
+  else if (why)
+    logger().error("exception {0}", engine::DescribeException(*why));
   if (current) LogLost(*current);
   for (const Outgoing& left : sendQueue.Shut()) LogLost(*left.message);
-  if (std::shared_ptr<TcpSocket> target = getSocket()) target->Close();
+  if (target) target->Close();
   stop();
 }
 

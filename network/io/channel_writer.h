@@ -14,6 +14,8 @@
 // session going silent, and it shuts its queue: a later `send` is refused (false), callers
 // waiting for room are released with false, and every message it still held is logged as lost
 // (a kept request is sent again by the request timer). Nothing handed over disappears unlogged.
+// An end after `stop`, or because this side closed the socket, is orderly: its cause (the
+// interrupted wait, the closed socket) is a debug line, not an error.
 #pragma once
 
 #include <atomic>

@@ -56,32 +56,20 @@ void NetEngineWrapper::stop() { channel->stop(); }
 void NetEngineWrapper::disconnect() { channel->disconnect(); }
 void NetEngineWrapper::pause() { channel->pause(); }
 
-OnResponse NetEngineWrapper::mainThread(OnResponse onResponse) {
-  if (!onResponse) return {};
-  return [tasks = tasks_, onResponse = std::move(onResponse)](bool done, const std::optional<Bytes>& rawData, int msgIdx) {
-    tasks->add(msgIdx, [onResponse, done, rawData, msgIdx] { onResponse(done, rawData, msgIdx); });
-  };
-}
-
 int NetEngineWrapper::send(const std::string& opCode, const Bytes& message, OnResponse onResponse) {
-  return channel->send(toBytes(opCode), message, mainThread(std::move(onResponse)));
+  return channel->send(toBytes(opCode), message, onMainThread(std::move(onResponse)));
 }
 
 void NetEngineWrapper::sendRoomMsg(int roomID, int senderID, int receiverID, bool save, const Bytes& message,
                                    OnResponse onResponse) {
   channel->sendRoomMsg(roomID, senderID, receiverID, save ? saveOpCode : donotsaveOpCode, message,
-                       mainThread(std::move(onResponse)));
+                       onMainThread(std::move(onResponse)));
 }
 
 void NetEngineWrapper::publish(const std::string& topic, const Bytes& message) { channel->publish(toBytes(topic), message); }
 
 void NetEngineWrapper::subscribe(const std::string& topic, OnSubscribe onSubscribe) {
-  OnSubscribe wrapped;
-  if (onSubscribe)
-    wrapped = [tasks = tasks_, onSubscribe = std::move(onSubscribe)](const Bytes& rawTopic, const Bytes& rawData) {
-      tasks->add(0, [onSubscribe, rawTopic, rawData] { onSubscribe(rawTopic, rawData); });
-    };
-  channel->subscribe(toBytes(topic), std::move(wrapped));
+  channel->subscribe(toBytes(topic), onMainThread(std::move(onSubscribe)));
 }
 
 void NetEngineWrapper::unsubscribe(const std::string& topic) { channel->unSubscribe(toBytes(topic)); }
@@ -104,76 +92,33 @@ bool NetEngineWrapper::isPending(int msgIdx) { return channel->isPending(msgIdx)
 
 void NetEngineWrapper::registOnChannelLogon(OnLogon onLogon) {
   engine::Debug::Log("registOnChannelLogon:NetEngine.io.OnLogon");
-  OnLogon wrapped;
-  if (onLogon)
-    wrapped = [tasks = tasks_, onLogon = std::move(onLogon)](std::int64_t userId, const Bytes& rawData) {
-      tasks->add(0, [onLogon, userId, rawData] { onLogon(userId, rawData); });
-      logger().debug("onLogon has been added to action queue!");
-    };
-  channel->regist(std::move(wrapped));
+  channel->regist(onMainThread(std::move(onLogon), "onLogon has been added to action queue!"));
 }
 
 void NetEngineWrapper::registOnChannelOpen(OnOpen onOpen) {
   engine::Debug::Log("registOnChannelOpen:NetEngine.io.OnOpen");
-  OnOpen wrapped;
-  if (onOpen)
-    wrapped = [tasks = tasks_, onOpen = std::move(onOpen)](bool result) {
-      tasks->add(0, [onOpen, result] { onOpen(result); });
-      logger().debug("OnOpen has been added to action queue!");
-    };
-  channel->regist(std::move(wrapped));
+  channel->regist(onMainThread(std::move(onOpen), "OnOpen has been added to action queue!"));
 }
 
 void NetEngineWrapper::registOnChannelClosed(OnClosed onClosed) {
-  OnClosed wrapped;
-  if (onClosed) {
-    std::function<void()> task = onClosed;  // the same task object each time
-    wrapped = [tasks = tasks_, task] { tasks->add(0, task); };
-  }
-  channel->regist(std::move(wrapped));
+  channel->regist(onMainThread(std::move(onClosed)));
   logger().debug("OnClosed has been added to action queue!");
 }
 
 void NetEngineWrapper::registOnChannelRecv(OnRecv onRecv) {
-  OnRecv wrapped;
-  if (onRecv)
-    wrapped = [tasks = tasks_, onRecv = std::move(onRecv)](const std::optional<Bytes>& opCode, const Bytes& rawData) {
-      tasks->add(0, [onRecv, opCode, rawData] { onRecv(opCode, rawData); });
-      logger().debug("OnRecv has been added to action queue!");
-    };
-  channel->regist(std::move(wrapped));
+  channel->regist(onMainThread(std::move(onRecv), "OnRecv has been added to action queue!"));
 }
 
 void NetEngineWrapper::registOnRcvRoomMsg(OnRoomMsg onRoomMsg) {
-  OnRoomMsg wrapped;
-  if (onRoomMsg)
-    wrapped = [tasks = tasks_, onRoomMsg = std::move(onRoomMsg)](int roomID, int senderID, int receiverID,
-                                                                 const std::optional<Bytes>& opCode, const Bytes& message) {
-      tasks->add(0, [onRoomMsg, roomID, senderID, receiverID, opCode, message] {
-        logger().debug("create onRoomMsg task, roomID:{0}, length:{1}", roomID, message.size());
-        onRoomMsg(roomID, senderID, receiverID, opCode, message);
-      });
-    };
-  channel->regist(std::move(wrapped));
+  channel->regist(onMainThread(std::move(onRoomMsg), nullptr,
+                               [](int roomID, int, int, const std::optional<Bytes>&, const Bytes& message) {
+                                 logger().debug("create onRoomMsg task, roomID:{0}, length:{1}", roomID, message.size());
+                               }));
 }
 
-void NetEngineWrapper::registOnFailed(OnFailed onFailed) {
-  OnFailed wrapped;
-  if (onFailed) {
-    std::function<void()> task = onFailed;  // the same task object each time
-    wrapped = [tasks = tasks_, task] { tasks->add(0, task); };
-  }
-  channel->regist(std::move(wrapped));
-}
+void NetEngineWrapper::registOnFailed(OnFailed onFailed) { channel->regist(onMainThread(std::move(onFailed))); }
 
-void NetEngineWrapper::registOnPong(OnPong onPong) {
-  OnPong wrapped;
-  if (onPong)
-    wrapped = [tasks = tasks_, onPong = std::move(onPong)](std::int64_t sequence, std::int64_t timestamp) {
-      tasks->add(0, [onPong, sequence, timestamp] { onPong(sequence, timestamp); });
-    };
-  channel->regist(std::move(wrapped));
-}
+void NetEngineWrapper::registOnPong(OnPong onPong) { channel->regist(onMainThread(std::move(onPong))); }
 
 bool NetEngineWrapper::isConnected() { return channel->isConnect(); }
 void NetEngineWrapper::setMaxErrCnt(int maxErrCnt) { channel->setMaxErrCnt(maxErrCnt); }

@@ -19,6 +19,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "network/io/tcp_channel_impl.h"
@@ -90,7 +92,28 @@ class NetEngineWrapper : public TaskProductor {
   };
 
  private:
-  OnResponse mainThread(OnResponse onResponse);
+  // The one shape of every callback given to the wrapper: the returned callback (empty for an
+  // empty one), called on a network thread, only queues a task holding copies of its arguments
+  // (under the request index for an OnResponse, else 0) and logs `queued` (debug) when given;
+  // the task, on the main thread, runs `before` with the arguments (when given), then the
+  // callback. A callback without arguments is queued as itself each time.
+  template <typename Callback, typename Before = std::nullptr_t>
+  Callback onMainThread(Callback callback, const char* queued = nullptr, Before before = nullptr) {
+    if (!callback) return {};
+    return Callback([tasks = tasks_, callback = std::move(callback), queued, before](const auto&... args) {
+      if constexpr (sizeof...(args) == 0) {
+        tasks->add(0, callback);
+      } else {
+        int msgIdx = 0;
+        if constexpr (std::is_same_v<Callback, OnResponse>) msgIdx = std::get<2>(std::forward_as_tuple(args...));
+        tasks->add(msgIdx, [callback, before, ... copied = std::decay_t<decltype(args)>(args)] {
+          if constexpr (!std::is_null_pointer_v<Before>) before(copied...);
+          callback(copied...);
+        });
+      }
+      if (queued) logger().debug(queued);
+    });
+  }
 
   std::shared_ptr<TaskList> tasks_ = std::make_shared<TaskList>();
   // Main thread only: tasks getTask took from the list in one go, older than any still there;

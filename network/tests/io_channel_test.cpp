@@ -59,7 +59,11 @@ TEST_F(ChannelTest, AServerThatClosesCleanlyIsReportedThenTheChannelLogsOnAgainW
 
   EXPECT_EQ(events.events(),
             (std::vector<std::string>{"open:true", "logon:1001:ok", "closed", "open:true", "logon:1001:ok"}));
-  EXPECT_TRUE(hasLine("failed to read package length:0"));
+  // A close by the peer stays a failure: the error line and its report.
+  const auto entries = log().entries();
+  EXPECT_EQ(std::count(entries.begin(), entries.end(),
+                       engine::CaptureSink::Entry{engine::LogLevel::Error, "failed to read package length:0"}),
+            1);
   EXPECT_TRUE(reported("Socket Read Data Exception: failed to read package length, When I am 1001."));
   EXPECT_EQ(server.logonData(), (std::vector<Bytes>{B("player-7"), B("player-7")}));
   // The ping of each connection carries the next sequence number.
@@ -253,16 +257,25 @@ TEST_F(ChannelTest, DisconnectEndsTheConnectionAndTheChannelReconnectsByItself) 
   finish(channel, events);
 }
 
-TEST_F(ChannelTest, ClosingFromThisSideTakesTheExceptionPathAndSendsNoReport) {
+TEST_F(ChannelTest, ClosingFromThisSideIsOrderlyLogsNoErrorAndSendsNoReport) {
   Recorder events;
   auto channel = open("127.0.0.1", server.port(), events);
   channel->start(B("x"));
   ASSERT_TRUE(WaitFor([&] { return !server.received(64).empty(); }));
   channel->disconnect();
   ASSERT_TRUE(WaitFor([&] { return server.received(64).size() == 2; }));
-  EXPECT_EQ(logged("exception:engine::HostError: the connection was closed on this side"), 1);
-  // Stopping ends the read loop the same way (or at its stop check, when a frame came first).
+  EXPECT_EQ(logged("the connection was closed on this side"), 1);
+  // Stopping ends the read loop the same way (or at its stop check, when a frame came first),
+  // and the writer's interrupted wait is no failure either.
   finish(channel, events);
+  ASSERT_TRUE(WaitFor([&] { return logged("the writer stopped: ") == 2; }));
+  for (const auto& entry : log().entries()) {
+    EXPECT_NE(entry.level, engine::LogLevel::Error) << entry.text;
+    if (entry.text == "Reading loop is broken!") {
+      EXPECT_EQ(entry.level, engine::LogLevel::Warning);
+    }
+  }
+  EXPECT_EQ(logged("Reading loop is broken!"), 2);
   // Reports travel through the pump in the order they were posted: once a later action ran,
   // any report of those closes has run before it.
   std::atomic<bool> flushed{false};

@@ -204,6 +204,75 @@ TEST_F(PumpTest, FailingTasksAndActionsAreLoggedAndTheRestStillRun) {
   }
 }
 
+// Every event callback given to the wrapper has one shape: fired on a network thread it only
+// queues a task (and logs its line), and the task calls it with the same arguments on the main
+// thread in the next frame.
+TEST_F(PumpTest, EachRegisteredCallbackIsQueuedOnTheNetworkThreadAndCalledOnTheMainThread) {
+  using namespace NetEngine::io;
+  const auto mainThread = std::this_thread::get_id();
+  struct Case {
+    const char* name;
+    std::function<void(NetEngineWrapper&, Recorder&)> regist;
+    std::function<void(TcpChannelImpl&)> fire;  // as the channel's threads do
+    std::string called;
+    std::string queuedLine;  // logged on the network thread ("" for none)
+    std::string taskLine;    // logged on the main thread before the call ("" for none)
+  };
+  auto onMain = [mainThread](Recorder& events, std::string text) {
+    events.add(text + (std::this_thread::get_id() == mainThread ? "@main" : "@network"));
+  };
+  const Case cases[] = {
+      {"logon", [&](NetEngineWrapper& w, Recorder& e) {
+         w.registOnChannelLogon([&, onMain](std::int64_t id, const Bytes& d) { onMain(e, engine::Format("logon:{0}:{1}", id, S(d))); });
+       }, [](TcpChannelImpl& c) { c.slot(c.onLogon)(7, B("ok")); }, "logon:7:ok@main", "onLogon has been added to action queue!", ""},
+      {"open", [&](NetEngineWrapper& w, Recorder& e) {
+         w.registOnChannelOpen([&, onMain](bool ok) { onMain(e, engine::Format("open:{0}", ok)); });
+       }, [](TcpChannelImpl& c) { c.slot(c.onOpen)(false); }, "open:False@main", "OnOpen has been added to action queue!", ""},
+      {"closed", [&](NetEngineWrapper& w, Recorder& e) {
+         w.registOnChannelClosed(OnClosed([&, onMain] { onMain(e, "closed"); }));
+       }, [](TcpChannelImpl& c) { c.slot(c.onClosed)(); }, "closed@main", "", ""},
+      {"recv", [&](NetEngineWrapper& w, Recorder& e) {
+         w.registOnChannelRecv([&, onMain](const std::optional<Bytes>& op, const Bytes& d) { onMain(e, "recv:" + S(*op) + ":" + S(d)); });
+       }, [](TcpChannelImpl& c) { c.slot(c.onRecv)(B("op"), B("data")); }, "recv:op:data@main", "OnRecv has been added to action queue!", ""},
+      {"room", [&](NetEngineWrapper& w, Recorder& e) {
+         w.registOnRcvRoomMsg([&, onMain](int room, int from, int to, const std::optional<Bytes>& op, const Bytes& m) {
+           onMain(e, engine::Format("room:{0}:{1}:{2}:{3}:{4}", room, from, to, op ? S(*op) : "none", S(m)));
+         });
+       }, [](TcpChannelImpl& c) { c.slot(c.onRoomMsg)(5, 6, 7, std::nullopt, B("hey")); }, "room:5:6:7:none:hey@main", "",
+       "create onRoomMsg task, roomID:5, length:3"},
+      {"failed", [&](NetEngineWrapper& w, Recorder& e) { w.registOnFailed(OnFailed([&, onMain] { onMain(e, "failed"); })); },
+       [](TcpChannelImpl& c) { c.slot(c.onFailed)(); }, "failed@main", "", ""},
+      {"pong", [&](NetEngineWrapper& w, Recorder& e) {
+         w.registOnPong([&, onMain](std::int64_t seq, std::int64_t at) { onMain(e, engine::Format("pong:{0}:{1}", seq, at)); });
+       }, [](TcpChannelImpl& c) { c.slot(c.onPong)(3, 1234567890123); }, "pong:3:1234567890123@main", "", ""},
+      {"subscribe", [&](NetEngineWrapper& w, Recorder& e) {
+         w.subscribe("news", [&, onMain](const Bytes& t, const Bytes& d) { onMain(e, "sub:" + S(t) + ":" + S(d)); });
+       }, [](TcpChannelImpl& c) {
+         std::lock_guard lock(c.subscribesLock);
+         c.subscribes.at("news")(B("news"), B("late"));
+       }, "sub:news:late@main", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recorder events;
+    NetEngineWrapper wrapper("127.0.0.1", server.port(), 3);
+    c.regist(wrapper, events);
+    runFrames(1);
+    log().Clear();
+    std::thread network([&] { c.fire(*wrapper.channel); });
+    network.join();
+    EXPECT_TRUE(events.events().empty()) << "nothing runs on the network thread";
+    if (!c.queuedLine.empty()) {
+      EXPECT_EQ(logged(c.queuedLine), 1);
+    }
+    runFrames(1);
+    EXPECT_EQ(events.events(), std::vector<std::string>{c.called});
+    if (!c.taskLine.empty()) {
+      EXPECT_EQ(logged(c.taskLine), 1);
+    }
+  }
+}
+
 TEST_F(PumpTest, TheRunnerSurvivesSceneLoadsAndStopsEveryStartedEngineWhenDestroyed) {
   UnityThreadRunner* runner = UnityThreadRunner::Instance();
   EXPECT_EQ(runner->gameObject()->name(), "UnityThreadRunner");

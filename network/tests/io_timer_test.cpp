@@ -1,6 +1,11 @@
 // The request timer, stepped tick by tick: resends of an unanswered request, its failure after
-// 4T+3 ticks with the channel stopped, cancelled requests, and failures sharing a bucket.
+// 4T+3 ticks with the channel stopped, cancelled requests, failures sharing a bucket, and an
+// answer racing its timeout.
 #include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "network/tests/io_test_support.h"
 
@@ -90,6 +95,69 @@ TEST_F(TimerTest, AnAnsweredRequestIsForgottenAndNeverResent) {
   for (int tick = 1; tick <= 16; ++tick) ASSERT_TRUE(ticks->step());
   EXPECT_EQ(copiesOf(index), 1);
   EXPECT_EQ(events.events().size(), 1u);
+}
+
+// A request's callback runs outside the request table's lock, and whoever takes it out of the
+// table (the answer, or the timeout) is the only one to deliver it.
+class Latch {
+ public:
+  void enter() {
+    std::unique_lock lock(mutex_);
+    inside_ = true;
+    cv_.notify_all();
+    cv_.wait_for(lock, std::chrono::seconds(10), [&] { return released_; });
+  }
+  bool waitInside() {
+    std::unique_lock lock(mutex_);
+    return cv_.wait_for(lock, std::chrono::seconds(10), [&] { return inside_; });
+  }
+  void release() {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    cv_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool inside_ = false, released_ = false;
+};
+
+TEST_F(TimerTest, AnAnswerBeingDeliveredIsNeitherResentNorFailedAndBlocksNoTick) {
+  Latch latch;
+  const int index = channel->send(B("echo"), B("hi"), [&](bool done, const std::optional<Bytes>& data, int idx) {
+    events.add(engine::Format("response:{0}:{1}:{2}", done, data ? S(*data) : "none", idx));
+    latch.enter();  // on the worker thread, held while the timer runs past the request's timeout
+  });
+  ASSERT_TRUE(latch.waitInside());
+  EXPECT_FALSE(channel->isPending(index));
+  // Past the timeout and all three resends: the timer takes the table's lock on every tick.
+  for (int tick = 1; tick <= 16; ++tick) ASSERT_TRUE(ticks->step()) << tick;
+  latch.release();
+  flush();
+  EXPECT_EQ(copiesOf(index), 1);
+  EXPECT_EQ(events.events(), (std::vector<std::string>{engine::Format("response:True:hi:{0}", index)}));
+  EXPECT_TRUE(channel->isConnect());
+}
+
+TEST_F(TimerTest, AnAnswerArrivingWhileTheTimeoutIsDeliveredIsNotDeliveredAgain) {
+  Latch latch;
+  const int index = channel->send(B("never"), B("?"), [&](bool done, const std::optional<Bytes>& data, int idx) {
+    events.add(engine::Format("response:{0}:{1}:{2}", done, data ? "data" : "none", idx));
+    if (!done) latch.enter();  // on the timer's thread, held while the answer comes in
+  });
+  for (int tick = 1; tick <= 15; ++tick) ASSERT_TRUE(ticks->step()) << tick;
+  std::thread failing([&] { ticks->step(); });  // returns once the failure has been handled
+  ASSERT_TRUE(latch.waitInside());
+  // The answer the server never gave, late: type 17, user 1001, the request's index, "late".
+  server.PushBody({17, 0, 0, 0, 0, 0, 0, 0x03, 0xE9, 0, 0, 0, static_cast<std::uint8_t>(index), 'l', 'a', 't', 'e'});
+  EXPECT_TRUE(WaitFor([&] {
+    return logged(engine::Format("callback not found for: Type:Response, userId:1001, index:{0}", index)) == 1;
+  }));
+  latch.release();
+  failing.join();
+  ASSERT_TRUE(WaitFor([&] { return events.count("failed") == 1; }));
+  EXPECT_EQ(events.events(), (std::vector<std::string>{engine::Format("response:False:none:{0}", index), "closed", "failed"}));
 }
 
 TEST_F(TimerTest, ALaterChannelsTimeoutAppliesToEveryChannel) {
