@@ -60,16 +60,22 @@ int RunChild(const TestOptions& o) {
   return failed ? 1 : 0;
 }
 
+// `text` with every line after the first indented as the first.
+std::string Indented(std::string text, const std::string& indent) {
+  for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += indent.size() + 1)
+    text.replace(at, 1, "\n" + indent);
+  return indent + text;
+}
+
 void Print(const TestFileResult& r) {
   for (const auto& t : r.tests) {
-    bool ok = t.status == TestCaseResult::Status::Passed;
-    std::printf("  %s %s (%.2f s)\n", ok ? "ok  " : "FAIL", t.name.c_str(), t.seconds);
-    if (!ok) {
-      std::printf("       %s\n", t.message.c_str());
-      std::string trace = t.traceback;
-      for (std::size_t at = 0; (at = trace.find('\n', at)) != std::string::npos; at += 8) trace.replace(at, 1, "\n       ");
-      if (!trace.empty()) std::printf("       %s\n", trace.c_str());
-    }
+    const char* label = t.status == TestCaseResult::Status::Passed    ? "ok  "
+                        : t.status == TestCaseResult::Status::Skipped ? "skip"
+                                                                       : "FAIL";
+    std::printf("  %s %s (%.2f s)\n", label, t.name.c_str(), t.seconds);
+    if (t.status == TestCaseResult::Status::Passed) continue;
+    std::printf("%s\n", Indented(t.message, "       ").c_str());
+    if (!t.traceback.empty()) std::printf("%s\n", Indented(t.traceback, "       ").c_str());
   }
   if (!r.error.empty()) {
     std::printf("  FAIL %s\n", r.error.c_str());
@@ -109,12 +115,13 @@ int RunParent(const TestOptions& o) {
   std::printf("running %zu test file%s, %d at a time\n", files.size(), files.size() == 1 ? "" : "s", jobs);
   std::fflush(stdout);
   std::vector<TestFileResult> results(files.size());
-  std::size_t passed = 0, failed = 0, broken = 0;
+  std::size_t passed = 0, failed = 0, skipped = 0, broken = 0;
   RunTestProcesses(processes, jobs, o.fileLimit, [&](std::size_t index, TestFileResult r) {
     bool ok = r.error.empty();
     for (const auto& t : r.tests) {
       if (t.status == TestCaseResult::Status::Failed) ok = false, ++failed;
       else if (t.status == TestCaseResult::Status::Passed) ++passed;
+      else ++skipped;
     }
     broken += r.error.empty() ? 0 : 1;
     std::printf("%s %s (%zu test%s, %.1f s)\n", ok ? "PASS" : "FAIL", r.file.c_str(), r.tests.size(),
@@ -129,8 +136,9 @@ int RunParent(const TestOptions& o) {
   }
   std::error_code ignored;
   fs::remove_all(work, ignored);
-  std::printf("%zu passed, %zu failed%s\n", passed, failed,
-              broken ? (", " + std::to_string(broken) + " file" + (broken == 1 ? "" : "s") + " did not run to the end").c_str() : "");
+  std::string tail = skipped ? ", " + std::to_string(skipped) + " skipped" : "";
+  if (broken) tail += ", " + std::to_string(broken) + " file" + (broken == 1 ? "" : "s") + " did not run to the end";
+  std::printf("%zu passed, %zu failed%s\n", passed, failed, tail.c_str());
   return failed == 0 && broken == 0 ? 0 : 1;
 }
 

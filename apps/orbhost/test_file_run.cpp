@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "apps/orbhost/client_setup.h"
 #include "apps/orbhost/shipped_folders.h"
 #include "apps/orbhost/test_natives.h"
 #include "engine/error.h"
@@ -46,7 +47,9 @@ TestCaseResult ReadResult(const lua::Value& r) {
   TestCaseResult out;
   out.name = r.Get("name").As<std::string>();
   std::string status = r.Get("status").As<std::string>();
-  out.status = status == "passed" ? TestCaseResult::Status::Passed : TestCaseResult::Status::Failed;
+  out.status = status == "passed"    ? TestCaseResult::Status::Passed
+               : status == "skipped" ? TestCaseResult::Status::Skipped
+                                     : TestCaseResult::Status::Failed;
   out.seconds = r.Get("seconds").IsNil() ? 0 : r.Get("seconds").As<double>();
   auto text = [&](const char* key) { return r.Get(key).IsNil() ? std::string() : r.Get(key).As<std::string>(); };
   out.message = text("message");
@@ -97,6 +100,11 @@ void RunTests(const TestFileRun& run, const fs::path& testing, TestLog& log, dev
   lua::Value runObject = *loaded;
   lua::Value step = runObject.Get("step");
   engine::World::Get().Run([&] {
+    // A Lua error of the game (under --lua-errors fatal) fails the test it happened in.
+    if (const lua::LuaError* error = FatalLuaError()) {
+      runObject.Get("abort").Invoke<void>(runObject, DescribeLuaError(*error));
+      return true;
+    }
     std::optional<bool> going = step.Invoke<bool>(runObject);
     if (!going) result.error = "the test framework failed (its error is in the log above)";
     return !going.value_or(false);

@@ -322,6 +322,23 @@ function Run:finish()
   self.current = nil
 end
 
+-- Ends the run from outside (the game raised a Lua error, so its state cannot be trusted): the
+-- current test fails with `message`, the tests not yet run are skipped.
+function Run:abort(message)
+  local current = self.current
+  if current then
+    current.result.status = "failed"
+    current.result.message = message
+    current.result.traceback = ""
+    self:finish()
+  end
+  for i = self.next or 1, #self.tests do
+    self.results[#self.results + 1] = { name = self.tests[i].name, status = "skipped", seconds = 0,
+      message = "not run: the game raised a Lua error in an earlier test" }
+  end
+  self.next = #self.tests + 1
+end
+
 -- Advances the run by one frame's worth: resumes the current test until it yields (waiting for
 -- a frame) or ends, starting the next test when one ends. False once every test has run.
 function Run:step()

@@ -98,13 +98,23 @@ TEST_F(CliTest, TestRunsEachFileInItsOwnClientAndReportsFailuresAndEarlyEndsWith
   std::ofstream(game / "tests" / "broken_test.lua") << "it('fails', function() expect(1).to_be(2) end)\n"
                                                        "it('passes after it', function() expect(1).to_be(1) end)\n";
   std::ofstream(game / "tests" / "crash_test.lua") << "it('ends its client', function() os.exit(7) end)\n";
+  // A Lua error of the game's own code (a button's handler) fails the test it happens in.
+  std::ofstream(game / "tests" / "game_error_test.lua")
+      << "it('presses a broken button', function()\n"
+         "  local button = engine.GameObject.Find('PlayButton'):GetComponent('ui.Button')\n"
+         "  ui.EventDelegate.Add(button.onClick, function() error('the handler broke') end)\n"
+         "  button:OnClick()\n"
+         "  wait(0.1)\n"
+         "end)\n"
+         "it('is not run after it', function() end)\n";
   fs::path junit = root_ / "results.xml";
   orbhost::testing::Ran ran = orbhost::testing::RunOrbhost("test " + game.string() + " -j 2 --junit " + junit.string());
   EXPECT_EQ(ran.code, 1) << ran.output;
   for (const char* says : {"FAIL tests/broken_test.lua (2 tests", "tests/broken_test.lua:1: expected 1 to be 2",
                            "ok   passes after it", "FAIL tests/crash_test.lua",
                            "its client ended with exit code 7 and it wrote no results",
-                           "PASS tests/screen_test.lua (4 tests", "9 passed, 1 failed, 1 file did not run to the end"})
+                           "PASS tests/screen_test.lua (4 tests", "the handler broke", "skip is not run after it",
+                           "9 passed, 2 failed, 1 skipped, 1 file did not run to the end"})
     EXPECT_NE(ran.output.find(says), std::string::npos) << says << " in:\n" << ran.output;
   std::string xml = orbhost::testing::ReadAll(junit);
   EXPECT_NE(xml.find("<failure message=\"tests/broken_test.lua:1: expected 1 to be 2\""), std::string::npos) << xml;
