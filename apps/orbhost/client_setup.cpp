@@ -89,6 +89,7 @@ FatalError& Fatal() {
 class ErrorsToStderr : public engine::LogSink {
  public:
   void Write(engine::LogLevel level, std::string_view text) override {
+    if (level != engine::LogLevel::Error) return;  // the log is kept at every line for a reader of it
     {
       std::lock_guard lock(Fatal().mutex);
       if (Fatal().first && Fatal().first->logged == text) return;

@@ -130,6 +130,7 @@ BootOutcome RunDemo(const DemoRun& given, ProgressBar& bar) {
   if (run.releaseInput >= 0) bar.Line("press Enter to release held answers and end a refusal");
 
   PluginLines lines(bar);
+  WatchLog(run.boot, run.client);
   engine::android::FakePhone phone = SetUpClient(run.client);
   // The content is on disk here: errors name its files.
   luahost::ScriptSources::MapContentFolder(run.content, packed.plugins);

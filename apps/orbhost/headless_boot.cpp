@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <regex>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -23,6 +24,7 @@
 #include "engine/game_object.h"
 #include "engine/prefs.h"
 #include "engine/scene.h"
+#include "engine/time.h"
 #include "engine/world.h"
 #include "lua_host/lua_manager.h"
 #include "resources/localize_label.h"
@@ -263,7 +265,60 @@ void AddBootChoices(CLI::App& command, BootChoices& c) {
       })
       ->capture_default_str();
   AddPictureOptions(command, c.pictures);
+  command.add_option("--run-for", c.runFor,
+                     "After the boot has finished, go on for this many seconds of the game's clock (with "
+                     "--until-log: at most this long, 30 by default)")
+      ->check(CLI::Range(0.0, 86400.0));
+  command.add_option("--until-log", c.untilLog,
+                     "After the boot has finished, go on until a line of the engine log matches this regular "
+                     "expression (exit 1 when none does in time)")
+      ->check([](const std::string& text) {
+        try {
+          std::regex check(text);
+          return std::string();
+        } catch (const std::regex_error& e) {
+          return "--until-log '" + text + "' is not a regular expression: " + e.what();
+        }
+      });
 }
+
+void WatchLog(BootChoices& choices, ClientOptions& client) {
+  if (choices.untilLog.empty()) return;
+  choices.log = std::make_shared<LogLines>();
+  client.logSinks.push_back(choices.log);
+}
+
+namespace {
+
+// The frames after a finished boot that --run-for and --until-log ask for; fails `outcome` when
+// the log line does not come or a fatal Lua error ends the run.
+void RunAfterBoot(const BootChoices& choices, BootOutcome& outcome) {
+  if (choices.runFor <= 0 && choices.untilLog.empty()) return;
+  const double limit = choices.runFor > 0 ? choices.runFor : 30;
+  const double start = engine::Time::time();
+  std::optional<std::regex> wanted;
+  if (!choices.untilLog.empty()) wanted.emplace(choices.untilLog);
+  std::uint64_t read = 0;
+  bool seen = false;
+  engine::World::Get().Run([&] {
+    if (FatalLuaError()) return true;
+    if (wanted && choices.log) {
+      for (const auto& line : choices.log->Since(read)) {
+        read = line.number;
+        if (std::regex_search(line.text, *wanted)) seen = true;
+      }
+      if (seen) return true;
+    }
+    return engine::Time::time() - start >= limit;
+  });
+  if (wanted && !seen && !FatalLuaError()) {
+    outcome.finished = false;
+    outcome.failure = "no line of the engine log matched --until-log '" + choices.untilLog + "' within " +
+                      engine::NumberText(limit) + " s of the game's clock after the boot";
+  }
+}
+
+}  // namespace
 
 BootOutcome RunBoot(const BootChoices& choices, engine::android::FakePhone& phone, ProgressBar& bar, double limit) {
   BootPictures pictures(choices.pictures, bar);
@@ -277,8 +332,9 @@ BootOutcome RunBoot(const BootChoices& choices, engine::android::FakePhone& phon
   RegisterGameScene(choices.plugins);
   engine::SceneManager::LoadSceneNow("Boot");
   engine::World::Get().Run([&] { return watch.Frame(); });
-  pictures.End();
   BootOutcome outcome = watch.outcome();
+  if (outcome.finished) RunAfterBoot(choices, outcome);
+  pictures.End();
   outcome.serverGiven = !choices.server.empty();
   return outcome;
 }

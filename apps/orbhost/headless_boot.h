@@ -6,10 +6,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "apps/orbhost/boot_pictures.h"
+#include "apps/orbhost/client_setup.h"
+#include "apps/orbhost/log_lines.h"
 #include "apps/orbhost/progress_bar.h"
 #include "engine/android/fake_phone.h"
 
@@ -22,6 +25,12 @@ struct BootChoices {
   std::string server;               // empty: the URLs of the build settings
   std::vector<std::string> plugins;  // the plugins the game scene launches; empty: the scene's own list
   PictureOptions pictures;
+  // After the boot has finished, the run goes on for runFor seconds of the game's clock, or with
+  // untilLog until a line of the engine log (since the start) matches it (an ECMAScript regular
+  // expression), for at most runFor seconds (30 when not given).
+  double runFor = 0;
+  std::string untilLog;
+  std::shared_ptr<LogLines> log;  // what untilLog reads (WatchLog sets it)
 };
 
 struct BootOutcome {
@@ -36,6 +45,9 @@ struct BootOutcome {
 };
 
 void AddBootChoices(CLI::App& command, BootChoices& choices);
+
+// With --until-log, gives `client` the log reader `choices` waits on (before SetUpClient).
+void WatchLog(BootChoices& choices, ClientOptions& client);
 
 // Points every build mode's account server base URL at `url` (the run's copy of the URL table).
 void UseAccountServer(const std::string& url);

@@ -28,6 +28,7 @@ int RunClient(RunOptions options) {
                                 "and build settings, as `orbhost new` writes them)");
     }
     CheckScreenOptions(options.client, options.boot.pictures);
+    WatchLog(options.boot, options.client);
     phone = SetUpClient(options.client);
   } catch (const DataRootError& e) {
     std::fprintf(stderr, "orbhost run: %s\n", e.what());

@@ -62,7 +62,7 @@ TestCaseResult ReadResult(const lua::Value& r) {
 // Runs the tests of the loaded file frame by frame into `result`, in the game's own Lua state
 // (so a test reads the plugins' tables and globals and may spy on their functions), with the
 // test file's globals in a table of their own over the game's.
-void RunTests(const TestFileRun& run, const fs::path& testing, TestLog& log, devserver::DevServers& servers,
+void RunTests(const TestFileRun& run, const fs::path& testing, LogLines& log, devserver::DevServers& servers,
               TestFileResult& result) {
   lua_State* L = LuaManager::L();
   if (!L) {
@@ -122,7 +122,7 @@ void RunTests(const TestFileRun& run, const fs::path& testing, TestLog& log, dev
 TestFileResult RunTestFile(const TestFileRun& given, ProgressBar& bar) {
   TestFileRun run = given;
   fs::path testing = run.testing.empty() ? ShippedFolder("testing", "the test framework", "") : run.testing;
-  auto log = std::make_shared<TestLog>();
+  auto log = std::make_shared<LogLines>();
   run.demo.client.logSinks.push_back(log);
   TestFileResult result;
   result.file = run.name;

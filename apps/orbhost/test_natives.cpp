@@ -7,7 +7,7 @@ namespace orbhost {
 namespace {
 
 struct Natives {
-  TestLog* log;
+  LogLines* log;
   devserver::DevServers* servers;
 };
 
@@ -132,26 +132,7 @@ int SessionPush(lua_State* L) {
 
 }  // namespace
 
-void TestLog::Write(engine::LogLevel level, std::string_view text) {
-  std::lock_guard lock(mutex_);
-  lines_.push_back({++last_, level, std::string(text)});
-  if (lines_.size() > kMaxLines) lines_.pop_front();
-}
-
-std::deque<TestLog::Line> TestLog::Since(std::uint64_t after) const {
-  std::lock_guard lock(mutex_);
-  std::deque<Line> out;
-  for (const auto& line : lines_)
-    if (line.number > after) out.push_back(line);
-  return out;
-}
-
-std::uint64_t TestLog::last() const {
-  std::lock_guard lock(mutex_);
-  return last_;
-}
-
-void* PushTestNatives(lua_State* L, TestLog& log, devserver::DevServers& servers) {
+void* PushTestNatives(lua_State* L, LogLines& log, devserver::DevServers& servers) {
   auto* natives = static_cast<Natives*>(lua_newuserdata(L, sizeof(Natives)));
   *natives = {&log, &servers};
   const std::pair<const char*, lua_CFunction> functions[] = {

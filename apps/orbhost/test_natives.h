@@ -1,39 +1,14 @@
 // What a test file reaches of its client beyond the host's classes, as a table of functions the
 // test runner hands to content/testing/client.lua: the engine log as it is written (numbered
 // lines), the dev servers' faults for the answers to come, and the session server's traffic and
-// scripted answers. Main thread only, except TestLog::Write (any thread).
+// scripted answers. Main thread only.
 #pragma once
 
-#include <cstdint>
-#include <deque>
-#include <mutex>
-#include <string>
-
+#include "apps/orbhost/log_lines.h"
 #include "devserver/dev_servers.h"
-#include "engine/debug.h"
 #include "luabridge/lua_api.h"
 
 namespace orbhost {
-
-// The engine log's lines, numbered from 1 as written; the last kMaxLines are kept.
-class TestLog : public engine::LogSink {
- public:
-  static constexpr std::size_t kMaxLines = 20000;
-  struct Line {
-    std::uint64_t number;
-    engine::LogLevel level;
-    std::string text;
-  };
-  void Write(engine::LogLevel level, std::string_view text) override;
-  // The kept lines numbered above `after`, in order.
-  std::deque<Line> Since(std::uint64_t after) const;
-  std::uint64_t last() const;
-
- private:
-  mutable std::mutex mutex_;
-  std::deque<Line> lines_;  // guarded by mutex_
-  std::uint64_t last_ = 0;  // guarded by mutex_
-};
 
 // Pushes the natives' table onto L's stack; `log` and `servers` must outlive the state's use of it:
 //   log_since(n)          -> { {number=, level="log"|"warning"|"error", text=}, ... }
@@ -45,7 +20,7 @@ class TestLog : public engine::LogSink {
 //   session_ignore(op)    -> requests with opcode `op` get no response
 //   session_push(op, s)   -> the server sends a request to every logged-on client; its index
 // Returns the table's handle for EndTestNatives.
-void* PushTestNatives(lua_State* L, TestLog& log, devserver::DevServers& servers);
+void* PushTestNatives(lua_State* L, LogLines& log, devserver::DevServers& servers);
 // Once the tests are over (while the table is still referenced): the functions fail from then on
 // with "the test's client is gone" instead of reaching `log` and `servers`.
 void EndTestNatives(void* natives);

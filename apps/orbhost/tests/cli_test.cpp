@@ -50,6 +50,10 @@ TEST_F(CliTest, RefusesWhatItCannotRunAtOnceNamingTheCauseAndTheFix) {
       {"demo --screenshots " + (root_ / "pictures").string() + " --screenshot-at inf" + data, 2, {"finite", "'inf'"}},
       {"demo --fault hold --on-dialog ask" + data, 2, {"both wait for Enter", "use one of them"}},
       {"run --game " + root_.string() + data, 2, {"--game " + root_.string(), "has no builtin/ folder", "orbhost new"}},
+      {"demo --until-log '([' " + data, 2, {"--until-log '(['", "is not a regular expression"}},
+      // The run goes on after SetFinished for --run-for seconds of the game's clock, then fails.
+      {"demo --virtual-time --until-log 'never logged' --run-for 2" + data, 1,
+       {"no line of the engine log matched --until-log 'never logged' within 2 s of the game's clock"}},
       // Nothing listens on port 1: the run says where it went and how to name the server.
       {"run --server http://127.0.0.1:1/ --virtual-time --on-dialog quit" + data, 1,
        {"went to http://127.0.0.1:1/androidFullInfo", "from --server", "with --server URL"}},
