@@ -13,6 +13,7 @@
 // WebTextRequest's actions take the request itself: Lua gets it as the live object.
 template <>
 struct lua::Stack<WebTextRequest::Action> {
+  static constexpr const char* kLuaType = "function";
   static WebTextRequest::Action Get(lua_State* L, int index) {
     int t = lua_type(L, index);
     if (t == LUA_TNIL || t == LUA_TNONE) return {};
@@ -66,7 +67,8 @@ void ExportBootClasses(lua::Exports& exports) {
       .Field<&ServerInfoData::serverInfos>("serverInfos")
       .Static<&ServerInfoData::FromJson>("FromJson");
   lua::InfoOf<ServerInfoData>().properties.push_back(
-      {"defaultServerData", &lua::detail::FreeThunk<&DefaultServer, 1>, nullptr});
+      {"defaultServerData", &lua::detail::FreeThunk<&DefaultServer, 1>, nullptr,
+       &lua::detail::ResultTypeName<std::optional<ServerInfoSubData>>});
   exports.Class<VersionInfoDetailData>("VersionInfoDetailData")
       .Constructor<>()
       .Field<&VersionInfoDetailData::serverCode>("serverCode")

@@ -131,8 +131,10 @@ void ExportBundleClasses(lua::Exports& exports) {
       .Method<&AssetBundleGroup::UpgradeAssetBundles>("UpgradeAssetBundles")
       .Method<&AssetBundleGroup::UpgradeLocalAssetBundles>("UpgradeLocalAssetBundles")
       .Method<&AssetBundleGroup::UpgradeRemoteAssetBundles>("UpgradeRemoteAssetBundles")
-      .RawMethod("Contains", &ContainsThunk);
-  lua::InfoOf<AssetBundleGroup>().properties.push_back({"manifest", &lua::detail::FreeThunk<&ManifestOf, 1>, nullptr});
+      .RawMethod<std::tuple<bool, std::string>(std::string)>(
+          "Contains", &ContainsThunk, {"Whether an asset of the group's bundles has this path, and which bundle holds it.", "filepath"});
+  lua::InfoOf<AssetBundleGroup>().properties.push_back(
+      {"manifest", &lua::detail::FreeThunk<&ManifestOf, 1>, nullptr, &lua::detail::ResultTypeName<std::optional<Wrapper>>});
 
   exports.Class<Request>("AssetBundleGroup.Request")
       .Field<&Request::value>("value")
@@ -141,7 +143,7 @@ void ExportBundleClasses(lua::Exports& exports) {
       .Field<&Request::isDone>("isDone")
       .Field<&Request::success>("success")
       .Property<&Request::keepWaiting>("keepWaiting");
-  lua::InfoOf<Request>().properties.push_back({"onDone", nullptr, &OnDoneThunk});
+  lua::InfoOf<Request>().properties.push_back({"onDone", nullptr, &OnDoneThunk, &lua::detail::ResultTypeName<std::function<void()>>});
 
   exports.Class<Wrapper>("AssetBundleGroup.AssetBundleManifestWrapper")
       .Method<&Wrapper::GetAllAssetBundles>("GetAllAssetBundles")

@@ -21,6 +21,7 @@
 // OnClosed and OnFailed are distinct callback types: Lua functions become them as plain actions.
 template <>
 struct lua::Stack<NetEngine::io::OnClosed> {
+  static constexpr const char* kLuaType = "function";
   static NetEngine::io::OnClosed Get(lua_State* L, int index) {
     auto action = Stack<std::function<void()>>::Get(L, index);
     if (!action) return {};
@@ -29,6 +30,7 @@ struct lua::Stack<NetEngine::io::OnClosed> {
 };
 template <>
 struct lua::Stack<NetEngine::io::OnFailed> {
+  static constexpr const char* kLuaType = "function";
   static NetEngine::io::OnFailed Get(lua_State* L, int index) {
     auto action = Stack<std::function<void()>>::Get(L, index);
     if (!action) return {};
