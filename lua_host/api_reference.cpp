@@ -170,8 +170,21 @@ std::string TypeText(lua::TypeNameFn fn) { return fn ? fn() : "any"; }
 
 std::vector<Overload> OverloadsOf(std::span<const lua::Signature> signatures, const lua::Doc& doc) {
   std::vector<Overload> out;
-  std::vector<Param> names = ParamNames(doc.params);
-  for (const auto& sig : signatures) {
+  // Overloads' names are separated by ';' ("to; from, to"); the last list serves the rest.
+  std::vector<std::string> lists;
+  if (doc.params) {
+    std::string all = doc.params;
+    for (size_t start = 0;;) {
+      size_t end = all.find(';', start);
+      lists.push_back(all.substr(start, end == std::string::npos ? std::string::npos : end - start));
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+  }
+  for (size_t k = 0; k < signatures.size(); ++k) {
+    const lua::Signature& sig = signatures[k];
+    std::vector<Param> names =
+        lists.empty() ? std::vector<Param>{} : ParamNames(lists[std::min(k, lists.size() - 1)].c_str());
     Overload o{.known = true};
     for (size_t i = 0; i < sig.params.size(); ++i) {
       Param p{"a" + std::to_string(i + 1), TypeText(sig.params[i])};

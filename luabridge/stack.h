@@ -52,8 +52,10 @@ struct Signature {
   std::span<const TypeNameFn> results;  // empty: returns nothing
 };
 
-// A declaration's one-line description and, for functions, its parameter names
-// ("name, loop"; unnamed parameters read a1, a2...). String literals: only the pointers are kept.
+// A declaration's one-line description and, for functions, its parameter names: "name, loop";
+// overloads' lists apart with ';' ("to; from, to"); "texts: table" names the type too where the
+// C++ one is open (a Lua value). Unnamed parameters read a1, a2... String literals: only the
+// pointers are kept.
 struct Doc {
   Doc() = default;
   Doc(const char* text, const char* params = nullptr) : text(text), params(params) {}

@@ -133,9 +133,10 @@ AssetBundleData = {}
 ---@return AssetBundleData
 function AssetBundleData.FromJson(a1) end
 
+---A named set of bundles under one manifest: "Bundles" (game content) or "LuaPlugins".
 ---@class AssetBundleGroup : engine.MonoBehaviour
 ---@field isDebugOn boolean
----@field loadedBundleNames string[] (read-only)
+---@field loadedBundleNames string[] (read-only) The names of the group's loaded bundles.
 ---@field manifest AssetBundleGroup.AssetBundleManifestWrapper? (read-only)
 ---@field manifestLoader AssetBundleLoader? (read-only)
 ---@field manifestName string (read-only)
@@ -155,29 +156,34 @@ function AssetBundleGroup:Contains(filepath) end
 ---@return boolean
 function AssetBundleGroup:ContainsBundleLoader(a1) end
 
----@param a1 string
----@param a2 string[]?
+---Makes the group of that manifest, fetched from `urls`.
+---@param manifestName string
+---@param urls string[]?
 ---@return AssetBundleGroup?
-function AssetBundleGroup.CreateManager(a1, a2) end
+function AssetBundleGroup.CreateManager(manifestName, urls) end
 
 ---@return AssetBundleLoader[]
 function AssetBundleGroup:GetAllBundleLoaders() end
 
----@param a1 string
+---The loader of the bundle `bundleName`, or nil with a warning naming near names.
+---@param bundleName string
 ---@return AssetBundleLoader?
-function AssetBundleGroup:GetBundleLoader(a1) end
+function AssetBundleGroup:GetBundleLoader(bundleName) end
 
----@param a1 string
+---The loader of a bundle by its name without the variant, or nil.
+---@param mainName string
 ---@return AssetBundleLoader?
-function AssetBundleGroup:GetBundleLoaderWithMainName(a1) end
+function AssetBundleGroup:GetBundleLoaderWithMainName(mainName) end
 
----@param a1 string
+---The group of that manifest ("Bundles", "LuaPlugins"), or nil.
+---@param manifestName string
 ---@return AssetBundleGroup?
-function AssetBundleGroup.GetManager(a1) end
+function AssetBundleGroup.GetManager(manifestName) end
 
----@param a1 string
+---The group of that manifest, made when there is none.
+---@param manifestName string
 ---@return AssetBundleGroup?
-function AssetBundleGroup.GetOrCreateManager(a1) end
+function AssetBundleGroup.GetOrCreateManager(manifestName) end
 
 ---@return AssetBundleLoader[]
 function AssetBundleGroup:GetUncachedLoaders() end
@@ -191,6 +197,7 @@ function AssetBundleGroup:GetUncachedRemoteLoaders() end
 ---@return AssetBundleLoader[]
 function AssetBundleGroup:GetUnloadedLoaders() end
 
+---Loads every bundle of the group; wait on the request.
 ---@return AssetBundleGroup.Request?
 function AssetBundleGroup:LoadAllAssetBundles() end
 
@@ -203,9 +210,10 @@ function AssetBundleGroup:LoadManifest(a1, a2) end
 
 function AssetBundleGroup:UnloadAll() end
 
----@param a1 string
----@param a2 boolean
-function AssetBundleGroup:UnloadBundle(a1, a2) end
+---Unloads one bundle; with `unloadAll` also its loaded assets.
+---@param bundleName string
+---@param unloadAll boolean
+function AssetBundleGroup:UnloadBundle(bundleName, unloadAll) end
 
 ---@return AssetBundleGroup.Request?
 function AssetBundleGroup:UpgradeAssetBundles() end
@@ -231,32 +239,36 @@ function AssetBundleGroup.AssetBundleManifestWrapper:GetAllAssetBundles() end
 ---@return string
 function AssetBundleGroup.AssetBundleManifestWrapper.MainName(a1) end
 
+---The waitable result of a bundle operation.
 ---@class AssetBundleGroup.Request
----@field isDone boolean
+---@field isDone boolean Whether the operation has ended.
 ---@field keepWaiting boolean (read-only)
 ---@field onDone function (write-only: assign a function)
----@field progress number
----@field success boolean
+---@field progress number How far it is, 0 to 1.
+---@field success boolean Whether it ended well.
 ---@field userValue string
----@field value engine.Object?
+---@field value engine.Object? What the operation gives, once done.
 AssetBundleGroup.Request = {}
 
+---One bundle: where it comes from, its cached copy, and its assets once loaded.
 ---@class AssetBundleLoader
 ---@field isDebugOn boolean (static)
 ---@field isHashMode boolean (read-only)
----@field isLoaded boolean (read-only)
+---@field isLoaded boolean (read-only) Whether the bundle is loaded, so its assets can be read.
 ---@field isLocal boolean (read-only)
----@field name string (read-only)
+---@field name string (read-only) The bundle's name.
 ---@field size integer (read-only)
 ---@field urls string[]? (read-only)
 ---@field version integer (read-only)
----@overload fun(a1: string, a2: integer, a3: string[]?): AssetBundleLoader
+---@overload fun(bundleName: string, version: integer, urls: string[]?): AssetBundleLoader
 AssetBundleLoader = {}
 
----@param a1 string
+---Whether the bundle holds an asset at `path`.
+---@param path string
 ---@return boolean
-function AssetBundleLoader:Contains(a1) end
+function AssetBundleLoader:Contains(path) end
 
+---The paths of every asset in the bundle.
 ---@return string[]
 function AssetBundleLoader:GetAllAssetNames() end
 
@@ -268,25 +280,30 @@ function AssetBundleLoader:IsVersionCached() end
 ---@return engine.Coroutine
 function AssetBundleLoader:LoadAllAssetAsync(a1, a2) end
 
+---Every asset of the bundle.
 ---@return engine.Asset[]
 function AssetBundleLoader:LoadAllAssets() end
 
----@param a1 string
----@param a2 string
+---The asset at `path` of type `type` ("Texture2D", "TextAsset", ...), or nil with a warning naming near paths.
+---@param path string
+---@param type string
 ---@return engine.Asset?
-function AssetBundleLoader:LoadAsset(a1, a2) end
+function AssetBundleLoader:LoadAsset(path, type) end
 
----@param a1 string
----@param a2 string
----@param a3 function
+---Loads one asset in the background and calls onDone with it (nil when missing).
+---@param path string
+---@param type string
+---@param onDone function
 ---@return engine.Coroutine
-function AssetBundleLoader:LoadAssetAsync(a1, a2, a3) end
+function AssetBundleLoader:LoadAssetAsync(path, type, onDone) end
 
+---Fetches (or takes from the cache) and loads the bundle; wait on the request.
 ---@return AssetBundleGroup.Request?
 function AssetBundleLoader:LoadAsync() end
 
----@param a1 boolean
-function AssetBundleLoader:Unload(a1) end
+---Unloads the bundle; with `unloadAll` also the assets loaded from it.
+---@param unloadAll boolean
+function AssetBundleLoader:Unload(unloadAll) end
 
 ---@param a1 integer
 function AssetBundleLoader:UpdateSize(a1) end
@@ -304,53 +321,63 @@ function AssetBundleLoader:UpdateVersion(a1) end
 ---@overload fun(): AssetBundleSubData
 AssetBundleSubData = {}
 
+---Background music and sound effects by clip name.
 ---@class AudioManager
----@field animateSpeed number (static)
+---@field animateSpeed number (static) Seconds of each background music fade.
 ---@field bgSource engine.AudioSource? (read-only, static)
 ---@field bgVolumeTweener ui.TweenVolume? (read-only, static)
 ---@field lastPlayName string (static)
 ---@field lastPlayTime number (static)
----@field musicEnable boolean (static)
----@field soundEnable boolean (static)
+---@field musicEnable boolean (static) Whether music plays; kept in the preferences.
+---@field soundEnable boolean (static) Whether sound effects play; kept in the preferences.
 AudioManager = {}
 
----@param a1 string
+---Plays the clip `name` once, `delay` seconds from now; nil when sound is off or there is no such clip.
+---@param name string
 ---@return engine.AudioSource?
----@overload fun(a1: string, a2: number): engine.AudioSource?
-function AudioManager.Play(a1) end
+---@overload fun(name: string, delay: number): engine.AudioSource?
+function AudioManager.Play(name) end
 
----@param a1 string
-function AudioManager.PlayBg(a1) end
+---Plays the clip `name` as background music, fading from the last.
+---@param name string
+function AudioManager.PlayBg(name) end
 
----@param a1 string
+---Plays the clip `name` in a loop until stopped or destroyed.
+---@param name string
 ---@return engine.AudioSource?
-function AudioManager.PlayLoop(a1) end
+function AudioManager.PlayLoop(name) end
 
----@param a1 string
----@param a2 number
+---Plays the clip `name` once at `pitch`.
+---@param name string
+---@param pitch number
 ---@return engine.AudioSource?
-function AudioManager.PlayPitch(a1, a2) end
+function AudioManager.PlayPitch(name, pitch) end
 
+---Stops the background music.
 function AudioManager.StopBg() end
 
+---The process's clips by name, from the built-in "Sounds" and from sound bundles.
 ---@class ClipManager : engine.MonoBehaviour
----@field dict table<string, engine.AudioClip> (read-only, static)
+---@field dict table<string, engine.AudioClip> (read-only, static) Every stored clip by name (a copy).
 ---@field loadEnd function (write-only: assign a function)
 ---@field loadFailed function (write-only: assign a function)
 ClipManager = {}
 
----@param a1 string
+---The clip stored under `name`, or nil.
+---@param name string
 ---@return engine.AudioClip?
-function ClipManager.Get(a1) end
+function ClipManager.Get(name) end
 
----@param a1 function
----@param a2 function
-function ClipManager.LoadAll(a1, a2) end
+---Stores every clip of the built-in "Sounds", then calls loadEnd.
+---@param loadEnd function
+---@param loadFailed function
+function ClipManager.LoadAll(loadEnd, loadFailed) end
 
----@param a1 string
----@param a2 function
----@param a3 function
-function ClipManager.LoadFromBundle(a1, a2, a3) end
+---Loads and stores every clip of the "Bundles" group's bundle `bundleName`, then calls loadEnd (or loadFailed).
+---@param bundleName string
+---@param loadEnd function
+---@param loadFailed function
+function ClipManager.LoadFromBundle(bundleName, loadEnd, loadFailed) end
 
 function ClipManager:StartLoad() end
 
@@ -644,47 +671,59 @@ function LocalDataLoader.Load(a1, a2, a3) end
 
 function LocalDataLoader:StartLoad() end
 
+---Shows the text of a key of the process's text table on the label of its object.
 ---@class LocalizeLabel : engine.MonoBehaviour
----@field id string
----@field label ui.Label? (read-only)
----@field mDict table<string, string> (static)
----@field mLabelList LocalizeLabel[] (read-only, static)
----@field needUpdate boolean
----@field text string
+---@field id string The key of the label's text; setting it shows that text at once.
+---@field label ui.Label? (read-only) The ui.Label on this object, or nil.
+---@field mDict table<string, string> (static) The text table, key -> text (reading gives a copy).
+---@field mLabelList LocalizeLabel[] (read-only, static) Every live localised label.
+---@field needUpdate boolean Whether the label refreshes its text when next enabled.
+---@field text string The label's text as shown ("" without a label).
 LocalizeLabel = {}
 
+---Every live localised label.
 ---@return LocalizeLabel[]
 function LocalizeLabel.FindAll() end
 
----@param a1 engine.GameObject
+---The localised labels below `root`.
+---@param root engine.GameObject
 ---@return LocalizeLabel[]
-function LocalizeLabel.FindFromRoot(a1) end
+function LocalizeLabel.FindFromRoot(root) end
 
----@param a1 string
+---The text of `key`, or "text_" .. key when there is none.
+---@param key string
 ---@return string
-function LocalizeLabel.GetText(a1) end
+function LocalizeLabel.GetText(key) end
 
+---Refreshes the text of every live label.
 function LocalizeLabel.LocalizeAll() end
 
----@param a1 engine.GameObject
-function LocalizeLabel.LocalizeFromRoot(a1) end
+---Refreshes the labels below `root`.
+---@param root engine.GameObject
+function LocalizeLabel.LocalizeFromRoot(root) end
 
+---Shows the text of `id` again (or `id` itself when the table has none).
 function LocalizeLabel:ResetText() end
 
----@param a1 string
----@param a2 string
-function LocalizeLabel.SetText(a1, a2) end
+---Sets the text of one key.
+---@param key string
+---@param value string
+function LocalizeLabel.SetText(key, value) end
 
----@param a1 any
-function LocalizeLabel.SetTextDict(a1) end
+---Copies every key and text of a Lua table into the text table.
+---@param texts table
+function LocalizeLabel.SetTextDict(texts) end
 
----@param a1 any
-function LocalizeLabel.SetTextDictBase(a1) end
+---Makes a Lua table of key -> text the whole text table.
+---@param texts table
+function LocalizeLabel.SetTextDictBase(texts) end
 
+---Marks every live label to refresh when next enabled.
 function LocalizeLabel.SetUpdateAll() end
 
----@param a1 engine.GameObject
-function LocalizeLabel.SetUpdateFromRoot(a1) end
+---Marks the labels below `root` to refresh when next enabled.
+---@param root engine.GameObject
+function LocalizeLabel.SetUpdateFromRoot(root) end
 
 ---@class LogOutput : engine.MonoBehaviour
 LogOutput = {}
@@ -1603,17 +1642,20 @@ UIChatInput.Validation = {
   Username = 4,
 }
 
+---Chat text with inline symbols: "(smile)" shows that sprite of a registered atlas.
 ---@class UIChatLabel : engine.MonoBehaviour
----@field color Color
----@field samplerLabelTrans engine.Transform?
----@field text string
----@field totalHeight number (read-only)
----@field totalWidth number (read-only)
+---@field color Color The colour of every line's label; symbols keep theirs.
+---@field samplerLabelTrans engine.Transform? The label whose font, size and width the text is laid out with (a top-left pivoted ui.Label).
+---@field text string The text; it is laid out at once.
+---@field totalHeight number (read-only) The height of the laid-out text, in pixels.
+---@field totalWidth number (read-only) The width of the laid-out text, in pixels.
 UIChatLabel = {}
 
----@param a1 ui.Atlas
-function UIChatLabel.AddAtlas(a1) end
+---Adds an atlas whose sprites texts may name as symbols.
+---@param atlas ui.Atlas
+function UIChatLabel.AddAtlas(atlas) end
 
+---Forgets every added atlas.
 function UIChatLabel.UnloadAll() end
 
 ---@class UmengUtil
@@ -1881,26 +1923,30 @@ engine.AssetBundleRequest = {}
 ---@field progress number (read-only)
 engine.AsyncOperation = {}
 
+---A sound, loaded from the built-in resources or a bundle.
 ---@class engine.AudioClip : engine.Asset
 ---@field channels integer (read-only)
 ---@field frequency integer (read-only)
----@field length number (read-only)
+---@field length number (read-only) The length in seconds.
 ---@field samples integer (read-only)
 engine.AudioClip = {}
 
+---Plays a clip on its object.
 ---@class engine.AudioSource : engine.Behaviour
----@field clip engine.AudioClip?
----@field isPlaying boolean (read-only)
----@field loop boolean
+---@field clip engine.AudioClip? The clip it plays.
+---@field isPlaying boolean (read-only) Whether the clip is playing.
+---@field loop boolean Whether the clip starts over at its end.
 ---@field pitch number
 ---@field priority integer
 ---@field time number (read-only)
----@field volume number
+---@field volume number The volume, 0 to 1.
 engine.AudioSource = {}
 
----@param a1 integer?
-function engine.AudioSource:Play(a1) end
+---Plays the clip, `delay` samples from now (0 when not given).
+---@param delay integer?
+function engine.AudioSource:Play(delay) end
 
+---Stops playing.
 function engine.AudioSource:Stop() end
 
 ---@class engine.Behaviour : engine.Component
@@ -1999,63 +2045,76 @@ engine.Collision = {}
 ---@overload fun(a1: integer, a2: integer, a3: integer, a4: integer): engine.Color32
 engine.Color32 = {}
 
+---A part added to a scene object.
 ---@class engine.Component : engine.Object
----@field gameObject engine.GameObject? (read-only)
----@field transform engine.Transform? (read-only)
+---@field gameObject engine.GameObject? (read-only) The object the component is on.
+---@field transform engine.Transform? (read-only) The transform of the object the component is on.
 engine.Component = {}
 
----@param a1 string
+---The object's component of the class named `typeName`, or nil.
+---@param typeName string
 ---@return engine.Component?
-function engine.Component:GetComponent(a1) end
+function engine.Component:GetComponent(typeName) end
 
 ---@class engine.Coroutine
 ---@field done boolean (read-only)
 engine.Coroutine = {}
 
+---The engine's log.
 ---@class engine.Debug
 engine.Debug = {}
 
----@param a1 string
-function engine.Debug.Log(a1) end
+---Logs `text`.
+---@param text string
+function engine.Debug.Log(text) end
 
----@param a1 string
-function engine.Debug.LogError(a1) end
+---Logs `text` as an error.
+---@param text string
+function engine.Debug.LogError(text) end
 
----@param a1 string
-function engine.Debug.LogWarning(a1) end
+---Logs `text` as a warning.
+---@param text string
+function engine.Debug.LogWarning(text) end
 
+---An object in the scene: a transform and the components added to it.
 ---@class engine.GameObject : engine.Object
----@field activeInHierarchy boolean (read-only)
----@field activeSelf boolean (read-only)
----@field layer integer
----@field tag string
----@field transform engine.Transform? (read-only)
----@overload fun(a1: string?): engine.GameObject
+---@field activeInHierarchy boolean (read-only) Whether the object and all its parents are active.
+---@field activeSelf boolean (read-only) Whether the object itself is active.
+---@field layer integer The object's layer.
+---@field tag string The object's tag.
+---@field transform engine.Transform? (read-only) The object's transform: its place in the tree and in space.
+---@overload fun(name: string?): engine.GameObject
 engine.GameObject = {}
 
----@param a1 string
+---Adds a component of the class named `typeName` ("ui.Label") and returns it.
+---@param typeName string
 ---@return engine.Component?
-function engine.GameObject:AddComponent(a1) end
+function engine.GameObject:AddComponent(typeName) end
 
----@param a1 string?
+---A new object at the scene's root, named "GameObject" unless `name` is given.
+---@param name string?
 ---@return engine.GameObject?
-function engine.GameObject.Create(a1) end
+function engine.GameObject.Create(name) end
 
----@param a1 string
+---An active object by name or by a "root/child" path, or nil.
+---@param nameOrPath string
 ---@return engine.GameObject?
-function engine.GameObject.Find(a1) end
+function engine.GameObject.Find(nameOrPath) end
 
----@param a1 string
+---The object's component of the class named `typeName`, or nil.
+---@param typeName string
 ---@return engine.Component?
-function engine.GameObject:GetComponent(a1) end
+function engine.GameObject:GetComponent(typeName) end
 
----@param a1 string
----@param a2 any
----@param a3 boolean?
-function engine.GameObject:SendMessage(a1, a2, a3) end
+---Calls the method `method` on every component that has one.
+---@param method string
+---@param argument string|boolean|nil
+---@param requireReceiver boolean?
+function engine.GameObject:SendMessage(method, argument, requireReceiver) end
 
----@param a1 boolean
-function engine.GameObject:SetActive(a1) end
+---Activates or deactivates the object (and so its children).
+---@param value boolean
+function engine.GameObject:SetActive(value) end
 
 ---@class engine.Input
 ---@field anyKeyDown boolean (read-only, static)
@@ -2183,27 +2242,33 @@ function engine.MonoBehaviour:StopAllCoroutines() end
 ---@param a1 engine.Coroutine
 function engine.MonoBehaviour:StopCoroutine(a1) end
 
+---The base of every engine object: scene objects, components and assets.
 ---@class engine.Object
----@field name string
+---@field name string The object's name.
 engine.Object = {}
 
----@param a1 engine.Object
----@param a2 number?
-function engine.Object.Destroy(a1, a2) end
+---Destroys the object (or component) at the end of the frame, or after `delay` seconds of game time.
+---@param obj engine.Object
+---@param delay number?
+function engine.Object.Destroy(obj, delay) end
 
----@param a1 engine.Object
-function engine.Object.DestroyImmediate(a1) end
+---Destroys the object now.
+---@param obj engine.Object
+function engine.Object.DestroyImmediate(obj) end
 
----@param a1 engine.GameObject
-function engine.Object.DontDestroyOnLoad(a1) end
+---Keeps the object when another scene loads.
+---@param obj engine.GameObject
+function engine.Object.DontDestroyOnLoad(obj) end
 
+---A number unique to this object for the run.
 ---@return integer
 function engine.Object:GetInstanceID() end
 
----@param a1 engine.GameObject
----@param a2 engine.Transform
+---A copy of the object and its children, under `parent` when given.
+---@param original engine.GameObject
+---@param parent engine.Transform
 ---@return engine.GameObject?
-function engine.Object.Instantiate(a1, a2) end
+function engine.Object.Instantiate(original, parent) end
 
 ---@class engine.ObjectTemplate : engine.Asset
 ---@field hasRoot boolean (read-only)
@@ -2446,44 +2511,53 @@ engine.TouchScreenKeyboard = {}
 ---@return engine.TouchScreenKeyboard?
 function engine.TouchScreenKeyboard.Open(a1, a2, a3, a4, a5, a6, a7) end
 
+---An object's place in the tree (parent, children) and in space.
 ---@class engine.Transform : engine.Component
----@field childCount integer (read-only)
----@field localEulerAngles Vector3
----@field localPosition Vector3
----@field localRotation Quaternion
----@field localScale Vector3
----@field parent engine.Transform?
----@field position Vector3
----@field root engine.Transform? (read-only)
----@field rotation Quaternion
+---@field childCount integer (read-only) The number of children.
+---@field localEulerAngles Vector3 The rotation relative to the parent, in degrees.
+---@field localPosition Vector3 The position relative to the parent.
+---@field localRotation Quaternion The rotation relative to the parent.
+---@field localScale Vector3 The scale relative to the parent.
+---@field parent engine.Transform? The parent transform; nil at the scene's root.
+---@field position Vector3 The position in the world.
+---@field root engine.Transform? (read-only) The topmost transform above this one.
+---@field rotation Quaternion The rotation in the world.
 engine.Transform = {}
 
----@param a1 string
+---A descendant by name or by an "a/b/c" path, inactive ones included, or nil.
+---@param path string
 ---@return engine.Transform?
-function engine.Transform:Find(a1) end
+function engine.Transform:Find(path) end
 
----@param a1 integer
+---The child at `index`, from 0.
+---@param index integer
 ---@return engine.Transform?
-function engine.Transform:GetChild(a1) end
+function engine.Transform:GetChild(index) end
 
+---The object's index among its parent's children.
 ---@return integer
 function engine.Transform:GetSiblingIndex() end
 
----@param a1 Vector3
+---A point in the world, in this object's space.
+---@param world Vector3
 ---@return Vector3
-function engine.Transform:InverseTransformPoint(a1) end
+function engine.Transform:InverseTransformPoint(world) end
 
----@param a1 engine.Transform
+---Whether this transform is `other` or below it.
+---@param other engine.Transform
 ---@return boolean
-function engine.Transform:IsChildOf(a1) end
+function engine.Transform:IsChildOf(other) end
 
----@param a1 Vector3
----@param a2 engine.Space
-function engine.Transform:Rotate(a1, a2) end
+---Turns by `eulerAngles` degrees about the object's own axes, or the world's.
+---@param eulerAngles Vector3
+---@param relativeTo engine.Space
+function engine.Transform:Rotate(eulerAngles, relativeTo) end
 
----@param a1 engine.Transform
-function engine.Transform:SetParent(a1) end
+---Moves the object under `parent` (nil: to the root); keeps the local values.
+---@param parent engine.Transform
+function engine.Transform:SetParent(parent) end
 
+---A point in this object's space, in the world's.
 ---@param a1 Vector3
 ---@return Vector3
 function engine.Transform:TransformPoint(a1) end
@@ -2751,6 +2825,7 @@ ui.Anchor.Side = {
   TopRight = 4,
 }
 
+---A texture holding many named sprites.
 ---@class ui.Atlas : engine.MonoBehaviour
 ---@field pixelSize number
 ---@field spriteList ui.SpriteData[]
@@ -2761,16 +2836,19 @@ ui.Atlas = {}
 ---@return string[]
 function ui.Atlas:GetListOfSprites() end
 
----@param a1 string
+---The sprite of that name, or nil.
+---@param name string
 ---@return ui.SpriteData?
-function ui.Atlas:GetSprite(a1) end
+function ui.Atlas:GetSprite(name) end
 
+---A control that runs its click list when clicked.
 ---@class ui.Button : engine.MonoBehaviour
----@field current ui.Button? (read-only, static)
----@field isEnabled boolean
----@field onClick ui.EventList
+---@field current ui.Button? (read-only, static) The button whose click list is running, or nil.
+---@field isEnabled boolean Whether the button takes clicks.
+---@field onClick ui.EventList The click list: add callbacks with ui.EventDelegate.Add.
 ui.Button = {}
 
+---Clicks the button: runs its click list.
 function ui.Button:OnClick() end
 
 ---@class ui.ButtonColor : engine.MonoBehaviour
@@ -2936,16 +3014,17 @@ function ui.InputField:Submit() end
 ---@field onUp engine.GameObject?
 ui.KeyNavigation = {}
 
+---A widget that prints text, wrapped at its width.
 ---@class ui.Label : ui.Widget
----@field font string
----@field fontSize integer
----@field maxLineCount integer
----@field printedLines string[] (read-only)
----@field printedSize Vector2 (read-only)
----@field spacingX integer
----@field spacingY integer
----@field supportEncoding boolean
----@field text string
+---@field font string The font by name: "" is the default font, "Fixed" the fixed-advance one.
+---@field fontSize integer The font size in pixels.
+---@field maxLineCount integer The most lines printed; 0 for no limit.
+---@field printedLines string[] (read-only) The text as printed, one string per line.
+---@field printedSize Vector2 (read-only) The size of the text as printed, in pixels.
+---@field spacingX integer Extra pixels between characters.
+---@field spacingY integer Extra pixels between lines.
+---@field supportEncoding boolean Whether markup tags in the text are read (colours, bold, ...).
+---@field text string The text; with `supportEncoding` on it may hold markup tags.
 ui.Label = {}
 
 ---@class ui.Math
@@ -2985,15 +3064,16 @@ function ui.Math.SpringLerp(a1, a2) end
 ---@return number
 function ui.Math.WrapAngle(a1) end
 
+---Draws the widgets below it, in depth order, and may clip them to a region.
 ---@class ui.Panel : ui.RectBase
----@field alpha number
----@field baseClipRegion engine.Vector4
----@field clipOffset Vector2
----@field clipSoftness Vector2
----@field clipping ui.Panel.Clipping
----@field depth integer
----@field finalClipRegion engine.Vector4 (read-only)
----@field hasClipping boolean (read-only)
+---@field alpha number The opacity of everything the panel holds, 0 to 1.
+---@field baseClipRegion engine.Vector4 The clip region: centre x, y, width, height.
+---@field clipOffset Vector2 Moves the clip region (scroll views move it).
+---@field clipSoftness Vector2 The width of the soft edge of the clip region, in pixels.
+---@field clipping ui.Panel.Clipping Whether and how the panel clips what it holds.
+---@field depth integer The drawing order among panels: higher draws on top.
+---@field finalClipRegion engine.Vector4 (read-only) The clip region with the offset applied.
+---@field hasClipping boolean (read-only) Whether the panel clips.
 ui.Panel = {}
 
 ---@param a1 Vector2
@@ -3001,6 +3081,7 @@ ui.Panel = {}
 ---@return Vector3
 function ui.Panel:CalculateConstrainOffset(a1, a2) end
 
+---One more than the highest panel depth in use.
 ---@return integer
 function ui.Panel.NextUnusedDepth() end
 
@@ -3156,19 +3237,22 @@ ui.SpringPosition = {}
 ---@return ui.SpringPosition?
 function ui.SpringPosition.Begin(a1, a2, a3) end
 
+---A widget that draws one sprite of an atlas.
 ---@class ui.Sprite : ui.SpriteBase
----@field atlas ui.Atlas?
----@field atlasName string
----@field fillAmount number
----@field spriteName string
+---@field atlas ui.Atlas? The atlas the sprite comes from.
+---@field atlasName string The atlas by name, as the bundles hold it.
+---@field fillAmount number How much of the sprite is drawn, 0 to 1.
+---@field spriteName string The name of the sprite in the atlas.
 ui.Sprite = {}
 
+---The sprite's data in its atlas, or nil.
 ---@return ui.SpriteData?
 function ui.Sprite:GetAtlasSprite() end
 
 ---@class ui.SpriteBase : ui.Widget
 ui.SpriteBase = {}
 
+---Sizes the widget to its picture's pixels.
 function ui.SpriteBase:MakePixelPerfect() end
 
 ---@class ui.SpriteData
@@ -3211,163 +3295,202 @@ ui.Table.Direction = {
   Up = 1,
 }
 
+---A widget that draws a whole texture.
 ---@class ui.Texture : ui.SpriteBase
 ---@field mainTexture engine.Texture?
 ---@field textureName string
 ---@field uvRect engine.Rect
 ui.Texture = {}
 
+---Fades the alpha of a widget, or of a panel and what it holds.
 ---@class ui.TweenAlpha : ui.Tweener
----@field from number
----@field to number
----@field value number
+---@field from number The value at factor 0.
+---@field to number The value at factor 1.
+---@field value number The tweened value now.
 ui.TweenAlpha = {}
 
----@param a1 engine.GameObject
----@param a2 number
----@param a3 number
+---Tweens `go` from its current value to `target` over `duration` seconds (at once for 0).
+---@param go engine.GameObject
+---@param duration number
+---@param target number
 ---@return ui.TweenAlpha?
-function ui.TweenAlpha.Begin(a1, a2, a3) end
+function ui.TweenAlpha.Begin(go, duration, target) end
 
+---Sets `to` to the current value.
 function ui.TweenAlpha:SetEndToCurrentValue() end
 
+---Sets `from` to the current value.
 function ui.TweenAlpha:SetStartToCurrentValue() end
 
+---Tweens a widget's colour.
 ---@class ui.TweenColor : ui.Tweener
----@field from Color
----@field to Color
----@field value Color
+---@field from Color The value at factor 0.
+---@field to Color The value at factor 1.
+---@field value Color The tweened value now.
 ui.TweenColor = {}
 
----@param a1 engine.GameObject
----@param a2 number
----@param a3 Color
+---Tweens `go` from its current value to `target` over `duration` seconds (at once for 0).
+---@param go engine.GameObject
+---@param duration number
+---@param target Color
 ---@return ui.TweenColor?
-function ui.TweenColor.Begin(a1, a2, a3) end
+function ui.TweenColor.Begin(go, duration, target) end
 
+---Sets `to` to the current value.
 function ui.TweenColor:SetEndToCurrentValue() end
 
+---Sets `from` to the current value.
 function ui.TweenColor:SetStartToCurrentValue() end
 
+---Tweens an object's position.
 ---@class ui.TweenPosition : ui.Tweener
----@field from Vector3
----@field to Vector3
----@field value Vector3
----@field worldSpace boolean
+---@field from Vector3 The value at factor 0.
+---@field to Vector3 The value at factor 1.
+---@field value Vector3 The tweened value now.
+---@field worldSpace boolean Whether the values are world positions rather than local ones.
 ui.TweenPosition = {}
 
----@param a1 engine.GameObject
----@param a2 number
----@param a3 Vector3
+---Tweens `go` from its current value to `target` over `duration` seconds (at once for 0).
+---@param go engine.GameObject
+---@param duration number
+---@param target Vector3
 ---@return ui.TweenPosition?
-function ui.TweenPosition.Begin(a1, a2, a3) end
+function ui.TweenPosition.Begin(go, duration, target) end
 
+---Sets `to` to the current value.
 function ui.TweenPosition:SetEndToCurrentValue() end
 
+---Sets `from` to the current value.
 function ui.TweenPosition:SetStartToCurrentValue() end
 
+---Tweens an object's local rotation, in Euler angles (degrees).
 ---@class ui.TweenRotation : ui.Tweener
----@field from Vector3
----@field to Vector3
----@field value Vector3
+---@field from Vector3 The value at factor 0.
+---@field to Vector3 The value at factor 1.
+---@field value Vector3 The tweened value now.
 ui.TweenRotation = {}
 
----@param a1 engine.GameObject
----@param a2 number
----@param a3 Vector3
+---Tweens `go` from its current value to `target` over `duration` seconds (at once for 0).
+---@param go engine.GameObject
+---@param duration number
+---@param target Vector3
 ---@return ui.TweenRotation?
-function ui.TweenRotation.Begin(a1, a2, a3) end
+function ui.TweenRotation.Begin(go, duration, target) end
 
+---Sets `to` to the current value.
 function ui.TweenRotation:SetEndToCurrentValue() end
 
+---Sets `from` to the current value.
 function ui.TweenRotation:SetStartToCurrentValue() end
 
+---Tweens an object's local scale.
 ---@class ui.TweenScale : ui.Tweener
----@field from Vector3
----@field to Vector3
----@field value Vector3
+---@field from Vector3 The value at factor 0.
+---@field to Vector3 The value at factor 1.
+---@field value Vector3 The tweened value now.
 ui.TweenScale = {}
 
----@param a1 engine.GameObject
----@param a2 number
----@param a3 Vector3
+---Tweens `go` from its current value to `target` over `duration` seconds (at once for 0).
+---@param go engine.GameObject
+---@param duration number
+---@param target Vector3
 ---@return ui.TweenScale?
-function ui.TweenScale.Begin(a1, a2, a3) end
+function ui.TweenScale.Begin(go, duration, target) end
 
+---Sets `to` to the current value.
 function ui.TweenScale:SetEndToCurrentValue() end
 
+---Sets `from` to the current value.
 function ui.TweenScale:SetStartToCurrentValue() end
 
+---Moves, turns and scales an object from one transform's values to another's.
 ---@class ui.TweenTransform : ui.Tweener
----@field from engine.Transform?
----@field to engine.Transform?
+---@field from engine.Transform? The transform whose values are factor 0.
+---@field to engine.Transform? The transform whose values are factor 1.
 ui.TweenTransform = {}
 
----@param a1 engine.GameObject
----@param a2 number
----@param a3 engine.Transform
+---Tweens `go` to `to`'s values (from `from`'s, or its own) over `duration` seconds.
+---@param go engine.GameObject
+---@param duration number
+---@param to engine.Transform
 ---@return ui.TweenTransform?
----@overload fun(a1: engine.GameObject, a2: number, a3: engine.Transform, a4: engine.Transform): ui.TweenTransform?
-function ui.TweenTransform.Begin(a1, a2, a3) end
+---@overload fun(go: engine.GameObject, duration: number, from: engine.Transform, to: engine.Transform): ui.TweenTransform?
+function ui.TweenTransform.Begin(go, duration, to) end
 
+---Tweens the volume of an object's audio source.
 ---@class ui.TweenVolume : ui.Tweener
----@field from number
----@field to number
----@field value number
+---@field from number The value at factor 0.
+---@field to number The value at factor 1.
+---@field value number The tweened value now.
 ui.TweenVolume = {}
 
----@param a1 engine.GameObject
----@param a2 number
----@param a3 number
+---Tweens `go` from its current value to `target` over `duration` seconds (at once for 0).
+---@param go engine.GameObject
+---@param duration number
+---@param target number
 ---@return ui.TweenVolume?
-function ui.TweenVolume.Begin(a1, a2, a3) end
+function ui.TweenVolume.Begin(go, duration, target) end
 
+---Sets `to` to the current value.
 function ui.TweenVolume:SetEndToCurrentValue() end
 
+---Sets `from` to the current value.
 function ui.TweenVolume:SetStartToCurrentValue() end
 
+---The tween base: moves a factor from 0 to 1 over `duration` seconds and applies it.
 ---@class ui.Tweener : engine.MonoBehaviour
----@field amountPerDelta number (read-only)
----@field animationCurve engine.AnimationCurve
----@field current ui.Tweener? (read-only, static)
----@field delay number
----@field duration number
----@field ignoreTimeScale boolean
----@field isForward boolean (read-only)
----@field method ui.Tweener.Method
----@field onFinished ui.EventList
----@field style ui.Tweener.Style
----@field tweenFactor number
----@field tweenGroup integer
+---@field amountPerDelta number (read-only) The factor's change per second; negative in reverse.
+---@field animationCurve engine.AnimationCurve A curve that shapes the factor as well.
+---@field current ui.Tweener? (read-only, static) The tween whose finished callbacks are running, or nil.
+---@field delay number Seconds before the tween starts.
+---@field duration number Seconds from factor 0 to 1.
+---@field ignoreTimeScale boolean Whether the tween runs on unscaled time (the default).
+---@field isForward boolean (read-only) Whether the tween plays forward.
+---@field method ui.Tweener.Method How the factor is shaped (linear, ease in, ...).
+---@field onFinished ui.EventList The finished callbacks, run in order when a Once tween ends.
+---@field style ui.Tweener.Style Once, Loop or PingPong.
+---@field tweenFactor number The factor now, 0 to 1.
+---@field tweenGroup integer A number to pick tweens of one object by.
 ui.Tweener = {}
 
----@param a1 function
+---Adds a finished callback; returns its entry.
+---@param callback function
 ---@return ui.EventDelegate?
-function ui.Tweener:AddOnFinished(a1) end
+function ui.Tweener:AddOnFinished(callback) end
 
----@param a1 boolean
-function ui.Tweener:Play(a1) end
+---Plays forward or in reverse.
+---@param forward boolean
+function ui.Tweener:Play(forward) end
 
+---Plays towards factor 1.
 function ui.Tweener:PlayForward() end
 
+---Plays towards factor 0.
 function ui.Tweener:PlayReverse() end
 
----@param a1 ui.EventDelegate
-function ui.Tweener:RemoveOnFinished(a1) end
+---Removes a finished callback's entry.
+---@param entry ui.EventDelegate
+function ui.Tweener:RemoveOnFinished(entry) end
 
+---Removes every finished callback.
 function ui.Tweener:RemoveOnFinishedAll() end
 
+---Marks the tween as not started and applies factor 0 without finishing.
 function ui.Tweener:ResetFactor() end
 
+---Back to the start of the current direction, applied now.
 function ui.Tweener:ResetToBeginning() end
 
----@param a1 number
----@param a2 boolean
-function ui.Tweener:Sample(a1, a2) end
+---Applies the tween at `factor`.
+---@param factor number
+---@param isFinished boolean
+function ui.Tweener:Sample(factor, isFinished) end
 
----@param a1 function
-function ui.Tweener:SetOnFinished(a1) end
+---Makes `callback` the only finished callback.
+---@param callback function
+function ui.Tweener:SetOnFinished(callback) end
 
+---Plays the other way.
 function ui.Tweener:Toggle() end
 
 ---@enum ui.Tweener.Method
@@ -3397,15 +3520,16 @@ function ui.TypewriterEffect:Finish() end
 
 function ui.TypewriterEffect:ResetToBeginning() end
 
+---The base of what the kit draws: depth, size, pivot, colour and alpha.
 ---@class ui.Widget : ui.RectBase
----@field alpha number
----@field changed boolean (read-only)
----@field color Color
----@field depth integer
----@field height integer
----@field pivot ui.Pivot
----@field pivotOffset Vector2 (read-only)
----@field width integer
+---@field alpha number The opacity, 0 to 1.
+---@field changed boolean (read-only) Whether the widget changed since the mark was last cleared.
+---@field color Color The tint; its alpha is the widget's alpha.
+---@field depth integer The drawing order within its panel: higher draws on top.
+---@field height integer The height in pixels.
+---@field pivot ui.Pivot The point of the widget that sits on its position.
+---@field pivotOffset Vector2 (read-only) The pivot as a fraction of the size, (0, 0) bottom left.
+---@field width integer The width in pixels.
 ui.Widget = {}
 
 function ui.Widget:ClearChanged() end

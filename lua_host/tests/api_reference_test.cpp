@@ -153,7 +153,7 @@ void ExportToys(lua::Exports& exports) {
       .Method<&Toy::Self>("Self")
       .Method<&Toy::Check>("Check", {"", "name"})
       .Method<&Toy::Maybe>("Maybe")
-      .Overloads<&Toy::Pick, &Toy::PickNamed>("Pick", {"Picks one.", "what, weight"})
+      .Overloads<&Toy::Pick, &Toy::PickNamed>("Pick", {"Picks one.", "index; what, weight"})
       .Method<&ToyEnd>("end")
       .RawMethod("Raw", &Raw)
       .RawStatic<std::string(int)>("RawTyped", &Raw, {"", "n"})
@@ -185,7 +185,7 @@ TEST_F(ApiReference, EachKindOfMemberAndTypeIsShownAsDeclared) {
            "| `Self` | method | `obj:Self() -> toy.Base` | toy.Base |  |",
            "| `Check` | method | `obj:Check(name: string) -> boolean, string` | boolean, string |  |",
            "| `Maybe` | method | `obj:Maybe() -> number?` | number? |  |",
-           "| `Pick` | method | `obj:Pick(what: integer)`<br>`obj:Pick(what: string, weight: number)` | nil | Picks one. |",
+           "| `Pick` | method | `obj:Pick(index: integer)`<br>`obj:Pick(what: string, weight: number)` | nil | Picks one. |",
            "| `Raw` | method | `obj:Raw(...) -> any` | any |  |",
            "| `RawTyped` | static function | `toy.Toy.RawTyped(n: integer) -> string` | string |  |",
            // A type given with the name only where the C++ type is open.
@@ -218,8 +218,8 @@ TEST_F(ApiReference, EachKindOfMemberAndTypeIsShownAsDeclared) {
            "---Adds `n` to the count.\n---@param n integer\n---@return integer\nfunction toy.Toy:Add(n) end\n",
            "---@return toy.Base?\nfunction toy.Toy:Parent() end\n",
            "---@param name string\n---@return boolean\n---@return string\nfunction toy.Toy:Check(name) end\n",
-           "---Picks one.\n---@param what integer\n---@overload fun(self: toy.Toy, what: string, weight: number)\n"
-           "function toy.Toy:Pick(what) end\n",
+           "---Picks one.\n---@param index integer\n---@overload fun(self: toy.Toy, what: string, weight: number)\n"
+           "function toy.Toy:Pick(index) end\n",
            "---@param ... any\n---@return any\nfunction toy.Toy:Raw(...) end\n",
            "---@return integer\ntoy.Toy[\"end\"] = function(self) end\n",
            "---@param a1 integer\n---@return integer\nfunction toy.Toy.Twice(a1) end\n",
