@@ -192,7 +192,10 @@ std::vector<Overload> OverloadsOf(std::span<const lua::Signature> signatures, co
       if (i < names.size() && !names[i].type.empty() && p.type == "any") p.type = names[i].type;
       o.params.push_back(std::move(p));
     }
-    for (auto fn : sig.results) o.results.push_back(TypeText(fn));
+    for (auto fn : sig.results) {
+      o.results.push_back(TypeText(fn));
+      if (doc.neverNil && o.results.back().ends_with('?')) o.results.back().pop_back();
+    }
     out.push_back(std::move(o));
   }
   if (out.empty()) out.push_back({});
@@ -291,6 +294,7 @@ std::vector<Class> Collect(const lua::Exports& exports, lua_State* L) {
       Member m{a.name, AccessorKind(a), isStatic};
       m.type = TypeText(a.type);
       if (m.kind == Kind::WriteOnly && m.type == "any") m.type = "function";
+      if (a.doc.neverNil && m.type.ends_with('?')) m.type.pop_back();
       m.doc = OneLine(a.doc.text);
       return m;
     };

@@ -225,9 +225,9 @@ void ExportEngineClasses(lua::Exports& exports) {
   exports.Class<GameObject>("engine.GameObject", "An object in the scene: a transform and the components added to it.")
       .Base<Object>()
       .Factory<&NewGameObject>({"A new object at the scene's root, named \"GameObject\" unless `name` is given.", "name"})
-      .Static<&NewGameObject>("Create", {"A new object at the scene's root, named \"GameObject\" unless `name` is given.", "name"})
+      .Static<&NewGameObject>("Create", lua::NeverNil("A new object at the scene's root, named \"GameObject\" unless `name` is given.", "name"))
       .Static<&GameObject::Find>("Find", {"An active object by name or by a \"root/child\" path, or nil.", "nameOrPath"})
-      .Property<&GameObject::transform>("transform", "The object's transform: its place in the tree and in space.")
+      .Property<&GameObject::transform>("transform", lua::NeverNil("The object's transform: its place in the tree and in space."))
       .Property<&GameObject::activeSelf>("activeSelf", "Whether the object itself is active.")
       .Property<&GameObject::activeInHierarchy>("activeInHierarchy", "Whether the object and all its parents are active.")
       .Field<&GameObject::layer>("layer", "The object's layer.")
@@ -241,8 +241,8 @@ void ExportEngineClasses(lua::Exports& exports) {
 
   exports.Class<Component>("engine.Component", "A part added to a scene object.")
       .Base<Object>()
-      .Property<&Component::gameObject>("gameObject", "The object the component is on.")
-      .Property<&Component::transform>("transform", "The transform of the object the component is on.")
+      .Property<&Component::gameObject>("gameObject", lua::NeverNil("The object the component is on."))
+      .Property<&Component::transform>("transform", lua::NeverNil("The transform of the object the component is on."))
       .Method<&ComponentGetComponent>("GetComponent", {"The object's component of the class named `typeName`, or nil.", "typeName"});
 
   exports.Class<Behaviour>("engine.Behaviour")
@@ -265,7 +265,7 @@ void ExportEngineClasses(lua::Exports& exports) {
       .Method<&Transform::GetSiblingIndex>("GetSiblingIndex", "The object's index among its parent's children.")
       .Method<&Transform::Find>("Find", {"A descendant by name or by an \"a/b/c\" path, inactive ones included, or nil.", "path"})
       .Method<&Transform::IsChildOf>("IsChildOf", {"Whether this transform is `other` or below it.", "other"})
-      .Property<&Transform::root>("root", "The topmost transform above this one.")
+      .Property<&Transform::root>("root", lua::NeverNil("The topmost transform above this one (itself at the root)."))
       .Property<&LocalPositionOf, &Transform::SetLocalPosition>("localPosition", "The position relative to the parent.")
       .Property<&LocalEulerAnglesOf, &Transform::SetLocalEulerAngles>("localEulerAngles", "The rotation relative to the parent, in degrees.")
       .Property<&LocalScaleOf, &Transform::SetLocalScale>("localScale", "The scale relative to the parent.")

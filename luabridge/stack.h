@@ -61,7 +61,14 @@ struct Doc {
   Doc(const char* text, const char* params = nullptr) : text(text), params(params) {}
   const char* text = nullptr;
   const char* params = nullptr;
+  bool neverNil = false;  // a pointer result that is never null reads T, not T?
 };
+// Doc for a member whose pointer result is never nil (a game object's transform).
+inline Doc NeverNil(const char* text, const char* params = nullptr) {
+  Doc doc(text, params);
+  doc.neverNil = true;
+  return doc;
+}
 
 // What the bridge knows of one exported C++ class. Filled while exports are declared, bound into
 // each state's tables when the state is set up.

@@ -65,7 +65,7 @@ void ExportAudioClasses(lua::Exports& exports) {
                       static_cast<void (*)(bool)>(&AudioManager::musicEnable)>("musicEnable", "Whether music plays; kept in the preferences.")
       .StaticProperty<static_cast<bool (*)()>(&AudioManager::soundEnable),
                       static_cast<void (*)(bool)>(&AudioManager::soundEnable)>("soundEnable", "Whether sound effects play; kept in the preferences.")
-      .StaticProperty<&AudioManager::bgSource>("bgSource")
+      .StaticProperty<&AudioManager::bgSource>("bgSource", lua::NeverNil("The background music's source, made when there is none."))
       .StaticProperty<&AudioManager::bgVolumeTweener>("bgVolumeTweener")
       .StaticField<&AudioManager::animateSpeed>("animateSpeed", "Seconds of each background music fade.")
       .StaticField<&AudioManager::lastPlayName>("lastPlayName")

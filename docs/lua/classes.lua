@@ -324,7 +324,7 @@ AssetBundleSubData = {}
 ---Background music and sound effects by clip name.
 ---@class AudioManager
 ---@field animateSpeed number (static) Seconds of each background music fade.
----@field bgSource engine.AudioSource? (read-only, static)
+---@field bgSource engine.AudioSource (read-only, static) The background music's source, made when there is none.
 ---@field bgVolumeTweener ui.TweenVolume? (read-only, static)
 ---@field lastPlayName string (static)
 ---@field lastPlayTime number (static)
@@ -2047,8 +2047,8 @@ engine.Color32 = {}
 
 ---A part added to a scene object.
 ---@class engine.Component : engine.Object
----@field gameObject engine.GameObject? (read-only) The object the component is on.
----@field transform engine.Transform? (read-only) The transform of the object the component is on.
+---@field gameObject engine.GameObject (read-only) The object the component is on.
+---@field transform engine.Transform (read-only) The transform of the object the component is on.
 engine.Component = {}
 
 ---The object's component of the class named `typeName`, or nil.
@@ -2082,7 +2082,7 @@ function engine.Debug.LogWarning(text) end
 ---@field activeSelf boolean (read-only) Whether the object itself is active.
 ---@field layer integer The object's layer.
 ---@field tag string The object's tag.
----@field transform engine.Transform? (read-only) The object's transform: its place in the tree and in space.
+---@field transform engine.Transform (read-only) The object's transform: its place in the tree and in space.
 ---@overload fun(name: string?): engine.GameObject
 engine.GameObject = {}
 
@@ -2093,7 +2093,7 @@ function engine.GameObject:AddComponent(typeName) end
 
 ---A new object at the scene's root, named "GameObject" unless `name` is given.
 ---@param name string?
----@return engine.GameObject?
+---@return engine.GameObject
 function engine.GameObject.Create(name) end
 
 ---An active object by name or by a "root/child" path, or nil.
@@ -2520,7 +2520,7 @@ function engine.TouchScreenKeyboard.Open(a1, a2, a3, a4, a5, a6, a7) end
 ---@field localScale Vector3 The scale relative to the parent.
 ---@field parent engine.Transform? The parent transform; nil at the scene's root.
 ---@field position Vector3 The position in the world.
----@field root engine.Transform? (read-only) The topmost transform above this one.
+---@field root engine.Transform (read-only) The topmost transform above this one (itself at the root).
 ---@field rotation Quaternion The rotation in the world.
 engine.Transform = {}
 

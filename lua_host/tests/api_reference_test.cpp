@@ -102,6 +102,8 @@ TEST_F(ApiReference, AnnotationsAreLuaThatBuildsEveryClassTable) {
 
 // A small export set with one member of each kind, and one value of each type, shows what each
 // becomes.
+enum class ToyMode { Off = 0, On = 7 };
+enum class ToyHidden { A };  // not exported: travels as its number
 struct ToyBase : engine::Object {
   int level = 0;
 };
@@ -115,6 +117,8 @@ struct Toy : ToyBase {
   std::map<std::string, int> scores;
   std::vector<std::pair<std::string, std::function<void()>>> onEvent;
   engine::Vector3 where;
+  std::vector<std::uint8_t> bytes;
+  ToyHidden hidden = ToyHidden::A;
   int Add(int n) { return count += n; }
   ToyBase* Parent() { return nullptr; }
   ToyBase& Self() { return *this; }
@@ -125,7 +129,6 @@ struct Toy : ToyBase {
   void PickNamed(const std::string&, double) {}
   static int Twice(int n) { return 2 * n; }
 };
-enum class ToyMode { Off = 0, On = 7 };
 int ToyEnd(Toy& t) { return t.count; }
 void SetMode(Toy&, ToyMode) {}
 ToyMode ModeOf(const Toy&) { return ToyMode::On; }
@@ -147,9 +150,12 @@ void ExportToys(lua::Exports& exports) {
       .Field<&Toy::scores>("scores")
       .Field<&Toy::onEvent>("onEvent")
       .Field<&Toy::where>("where")
+      .Field<&Toy::bytes>("bytes")
+      .Field<&Toy::hidden>("hidden")
       .Property<&ModeOf, &SetMode>("mode")
       .Method<&Toy::Add>("Add", {"Adds `n` to the count.", "n"})
       .Method<&Toy::Parent>("Parent")
+      .Method<&Toy::Parent>("Owner", lua::NeverNil("Never nil."))
       .Method<&Toy::Self>("Self")
       .Method<&Toy::Check>("Check", {"", "name"})
       .Method<&Toy::Maybe>("Maybe")
@@ -182,6 +188,9 @@ TEST_F(ApiReference, EachKindOfMemberAndTypeIsShownAsDeclared) {
            "| `mode` | property, read/write | `obj.mode = v` | toy.Mode |  |",
            "| `Add` | method | `obj:Add(n: integer) -> integer` | integer | Adds `n` to the count. |",
            "| `Parent` | method | `obj:Parent() -> toy.Base?` | toy.Base? |  |",
+           "| `Owner` | method | `obj:Owner() -> toy.Base` | toy.Base | Never nil. |",
+           "| `bytes` | property, read/write | `obj.bytes = v` | string |  |",
+           "| `hidden` | property, read/write | `obj.hidden = v` | integer |  |",
            "| `Self` | method | `obj:Self() -> toy.Base` | toy.Base |  |",
            "| `Check` | method | `obj:Check(name: string) -> boolean, string` | boolean, string |  |",
            "| `Maybe` | method | `obj:Maybe() -> number?` | number? |  |",
