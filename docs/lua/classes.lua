@@ -1057,19 +1057,22 @@ function NetEngine.LogUtils.setLoggerEmpty() end
 
 NetEngine.io = {}
 
+---One game session: a TCP channel to a session server, its results delivered on the main thread.
 ---@class NetEngine.io.NetEngineWrapper
 ---@field donotsaveOpCode string (read-only, static)
 ---@field saveOpCode string (read-only, static)
----@overload fun(a1: string, a2: integer, a3: integer): NetEngine.io.NetEngineWrapper
+---@overload fun(host: string, port: integer, timeout: integer): NetEngine.io.NetEngineWrapper
 NetEngine.io.NetEngineWrapper = {}
 
 ---@return boolean
 function NetEngine.io.NetEngineWrapper:addErrorCnt() end
 
----@param a1 integer
+---Forgets a pending request; false when its result was already queued (and is removed).
+---@param msgIdx integer
 ---@return boolean
-function NetEngine.io.NetEngineWrapper:cancel(a1) end
+function NetEngine.io.NetEngineWrapper:cancel(msgIdx) end
 
+---Drops the connection.
 function NetEngine.io.NetEngineWrapper:disconnect() end
 
 ---@param a1 string?
@@ -1094,45 +1097,56 @@ function NetEngine.io.NetEngineWrapper:getPort() end
 ---@return integer
 function NetEngine.io.NetEngineWrapper.getSystemTime() end
 
+---Whether a connection is up.
 ---@return boolean
 function NetEngine.io.NetEngineWrapper:isConnected() end
 
----@param a1 integer
+---Whether the request is still waiting for its answer.
+---@param msgIdx integer
 ---@return boolean
-function NetEngine.io.NetEngineWrapper:isPending(a1) end
+function NetEngine.io.NetEngineWrapper:isPending(msgIdx) end
 
 function NetEngine.io.NetEngineWrapper:pause() end
 
----@param a1 string
----@param a2 string
-function NetEngine.io.NetEngineWrapper:publish(a1, a2) end
+---Publishes `message` on `topic`.
+---@param topic string
+---@param message string
+function NetEngine.io.NetEngineWrapper:publish(topic, message) end
 
----@param a1 function
-function NetEngine.io.NetEngineWrapper:registOnChannelClosed(a1) end
+---Sets the callback run when the connection closes.
+---@param onClosed function
+function NetEngine.io.NetEngineWrapper:registOnChannelClosed(onClosed) end
 
----@param a1 function
-function NetEngine.io.NetEngineWrapper:registOnChannelLogon(a1) end
+---Sets the callback run once logged on.
+---@param onLogon function
+function NetEngine.io.NetEngineWrapper:registOnChannelLogon(onLogon) end
 
----@param a1 function
-function NetEngine.io.NetEngineWrapper:registOnChannelOpen(a1) end
+---Sets the callback run when a connection opens or fails to.
+---@param onOpen function
+function NetEngine.io.NetEngineWrapper:registOnChannelOpen(onOpen) end
 
----@param a1 function
-function NetEngine.io.NetEngineWrapper:registOnChannelRecv(a1) end
+---Sets the callback run for each server push.
+---@param onRecv function
+function NetEngine.io.NetEngineWrapper:registOnChannelRecv(onRecv) end
 
----@param a1 function
-function NetEngine.io.NetEngineWrapper:registOnFailed(a1) end
+---Sets the callback run when the session gives up.
+---@param onFailed function
+function NetEngine.io.NetEngineWrapper:registOnFailed(onFailed) end
 
----@param a1 function
-function NetEngine.io.NetEngineWrapper:registOnPong(a1) end
+---Sets the callback run for each pong.
+---@param onPong function
+function NetEngine.io.NetEngineWrapper:registOnPong(onPong) end
 
----@param a1 function
-function NetEngine.io.NetEngineWrapper:registOnRcvRoomMsg(a1) end
+---Sets the callback run for each room message.
+---@param onRoomMsg function
+function NetEngine.io.NetEngineWrapper:registOnRcvRoomMsg(onRoomMsg) end
 
----@param a1 string
----@param a2 string
----@param a3 function
+---Sends a request; onResponse(ok, data, index) runs when it is answered or times out. The index, or 0 when not connected.
+---@param opCode string
+---@param message string
+---@param onResponse function
 ---@return integer
-function NetEngine.io.NetEngineWrapper:send(a1, a2, a3) end
+function NetEngine.io.NetEngineWrapper:send(opCode, message, onResponse) end
 
 ---@param a1 integer
 ---@param a2 integer
@@ -1147,21 +1161,25 @@ function NetEngine.io.NetEngineWrapper:setMaxErrCnt(a1) end
 
 function NetEngine.io.NetEngineWrapper.shutdown() end
 
----@param a1 string
-function NetEngine.io.NetEngineWrapper:start(a1) end
+---Connects and logs on with `logonData`.
+---@param logonData string
+function NetEngine.io.NetEngineWrapper:start(logonData) end
 
+---Stops the session for good.
 function NetEngine.io.NetEngineWrapper:stop() end
 
----@param a1 string
----@param a2 function
-function NetEngine.io.NetEngineWrapper:subscribe(a1, a2) end
+---Subscribes to `topic`; onSubscribe runs with what is published there.
+---@param topic string
+---@param onSubscribe function
+function NetEngine.io.NetEngineWrapper:subscribe(topic, onSubscribe) end
 
 ---@param a1 string
 ---@return string
 function NetEngine.io.NetEngineWrapper.toBytes(a1) end
 
----@param a1 string
-function NetEngine.io.NetEngineWrapper:unsubscribe(a1) end
+---Ends the subscription to `topic`.
+---@param topic string
+function NetEngine.io.NetEngineWrapper:unsubscribe(topic) end
 
 NetEngine.utils = {}
 
@@ -1714,6 +1732,7 @@ function VersionInfoData.FromJson(a1) end
 ---@overload fun(): VersionInfoDetailData
 VersionInfoDetailData = {}
 
+---The boot on the loading screen, from consent to the game scene.
 ---@class VersionUpdater : engine.MonoBehaviour
 ---@field bundleMode boolean (static)
 ---@field dialog VersionUpdaterDialog?
@@ -1722,7 +1741,7 @@ VersionInfoDetailData = {}
 ---@field progressWidget ui.Widget?
 ---@field testChosenObj engine.GameObject?
 ---@field useBundles boolean
----@field versionInfo VersionInfoData? (static)
+---@field versionInfo VersionInfoData? (static) The account server's last boot answer, or nil before it.
 ---@field versionLabel ui.Label?
 VersionUpdater = {}
 
@@ -1738,16 +1757,19 @@ function VersionUpdater:FeedbackClick() end
 
 function VersionUpdater:Load() end
 
+---Ends the boot and removes the loading screen: call it once the first screen is ready.
 function VersionUpdater:SetFinished() end
 
----@param a1 string
-function VersionUpdater:SetInfoString(a1) end
+---Shows the text `textID` on the loading screen.
+---@param textID string
+function VersionUpdater:SetInfoString(textID) end
 
----@param a1 string
----@param a2 boolean
----@param a3 number
----@param a4 string
-function VersionUpdater:SetUpdateInfo(a1, a2, a3, a4) end
+---Shows a text of the loading screen and, when asked, its progress.
+---@param textID string
+---@param showProgress boolean
+---@param progress number
+---@param detail string
+function VersionUpdater:SetUpdateInfo(textID, showProgress, progress, detail) end
 
 ---@class VersionUpdaterDialog : engine.MonoBehaviour
 ---@field alphaTweener ui.TweenAlpha?
