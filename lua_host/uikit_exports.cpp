@@ -148,19 +148,23 @@ void ExportWidgets(lua::Exports& exports) {
 }
 
 void ExportCallbacks(lua::Exports& exports) {
-  exports.Class<EventList>("ui.EventList").Property<&EventList::size>("Count").Method<&EventList::Clear>("Clear");
-  exports.Class<EventDelegate>("ui.EventDelegate")
-      .Constructor<EventDelegate::Callback>()
+  exports.Class<EventList>("ui.EventList", "A list of callbacks (a button's clicks, a tween's finish).")
+      .Property<&EventList::size>("Count", "The number of entries.")
+      .Method<&EventList::Clear>("Clear", "Removes every entry.");
+  exports.Class<EventDelegate>("ui.EventDelegate", "One entry of a callback list.")
+      .Constructor<EventDelegate::Callback>({"An entry that calls `callback`.", "callback"})
       .Property<&EventDelegate::target>("target")
       .Property<&EventDelegate::methodName>("methodName")
-      .Field<&EventDelegate::oneShot>("oneShot")
+      .Field<&EventDelegate::oneShot>("oneShot", "Whether the entry leaves its list once it has run.")
       .Property<&EventDelegate::isValid>("isValid")
       .Method<static_cast<bool (EventDelegate::*)() const>(&EventDelegate::Execute)>("Execute")
       .Static<static_cast<void (*)(EventList)>(&EventDelegate::Execute)>("Execute")
       .Static<&EventDelegate::IsValid>("IsValid")
-      .StaticOverloads<&AddCallback, &AddEntry, &AddOneShot>("Add")
-      .StaticOverloads<&SetCallback, &SetEntry>("Set")
-      .Static<&EventDelegate::Remove>("Remove");
+      .StaticOverloads<&AddCallback, &AddEntry, &AddOneShot>(
+          "Add", {"Adds a callback (or an entry) to `list`: ui.EventDelegate.Add(button.onClick, f).",
+                  "list, callback; list, entry; list, callback, oneShot"})
+      .StaticOverloads<&SetCallback, &SetEntry>("Set", {"Makes a callback (or an entry) the only one of `list`.", "list, callback; list, entry"})
+      .Static<&EventDelegate::Remove>("Remove", {"Removes an entry from `list`; false when it was not there.", "list, entry"});
   exports.Class<Button>("ui.Button", "A control that runs its click list when clicked.")
       .Base<engine::MonoBehaviour>()
       .StaticProperty<&Button::current>("current", "The button whose click list is running, or nil.")

@@ -2937,20 +2937,22 @@ function ui.EventCamera.GetKeyDown(a1) end
 ---@return boolean
 function ui.EventCamera.GetKeyUp(a1) end
 
+---One entry of a callback list.
 ---@class ui.EventDelegate
 ---@field isValid boolean (read-only)
 ---@field methodName string (read-only)
----@field oneShot boolean
+---@field oneShot boolean Whether the entry leaves its list once it has run.
 ---@field target engine.MonoBehaviour? (read-only)
----@overload fun(a1: function): ui.EventDelegate
+---@overload fun(callback: function): ui.EventDelegate
 ui.EventDelegate = {}
 
----@param a1 ui.EventList
----@param a2 function
+---Adds a callback (or an entry) to `list`: ui.EventDelegate.Add(button.onClick, f).
+---@param list ui.EventList
+---@param callback function
 ---@return ui.EventDelegate?
----@overload fun(a1: ui.EventList, a2: ui.EventDelegate)
----@overload fun(a1: ui.EventList, a2: function, a3: boolean): ui.EventDelegate?
-function ui.EventDelegate.Add(a1, a2) end
+---@overload fun(list: ui.EventList, entry: ui.EventDelegate)
+---@overload fun(list: ui.EventList, callback: function, oneShot: boolean): ui.EventDelegate?
+function ui.EventDelegate.Add(list, callback) end
 
 ---@return boolean
 function ui.EventDelegate:Execute() end
@@ -2962,21 +2964,25 @@ function ui.EventDelegate.Execute(a1) end
 ---@return boolean
 function ui.EventDelegate.IsValid(a1) end
 
----@param a1 ui.EventList
----@param a2 ui.EventDelegate
+---Removes an entry from `list`; false when it was not there.
+---@param list ui.EventList
+---@param entry ui.EventDelegate
 ---@return boolean
-function ui.EventDelegate.Remove(a1, a2) end
+function ui.EventDelegate.Remove(list, entry) end
 
----@param a1 ui.EventList
----@param a2 function
+---Makes a callback (or an entry) the only one of `list`.
+---@param list ui.EventList
+---@param callback function
 ---@return ui.EventDelegate?
----@overload fun(a1: ui.EventList, a2: ui.EventDelegate)
-function ui.EventDelegate.Set(a1, a2) end
+---@overload fun(list: ui.EventList, entry: ui.EventDelegate)
+function ui.EventDelegate.Set(list, callback) end
 
+---A list of callbacks (a button's clicks, a tween's finish).
 ---@class ui.EventList
----@field Count integer (read-only)
+---@field Count integer (read-only) The number of entries.
 ui.EventList = {}
 
+---Removes every entry.
 function ui.EventList:Clear() end
 
 ---@class ui.EventListener : engine.MonoBehaviour
