@@ -521,8 +521,8 @@ std::string Markdown(const std::vector<Class>& classes, const std::vector<MathTy
         "Types are Lua's: `integer` is a whole number, `T?` may be nil, `T[]` is an array and\n"
         "`table<string, T>` a table by name; a class path (`engine.GameObject`) is an object of that\n"
         "class or of one derived from it, and `any` is open. Parameters the export does not name read\n"
-        "`a1`, `a2`, ... Members of a base class apply to the classes derived from it. `obj` stands for\n"
-        "an object of the class.\n\n";
+        "`a1`, `a2`, ... Descriptions come from the declarations. Members of a base class apply to the\n"
+        "classes derived from it. `obj` stands for an object of the class.\n\n";
   md << "## Math types\n\n"
         "Values of these global types are Lua tables, passed by value; calling the type table makes one\n"
         "(missing components are 0, alpha and `w` are 1). Functions are called on the type\n"

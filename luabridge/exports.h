@@ -387,16 +387,16 @@ class ExportedClass {
   }
   // A hand-written lua_CFunction as a method or static (several results, variable arguments).
   // It must raise Lua errors only from frames that hold no C++ objects.
-  // `Sig`, a function type R(A...), gives its Lua types to the API reference; without it the
+  // `Fn`, a function type R(A...), gives its Lua types to the API reference; without it the
   // reference shows `(...) -> any`.
-  template <typename Sig = void>
+  template <typename Fn = void>
   ExportedClass& RawMethod(const char* name, lua_CFunction fn, Doc doc = {}) {
-    info_.methods.push_back({name, fn, detail::DeclaredSignature<Sig>::value, doc});
+    info_.methods.push_back({name, fn, detail::DeclaredSignature<Fn>::value, doc});
     return *this;
   }
-  template <typename Sig = void>
+  template <typename Fn = void>
   ExportedClass& RawStatic(const char* name, lua_CFunction fn, Doc doc = {}) {
-    info_.statics.push_back({name, fn, detail::DeclaredSignature<Sig>::value, doc});
+    info_.statics.push_back({name, fn, detail::DeclaredSignature<Fn>::value, doc});
     return *this;
   }
   // Overloaded instance methods under one name, chosen by argument count and types.
