@@ -143,7 +143,7 @@ void ExportToys(lua::Exports& exports) {
       .Factory<&MakeToy>({"Makes a toy.", "size"})
       .Field<&Toy::count>("count", "How many.")
       .Field<&Toy::limit>("limit")
-      .Field<&Toy::speed>("speed")
+      .Field<&Toy::speed>("speed", "Fast | slow,\nin metres.")  // a table cell and one line
       .Field<&Toy::title>("title")
       .Field<&Toy::onDone>("onDone", "Called when done.")
       .Field<&Toy::tags>("tags")
@@ -178,7 +178,7 @@ TEST_F(ApiReference, EachKindOfMemberAndTypeIsShownAsDeclared) {
   for (const char* row : {
            "| `count` | property, read/write | `obj.count = v` | integer | How many. |",
            "| `limit` | property, read-only | `obj.limit` | integer |  |",
-           "| `speed` | property, read/write | `obj.speed = v` | number |  |",
+           "| `speed` | property, read/write | `obj.speed = v` | number | Fast \\| slow, in metres. |",
            "| `title` | property, read/write | `obj.title = v` | string |  |",
            "| `onDone` | callback, write-only | `obj.onDone = function(...) end` | function | Called when done. |",
            "| `tags` | property, read/write | `obj.tags = v` | string[] |  |",
@@ -220,6 +220,7 @@ TEST_F(ApiReference, EachKindOfMemberAndTypeIsShownAsDeclared) {
            "---@field count integer How many.\n",
            "---@field limit integer (read-only)\n",
            "---@field onDone function (write-only: assign a function) Called when done.\n",
+           "---@field speed number Fast | slow, in metres.\n",
            "---@field tags string[]\n",
            "---@field scores table<string, integer>\n",
            "---@field mode toy.Mode\n",
