@@ -13,6 +13,7 @@
 // WebTextRequest's actions take the request itself: Lua gets it as the live object.
 template <>
 struct lua::Stack<WebTextRequest::Action> {
+  static constexpr const char* kLuaType = "function";
   static WebTextRequest::Action Get(lua_State* L, int index) {
     int t = lua_type(L, index);
     if (t == LUA_TNIL || t == LUA_TNONE) return {};
@@ -66,7 +67,8 @@ void ExportBootClasses(lua::Exports& exports) {
       .Field<&ServerInfoData::serverInfos>("serverInfos")
       .Static<&ServerInfoData::FromJson>("FromJson");
   lua::InfoOf<ServerInfoData>().properties.push_back(
-      {"defaultServerData", &lua::detail::FreeThunk<&DefaultServer, 1>, nullptr});
+      {"defaultServerData", &lua::detail::FreeThunk<&DefaultServer, 1>, nullptr,
+       &lua::detail::ResultTypeName<std::optional<ServerInfoSubData>>});
   exports.Class<VersionInfoDetailData>("VersionInfoDetailData")
       .Constructor<>()
       .Field<&VersionInfoDetailData::serverCode>("serverCode")
@@ -154,7 +156,7 @@ void ExportBootClasses(lua::Exports& exports) {
       .Static<&WebTextRequest::RequestWithData>("RequestWithData")
       .Method<&WebTextRequest::StartRequest>("StartRequest");
 
-  exports.Class<VersionUpdater>("VersionUpdater")
+  exports.Class<VersionUpdater>("VersionUpdater", "The boot on the loading screen, from consent to the game scene.")
       .Base<engine::MonoBehaviour>()
       .Field<&VersionUpdater::useBundles>("useBundles")
       .Field<&VersionUpdater::progressWidget>("progressWidget")
@@ -164,11 +166,12 @@ void ExportBootClasses(lua::Exports& exports) {
       .Field<&VersionUpdater::dialog>("dialog")
       .Field<&VersionUpdater::testChosenObj>("testChosenObj")
       .StaticField<&VersionUpdater::bundleMode>("bundleMode")
-      .StaticProperty<&VersionInfo, &SetVersionInfo>("versionInfo")
+      .StaticProperty<&VersionInfo, &SetVersionInfo>("versionInfo", "The account server's last boot answer, or nil before it.")
       .Method<&VersionUpdater::Load>("Load")
-      .Method<&VersionUpdater::SetFinished>("SetFinished")
-      .Method<&VersionUpdater::SetUpdateInfo>("SetUpdateInfo")
-      .Method<&VersionUpdater::SetInfoString>("SetInfoString")
+      .Method<&VersionUpdater::SetFinished>("SetFinished", "Ends the boot and removes the loading screen: call it once the first screen is ready.")
+      .Method<&VersionUpdater::SetUpdateInfo>("SetUpdateInfo", {"Shows a text of the loading screen and, when asked, its progress.",
+                                                                "textID, showProgress, progress, detail"})
+      .Method<&VersionUpdater::SetInfoString>("SetInfoString", {"Shows the text `textID` on the loading screen.", "textID"})
       .Method<&VersionUpdater::ClickDev>("ClickDev")
       .Method<&VersionUpdater::ClickAlpha>("ClickAlpha")
       .Method<&VersionUpdater::ClickDis>("ClickDis")

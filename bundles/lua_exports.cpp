@@ -81,12 +81,12 @@ std::shared_ptr<AssetBundleLoader> GetBundleLoaderOf(AssetBundleGroup& group, co
 void ExportBundleClasses(lua::Exports& exports) {
   using Loader = AssetBundleLoader;
 
-  exports.Class<Loader>("AssetBundleLoader")
-      .Constructor<std::string, int, Loader::Urls>()
+  exports.Class<Loader>("AssetBundleLoader", "One bundle: where it comes from, its cached copy, and its assets once loaded.")
+      .Constructor<std::string, int, Loader::Urls>({"A loader of `bundleName` at `version`, from `urls` tried in order.", "bundleName, version, urls"})
       .StaticField<&Loader::isDebugOn>("isDebugOn")
-      .Property<&Loader::name>("name")
+      .Property<&Loader::name>("name", "The bundle's name.")
       .Property<&Loader::size>("size")
-      .Property<&Loader::isLoaded>("isLoaded")
+      .Property<&Loader::isLoaded>("isLoaded", "Whether the bundle is loaded, so its assets can be read.")
       .Property<&Loader::isLocal>("isLocal")
       .Property<&Loader::urls>("urls")
       .Property<&Loader::version>("version")
@@ -95,28 +95,30 @@ void ExportBundleClasses(lua::Exports& exports) {
       .Method<&Loader::UpdateVersion>("UpdateVersion")
       .Method<&Loader::UpdateSize>("UpdateSize")
       .Method<&Loader::IsVersionCached>("IsVersionCached")
-      .Method<&Loader::LoadAsync>("LoadAsync")
-      .Method<&LoadAssetAsyncOf>("LoadAssetAsync")
+      .Method<&Loader::LoadAsync>("LoadAsync", "Fetches (or takes from the cache) and loads the bundle; wait on the request.")
+      .Method<&LoadAssetAsyncOf>("LoadAssetAsync", {"Loads one asset in the background and calls onDone with it (nil when missing).", "path, type, onDone"})
       .Method<&Loader::LoadAllAssetAsync>("LoadAllAssetAsync")
-      .Method<&LoadAssetOf>("LoadAsset")
-      .Method<&Loader::LoadAllAssets>("LoadAllAssets")
-      .Method<&Loader::GetAllAssetNames>("GetAllAssetNames")
-      .Method<&Loader::Contains>("Contains")
-      .Method<&Loader::Unload>("Unload");
+      .Method<&LoadAssetOf>(
+          "LoadAsset", {"The asset at `path` of type `type` (\"Texture2D\", \"TextAsset\", ...), or nil with a warning naming near paths.",
+                        "path, type"})
+      .Method<&Loader::LoadAllAssets>("LoadAllAssets", "Every asset of the bundle.")
+      .Method<&Loader::GetAllAssetNames>("GetAllAssetNames", "The paths of every asset in the bundle.")
+      .Method<&Loader::Contains>("Contains", {"Whether the bundle holds an asset at `path`.", "path"})
+      .Method<&Loader::Unload>("Unload", {"Unloads the bundle; with `unloadAll` also the assets loaded from it.", "unloadAll"});
 
-  exports.Class<AssetBundleGroup>("AssetBundleGroup")
+  exports.Class<AssetBundleGroup>("AssetBundleGroup", "A named set of bundles under one manifest: \"Bundles\" (game content) or \"LuaPlugins\".")
       .Base<engine::MonoBehaviour>()
       .Field<&AssetBundleGroup::isDebugOn>("isDebugOn")
       .StaticProperty<&AssetBundleGroup::manifestPublicKey>("manifestPublicKey")  // read-only: the check is not Lua's to switch off
-      .Static<&AssetBundleGroup::CreateManager>("CreateManager")
-      .Static<&AssetBundleGroup::GetManager>("GetManager")
-      .Static<&AssetBundleGroup::GetOrCreateManager>("GetOrCreateManager")
+      .Static<&AssetBundleGroup::CreateManager>("CreateManager", {"Makes the group of that manifest, fetched from `urls`.", "manifestName, urls"})
+      .Static<&AssetBundleGroup::GetManager>("GetManager", {"The group of that manifest (\"Bundles\", \"LuaPlugins\"), or nil.", "manifestName"})
+      .Static<&AssetBundleGroup::GetOrCreateManager>("GetOrCreateManager", {"The group of that manifest, made when there is none.", "manifestName"})
       .Property<&AssetBundleGroup::manifestLoader>("manifestLoader")
       .Property<&AssetBundleGroup::manifestName>("manifestName")
-      .Property<&AssetBundleGroup::loadedBundleNames>("loadedBundleNames")
+      .Property<&AssetBundleGroup::loadedBundleNames>("loadedBundleNames", "The names of the group's loaded bundles.")
       .Method<&AssetBundleGroup::LoadManifest>("LoadManifest")
-      .Method<&GetBundleLoaderOf>("GetBundleLoader")
-      .Method<&AssetBundleGroup::GetBundleLoaderWithMainName>("GetBundleLoaderWithMainName")
+      .Method<&GetBundleLoaderOf>("GetBundleLoader", {"The loader of the bundle `bundleName`, or nil with a warning naming near names.", "bundleName"})
+      .Method<&AssetBundleGroup::GetBundleLoaderWithMainName>("GetBundleLoaderWithMainName", {"The loader of a bundle by its name without the variant, or nil.", "mainName"})
       .Method<&AssetBundleGroup::GetAllBundleLoaders>("GetAllBundleLoaders")
       .Method<&AssetBundleGroup::ContainsBundleLoader>("ContainsBundleLoader")
       .Method<&AssetBundleGroup::GetUnloadedLoaders>("GetUnloadedLoaders")
@@ -124,24 +126,26 @@ void ExportBundleClasses(lua::Exports& exports) {
       .Method<&AssetBundleGroup::GetUncachedLocalLoaders>("GetUncachedLocalLoaders")
       .Method<&AssetBundleGroup::GetUncachedRemoteLoaders>("GetUncachedRemoteLoaders")
       .Method<&AssetBundleGroup::CheckIsAllAssetBundlesCached>("CheckIsAllAssetBundlesCached")
-      .Method<&AssetBundleGroup::LoadAllAssetBundles>("LoadAllAssetBundles")
+      .Method<&AssetBundleGroup::LoadAllAssetBundles>("LoadAllAssetBundles", "Loads every bundle of the group; wait on the request.")
       .Method<&AssetBundleGroup::LoadAllAssets>("LoadAllAssets")
-      .Method<&AssetBundleGroup::UnloadBundle>("UnloadBundle")
+      .Method<&AssetBundleGroup::UnloadBundle>("UnloadBundle", {"Unloads one bundle; with `unloadAll` also its loaded assets.", "bundleName, unloadAll"})
       .Method<&AssetBundleGroup::UnloadAll>("UnloadAll")
       .Method<&AssetBundleGroup::UpgradeAssetBundles>("UpgradeAssetBundles")
       .Method<&AssetBundleGroup::UpgradeLocalAssetBundles>("UpgradeLocalAssetBundles")
       .Method<&AssetBundleGroup::UpgradeRemoteAssetBundles>("UpgradeRemoteAssetBundles")
-      .RawMethod("Contains", &ContainsThunk);
-  lua::InfoOf<AssetBundleGroup>().properties.push_back({"manifest", &lua::detail::FreeThunk<&ManifestOf, 1>, nullptr});
+      .RawMethod<std::tuple<bool, std::string>(std::string)>(
+          "Contains", &ContainsThunk, {"Whether an asset of the group's bundles has this path, and which bundle holds it.", "filepath"});
+  lua::InfoOf<AssetBundleGroup>().properties.push_back(
+      {"manifest", &lua::detail::FreeThunk<&ManifestOf, 1>, nullptr, &lua::detail::ResultTypeName<std::optional<Wrapper>>});
 
-  exports.Class<Request>("AssetBundleGroup.Request")
-      .Field<&Request::value>("value")
-      .Field<&Request::progress>("progress")
+  exports.Class<Request>("AssetBundleGroup.Request", "The waitable result of a bundle operation.")
+      .Field<&Request::value>("value", "What the operation gives, once done.")
+      .Field<&Request::progress>("progress", "How far it is, 0 to 1.")
       .Field<&Request::userValue>("userValue")
-      .Field<&Request::isDone>("isDone")
-      .Field<&Request::success>("success")
+      .Field<&Request::isDone>("isDone", "Whether the operation has ended.")
+      .Field<&Request::success>("success", "Whether it ended well.")
       .Property<&Request::keepWaiting>("keepWaiting");
-  lua::InfoOf<Request>().properties.push_back({"onDone", nullptr, &OnDoneThunk});
+  lua::InfoOf<Request>().properties.push_back({"onDone", nullptr, &OnDoneThunk, &lua::detail::ResultTypeName<std::function<void()>>});
 
   exports.Class<Wrapper>("AssetBundleGroup.AssetBundleManifestWrapper")
       .Method<&Wrapper::GetAllAssetBundles>("GetAllAssetBundles")

@@ -4,8 +4,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <set>
 #include <optional>
+#include <set>
+#include <span>
 #include <sstream>
 #include <tuple>
 #include <vector>
@@ -105,21 +106,101 @@ std::string Cell(const std::string& s) {
 
 enum class Kind { ReadWrite, ReadOnly, WriteOnly, Method, Static };
 
+struct Param {
+  std::string name;
+  std::string type;
+};
+
+// One way of calling a function: unknown (a raw function) reads `(...) -> any`.
+struct Overload {
+  bool known = false;
+  std::vector<Param> params;
+  std::vector<std::string> results;  // empty: returns nothing
+};
+
 struct Member {
   std::string name;
   Kind kind;
   bool isStatic = false;  // an accessor on the class table
   std::string type = "any";
   std::string value;  // an enumeration value as Lua text
+  std::string doc;
+  std::vector<Overload> overloads;  // methods and statics
 };
 
 struct Class {
   std::string path;
+  std::string doc;
   std::vector<std::string> bases;
   bool constructible = false;
   bool isEnum = false;
+  std::vector<Overload> constructors;
+  std::string constructorDoc;
   std::vector<Member> members;  // by name, then kind
 };
+
+// A description on one line.
+std::string OneLine(const char* text) {
+  std::string out;
+  if (!text) return out;
+  for (const char* c = text; *c; ++c) out += (*c == '\n' || *c == '\r') ? ' ' : *c;
+  return out;
+}
+
+// "name, loop" -> {"name", "loop"}; "texts: table" also names a type where the C++ one is open
+// (a Lua value). Spaces are dropped.
+std::vector<Param> ParamNames(const char* list) {
+  std::vector<Param> names;
+  if (!list) return names;
+  std::string text;
+  for (const char* c = list;; ++c) {
+    if (*c == ',' || *c == '\0') {
+      size_t colon = text.find(':');
+      names.push_back({text.substr(0, colon), colon == std::string::npos ? "" : text.substr(colon + 1)});
+      text.clear();
+      if (*c == '\0') break;
+    } else if (!std::isspace(static_cast<unsigned char>(*c))) {
+      text += *c;
+    }
+  }
+  return names;
+}
+
+std::string TypeText(lua::TypeNameFn fn) { return fn ? fn() : "any"; }
+
+std::vector<Overload> OverloadsOf(std::span<const lua::Signature> signatures, const lua::Doc& doc) {
+  std::vector<Overload> out;
+  // Overloads' names are separated by ';' ("to; from, to"); the last list serves the rest.
+  std::vector<std::string> lists;
+  if (doc.params) {
+    std::string all = doc.params;
+    for (size_t start = 0;;) {
+      size_t end = all.find(';', start);
+      lists.push_back(all.substr(start, end == std::string::npos ? std::string::npos : end - start));
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+  }
+  for (size_t k = 0; k < signatures.size(); ++k) {
+    const lua::Signature& sig = signatures[k];
+    std::vector<Param> names =
+        lists.empty() ? std::vector<Param>{} : ParamNames(lists[std::min(k, lists.size() - 1)].c_str());
+    Overload o{.known = true};
+    for (size_t i = 0; i < sig.params.size(); ++i) {
+      Param p{"a" + std::to_string(i + 1), TypeText(sig.params[i])};
+      if (i < names.size() && IsIdentifier(names[i].name)) p.name = names[i].name;
+      if (i < names.size() && !names[i].type.empty() && p.type == "any") p.type = names[i].type;
+      o.params.push_back(std::move(p));
+    }
+    for (auto fn : sig.results) {
+      o.results.push_back(TypeText(fn));
+      if (doc.neverNil && o.results.back().ends_with('?')) o.results.back().pop_back();
+    }
+    out.push_back(std::move(o));
+  }
+  if (out.empty()) out.push_back({});
+  return out;
+}
 
 Kind AccessorKind(const lua::ClassInfo::Accessor& a) {
   if (!a.get) return Kind::WriteOnly;
@@ -187,26 +268,49 @@ std::vector<Class> Collect(const lua::Exports& exports, lua_State* L) {
   for (const auto& [path, info] : byPath) {
     Class c;
     c.path = path;
+    c.doc = OneLine(info->doc);
     c.constructible = info->constructor != nullptr;
+    if (c.constructible) {
+      c.constructors = OverloadsOf(info->constructorSignatures, info->constructorDoc);
+      c.constructorDoc = OneLine(info->constructorDoc.text);
+      // Calling the class gives an object, never nil.
+      for (auto& o : c.constructors)
+        for (auto& r : o.results)
+          if (!r.empty() && r.back() == '?') r.pop_back();
+    }
     c.isEnum = LooksLikeEnum(*info);
     for (const auto& b : info->bases) c.bases.push_back(lua::DescribeClass(b.info));
     // Later declarations of a name win, as they do in the bound tables.
     std::map<std::pair<std::string, int>, Member> members;
     auto add = [&](Member m, int group) { members[{m.name, group}] = std::move(m); };
-    for (const auto& m : info->methods) add({m.name, Kind::Method}, 0);
-    for (const auto& p : info->properties) {
-      Member m{p.name, AccessorKind(p)};
-      if (m.kind == Kind::WriteOnly) m.type = "function";
-      add(std::move(m), 1);
-    }
-    for (const auto& s : info->statics) add({s.name, Kind::Static, true}, 2);
+    auto function = [](const lua::ClassInfo::Member& f, Kind kind) {
+      Member m{f.name, kind, kind == Kind::Static};
+      m.type.clear();
+      m.doc = OneLine(f.doc.text);
+      m.overloads = OverloadsOf(f.signatures, f.doc);
+      return m;
+    };
+    auto accessor = [](const lua::ClassInfo::Accessor& a, bool isStatic) {
+      Member m{a.name, AccessorKind(a), isStatic};
+      m.type = TypeText(a.type);
+      if (m.kind == Kind::WriteOnly && m.type == "any") m.type = "function";
+      if (a.doc.neverNil && m.type.ends_with('?')) m.type.pop_back();
+      m.doc = OneLine(a.doc.text);
+      return m;
+    };
+    for (const auto& m : info->methods) add(function(m, Kind::Method), 0);
+    for (const auto& p : info->properties) add(accessor(p, false), 1);
+    for (const auto& s : info->statics) add(function(s, Kind::Static), 2);
     for (const auto& p : info->staticProperties) {
-      Member m{p.name, AccessorKind(p), true};
-      if (m.kind == Kind::WriteOnly) m.type = "function";
+      Member m = accessor(p, true);
       if (c.isEnum && L) {
         if (auto v = ReadLiteral(L, path, p.name)) {
           m.value = *v;
-          m.type = v->front() == '"' ? "string" : (*v == "true" || *v == "false") ? "boolean" : "number";
+          bool whole = v->find_first_of(".eEn") == std::string::npos;  // not 1.5, 1e300, nan, inf
+          m.type = v->front() == '"'                        ? "string"
+                   : (*v == "true" || *v == "false")        ? "boolean"
+                   : whole                                  ? "integer"
+                                                            : "number";
         }
       }
       add(std::move(m), 3);
@@ -341,17 +445,63 @@ const char* KindText(const Member& m, bool isEnum) {
   return "";
 }
 
+std::string ParamList(const Overload& o, bool typed) {
+  if (!o.known) return "...";
+  std::string out;
+  for (const auto& p : o.params) out += (out.empty() ? "" : ", ") + p.name + (typed ? ": " + p.type : "");
+  return out;
+}
+
+std::string ResultList(const Overload& o) {
+  if (!o.known) return "any";
+  std::string out;
+  for (const auto& r : o.results) out += (out.empty() ? "" : ", ") + r;
+  return out;
+}
+
+// "name(a: integer) -> string" after `callee`.
+std::string Call(const std::string& callee, const Overload& o, const std::string& self = "") {
+  std::string params = ParamList(o, true);
+  std::string out = callee + "(" + self + (self.empty() || params.empty() ? "" : ", ") + params + ")";
+  std::string results = ResultList(o);
+  return results.empty() ? out : out + " -> " + results;
+}
+
 std::string Usage(const Class& c, const Member& m) {
   std::string on = m.isStatic || m.kind == Kind::Static ? c.path : "obj";
   std::string access = IsIdentifier(m.name) ? on + "." + m.name : on + "[" + Quoted(m.name) + "]";
   switch (m.kind) {
-    case Kind::Method: return IsIdentifier(m.name) ? "obj:" + m.name + "(...)" : access + "(obj, ...)";
-    case Kind::Static: return access + "(...)";
+    case Kind::Method:
+    case Kind::Static: {
+      std::string out;
+      for (const auto& o : m.overloads) {
+        if (!out.empty()) out += "`<br>`";
+        if (m.kind == Kind::Static) out += Call(access, o);
+        else if (IsIdentifier(m.name)) out += Call("obj:" + m.name, o);
+        else out += Call(access, o, "obj");
+      }
+      return out;
+    }
     case Kind::WriteOnly: return access + " = function(...) end";
     case Kind::ReadWrite: return access + " = v";
     case Kind::ReadOnly: return m.value.empty() ? access : access + " == " + m.value;
   }
   return access;
+}
+
+// The Type column: a value's type, or what a function gives (nil when nothing).
+std::string TypeColumn(const Member& m) {
+  if (m.kind != Kind::Method && m.kind != Kind::Static) return m.type;
+  std::vector<std::string> seen;
+  std::string out;
+  for (const auto& o : m.overloads) {
+    std::string r = ResultList(o);
+    if (r.empty()) r = "nil";
+    if (std::find(seen.begin(), seen.end(), r) != seen.end()) continue;
+    seen.push_back(r);
+    out += (out.empty() ? "" : "<br>") + r;
+  }
+  return out;
 }
 
 std::string Anchor(const std::string& path) {
@@ -368,8 +518,10 @@ std::string Markdown(const std::vector<Class>& classes, const std::vector<MathTy
         "Generated from the Lua bridge's registry by `lua_host/api_reference.cpp`; do not edit by hand.\n"
         "After changing an export, regenerate it and the annotation files in `docs/lua/`:\n\n"
         "    ORB_UPDATE_API_DOCS=1 build/release/lua_host/orb_lua_host_tests --gtest_filter='ApiReference.*'\n\n"
-        "The registry keeps each member's kind but not its C++ types: values, parameters and results\n"
-        "read `any` except callbacks, which take a function. Members of a base class apply to the\n"
+        "Types are Lua's: `integer` is a whole number, `T?` may be nil, `T[]` is an array and\n"
+        "`table<string, T>` a table by name; a class path (`engine.GameObject`) is an object of that\n"
+        "class or of one derived from it, and `any` is open. Parameters the export does not name read\n"
+        "`a1`, `a2`, ... Descriptions come from the declarations. Members of a base class apply to the\n"
         "classes derived from it. `obj` stands for an object of the class.\n\n";
   md << "## Math types\n\n"
         "Values of these global types are Lua tables, passed by value; calling the type table makes one\n"
@@ -386,20 +538,27 @@ std::string Markdown(const std::vector<Class>& classes, const std::vector<MathTy
   md << "\n";
   for (const auto& c : classes) {
     md << "### " << c.path << "\n\n";
+    if (!c.doc.empty()) md << c.doc << "\n\n";
     if (c.isEnum) md << "Enumeration.\n";
     for (const auto& b : c.bases) md << "Derives from `" << b << "`.\n";
     if (!c.isEnum) {
-      md << (c.constructible ? "Created by calling the class: `" + c.path + "(...)`.\n"
-                             : "Not created from Lua.\n");
+      if (c.constructible) {
+        md << "Created by calling the class:";
+        for (size_t i = 0; i < c.constructors.size(); ++i)
+          md << (i ? " or" : "") << " `" << Call(c.path, c.constructors[i]) << "`";
+        md << "." << (c.constructorDoc.empty() ? "" : " " + c.constructorDoc) << "\n";
+      } else {
+        md << "Not created from Lua.\n";
+      }
     }
     if (c.members.empty()) {
       md << "\nNo members of its own.\n\n";
       continue;
     }
-    md << "\n| Member | Kind | Use | Type |\n|---|---|---|---|\n";
+    md << "\n| Member | Kind | Use | Type | Description |\n|---|---|---|---|---|\n";
     for (const auto& m : c.members)
-      md << "| `" << Cell(m.name) << "` | " << KindText(m, c.isEnum) << " | `" << Cell(Usage(c, m)) << "` | " << m.type
-         << " |\n";
+      md << "| `" << Cell(m.name) << "` | " << KindText(m, c.isEnum) << " | `" << Cell(Usage(c, m)) << "` | "
+         << Cell(TypeColumn(m)) << " | " << Cell(m.doc) << " |\n";
     md << "\n";
   }
   md << kHandWritten;
@@ -411,12 +570,46 @@ std::string Markdown(const std::vector<Class>& classes, const std::vector<MathTy
 // Namespaces first, each table before what is inside it.
 bool PathLess(const std::string& a, const std::string& b) { return Split(a) < Split(b); }
 
+// A description as annotation comment lines ("---text"), or nothing.
+std::string DocLine(const std::string& doc) { return doc.empty() ? "" : "---" + doc + "\n"; }
+
+// A type for the language server: class paths that are not plain names are quoted.
+std::string AnnotationType(const std::string& type, const std::set<std::string>& classPaths) {
+  size_t end = type.size();
+  while (end >= 2 && type.compare(end - 2, 2, "[]") == 0) end -= 2;
+  if (end >= 1 && type[end - 1] == '?') --end;
+  std::string base = type.substr(0, end);
+  if (!classPaths.contains(base)) return type;
+  return AnnotationName(base) + type.substr(end);
+}
+
+// `fun(a: integer): string` for an overload.
+std::string FunType(const Overload& o, const std::string& self, const std::set<std::string>& classPaths) {
+  std::string out = "fun(" + self;
+  bool first = self.empty();
+  for (const auto& p : o.params) {
+    out += (first ? "" : ", ") + p.name + ": " + AnnotationType(p.type, classPaths);
+    first = false;
+  }
+  out += ")";
+  for (size_t i = 0; i < o.results.size(); ++i) out += (i ? ", " : ": ") + AnnotationType(o.results[i], classPaths);
+  return out;
+}
+
+// @param / @return lines of an overload; an unknown one takes and gives anything.
+std::string ParamAndReturnLines(const Overload& o, const std::set<std::string>& classPaths) {
+  if (!o.known) return "---@param ... any\n---@return any\n";
+  std::string out;
+  for (const auto& p : o.params) out += "---@param " + p.name + " " + AnnotationType(p.type, classPaths) + "\n";
+  for (const auto& r : o.results) out += "---@return " + AnnotationType(r, classPaths) + "\n";
+  return out;
+}
+
 std::string ClassAnnotations(const std::vector<Class>& classes) {
   std::ostringstream out;
   out << "---@meta\n"
          "-- The host classes seen from Lua, for the Lua language server. Generated from the bridge's\n"
-         "-- registry by lua_host/api_reference.cpp (see docs/lua-api.md); do not edit by hand.\n"
-         "-- Types the registry does not keep read `any`.\n\n";
+         "-- registry by lua_host/api_reference.cpp (see docs/lua-api.md); do not edit by hand.\n\n";
   std::set<std::string> classPaths;
   for (const auto& c : classes) classPaths.insert(c.path);
   std::vector<std::string> tables;  // every class and namespace path
@@ -441,11 +634,14 @@ std::string ClassAnnotations(const std::vector<Class>& classes) {
     }
     const Class& c = *it->second;
     std::string name = AnnotationName(c.path);
+    out << DocLine(c.doc);
     if (c.isEnum) {
       out << "---@enum " << name << "\n" << expr << " = {\n";
-      for (const auto& m : c.members)
+      for (const auto& m : c.members) {
+        if (!m.doc.empty()) out << "  ---" << m.doc << "\n";
         out << "  " << (IsIdentifier(m.name) ? m.name : "[" + Quoted(m.name) + "]") << " = "
             << (m.value.empty() ? "nil" : m.value) << ",\n";
+      }
       out << "}\n\n";
       continue;
     }
@@ -454,22 +650,31 @@ std::string ClassAnnotations(const std::vector<Class>& classes) {
     out << "\n";
     for (const auto& m : c.members) {
       if (m.kind == Kind::Method || m.kind == Kind::Static) continue;
-      out << "---@field " << FieldName(m.name) << " " << m.type;
-      if (m.kind == Kind::ReadOnly) out << " read-only";
-      else if (m.kind == Kind::WriteOnly) out << " write-only: assign a function";
-      if (m.isStatic) out << (m.kind == Kind::ReadWrite ? " static" : ", static");
+      out << "---@field " << FieldName(m.name) << " " << AnnotationType(m.type, classPaths);
+      std::string tags;
+      if (m.kind == Kind::ReadOnly) tags = "read-only";
+      else if (m.kind == Kind::WriteOnly) tags = "write-only: assign a function";
+      if (m.isStatic) tags += tags.empty() ? "static" : ", static";
+      if (!tags.empty()) out << " (" << tags << ")";
+      if (!m.doc.empty()) out << " " << m.doc;
       out << "\n";
     }
-    if (c.constructible) out << "---@overload fun(...: any): " << name << "\n";
+    for (const auto& o : c.constructors)
+      out << "---@overload " << (o.known ? FunType(o, "", classPaths) : "fun(...: any): " + name) << "\n";
     out << expr << " = {}\n\n";
     for (const auto& m : c.members) {
       if (m.kind != Kind::Method && m.kind != Kind::Static) continue;
-      out << "---@param ... any\n---@return any\n";
       bool method = m.kind == Kind::Method;
+      const Overload& first = m.overloads.front();
+      out << DocLine(m.doc) << ParamAndReturnLines(first, classPaths);
+      for (size_t i = 1; i < m.overloads.size(); ++i)
+        out << "---@overload " << FunType(m.overloads[i], method ? "self: " + name : "", classPaths) << "\n";
+      std::string params = first.known ? ParamList(first, false) : "...";
       if (IsIdentifier(m.name)) {
-        out << "function " << expr << (method ? ":" : ".") << m.name << "(...) end\n\n";
+        out << "function " << expr << (method ? ":" : ".") << m.name << "(" << params << ") end\n\n";
       } else {
-        out << expr << "[" << Quoted(m.name) << "] = function(" << (method ? "self, " : "") << "...) end\n\n";
+        out << expr << "[" << Quoted(m.name) << "] = function(" << (method ? "self" : "")
+            << (method && !params.empty() ? ", " : "") << params << ") end\n\n";
       }
     }
   }

@@ -2,9 +2,10 @@
 // function has declared its classes, so it cannot drift from what scripts see: as Markdown
 // (docs/lua-api.md) and as annotation files for the Lua language server (docs/lua/*.lua).
 // The registry knows each class's path, bases, constructor and members with their kind
-// (property read/write, read-only or write-only callback, method, static); it keeps no C++
-// types, so values, parameters and results are `any` except callbacks (`function`).
-// Enumeration values and the math types are read from a set-up state. Main thread only.
+// (property read/write, read-only or write-only callback, method, static), the Lua types of
+// values, parameters and results as the declaring templates recorded them, and each
+// declaration's one-line description and parameter names. Enumeration values and the math
+// types are read from a set-up state. Main thread only.
 #pragma once
 
 #include <map>

@@ -215,35 +215,37 @@ void DeclareKeyCodes(lua::Exports& exports) {
 }  // namespace
 
 void ExportEngineClasses(lua::Exports& exports) {
-  exports.Class<Object>("engine.Object")
+  exports.Class<Object>("engine.Object", "The base of every engine object: scene objects, components and assets.")
       .Property<static_cast<const std::string& (Object::*)() const>(&Object::name),
-                static_cast<void (Object::*)(std::string)>(&Object::name)>("name")
-      .Method<&Object::GetInstanceID>("GetInstanceID")
-      .Static<&DestroyObject>("Destroy")
-      .Static<&engine::DestroyImmediate>("DestroyImmediate")
-      .Static<&engine::DontDestroyOnLoad>("DontDestroyOnLoad")
-      .Static<&CloneObject>("Instantiate");
+                static_cast<void (Object::*)(std::string)>(&Object::name)>("name", "The object's name.")
+      .Method<&Object::GetInstanceID>("GetInstanceID", "A number unique to this object for the run.")
+      .Static<&DestroyObject>("Destroy", {"Destroys the object (or component) at the end of the frame, or after `delay` seconds of game time.", "obj, delay"})
+      .Static<&engine::DestroyImmediate>("DestroyImmediate", {"Destroys the object now.", "obj"})
+      .Static<&engine::DontDestroyOnLoad>("DontDestroyOnLoad", {"Keeps the object when another scene loads.", "obj"})
+      .Static<&CloneObject>("Instantiate", {"A copy of the object and its children, under `parent` when given.", "original, parent"});
 
-  exports.Class<GameObject>("engine.GameObject")
+  exports.Class<GameObject>("engine.GameObject", "An object in the scene: a transform and the components added to it.")
       .Base<Object>()
-      .Factory<&NewGameObject>()
-      .Static<&NewGameObject>("Create")
-      .Static<&GameObject::Find>("Find")
-      .Property<&GameObject::transform>("transform")
-      .Property<&GameObject::activeSelf>("activeSelf")
-      .Property<&GameObject::activeInHierarchy>("activeInHierarchy")
-      .Field<&GameObject::layer>("layer")
-      .Field<&GameObject::tag>("tag")
-      .Method<&GameObject::SetActive>("SetActive")
-      .Method<static_cast<Component* (GameObject::*)(std::string_view)>(&GameObject::AddComponent)>("AddComponent")
-      .Method<&GameObjectGetComponent>("GetComponent")
-      .Method<&SendMessageTo>("SendMessage");
+      .Factory<&NewGameObject>({"A new object at the scene's root, named \"GameObject\" unless `name` is given.", "name"})
+      .Static<&NewGameObject>("Create", lua::NeverNil("A new object at the scene's root, named \"GameObject\" unless `name` is given.", "name"))
+      .Static<&GameObject::Find>("Find", {"An active object by name or by a \"root/child\" path, or nil.", "nameOrPath"})
+      .Property<&GameObject::transform>("transform", lua::NeverNil("The object's transform: its place in the tree and in space."))
+      .Property<&GameObject::activeSelf>("activeSelf", "Whether the object itself is active.")
+      .Property<&GameObject::activeInHierarchy>("activeInHierarchy", "Whether the object and all its parents are active.")
+      .Field<&GameObject::layer>("layer", "The object's layer.")
+      .Field<&GameObject::tag>("tag", "The object's tag.")
+      .Method<&GameObject::SetActive>("SetActive", {"Activates or deactivates the object (and so its children).", "value"})
+      .Method<static_cast<Component* (GameObject::*)(std::string_view)>(&GameObject::AddComponent)>(
+          "AddComponent", {"Adds a component of the class named `typeName` (\"ui.Label\") and returns it.", "typeName"})
+      .Method<&GameObjectGetComponent>("GetComponent", {"The object's component of the class named `typeName`, or nil.", "typeName"})
+      .Method<&SendMessageTo>("SendMessage", {"Calls the method `method` on every component that has one.",
+                                              "method, argument: string|boolean|nil, requireReceiver"});
 
-  exports.Class<Component>("engine.Component")
+  exports.Class<Component>("engine.Component", "A part added to a scene object.")
       .Base<Object>()
-      .Property<&Component::gameObject>("gameObject")
-      .Property<&Component::transform>("transform")
-      .Method<&ComponentGetComponent>("GetComponent");
+      .Property<&Component::gameObject>("gameObject", lua::NeverNil("The object the component is on."))
+      .Property<&Component::transform>("transform", lua::NeverNil("The transform of the object the component is on."))
+      .Method<&ComponentGetComponent>("GetComponent", {"The object's component of the class named `typeName`, or nil.", "typeName"});
 
   exports.Class<Behaviour>("engine.Behaviour")
       .Base<Component>()
@@ -256,28 +258,28 @@ void ExportEngineClasses(lua::Exports& exports) {
       .Method<&MonoBehaviour::StopCoroutine>("StopCoroutine")
       .Method<&MonoBehaviour::StopAllCoroutines>("StopAllCoroutines");
 
-  exports.Class<Transform>("engine.Transform")
+  exports.Class<Transform>("engine.Transform", "An object's place in the tree (parent, children) and in space.")
       .Base<Component>()
-      .Property<&Transform::parent, &Transform::SetParent>("parent")
-      .Method<&Transform::SetParent>("SetParent")
-      .Property<&Transform::childCount>("childCount")
-      .Method<&Transform::GetChild>("GetChild")
-      .Method<&Transform::GetSiblingIndex>("GetSiblingIndex")
-      .Method<&Transform::Find>("Find")
-      .Method<&Transform::IsChildOf>("IsChildOf")
-      .Property<&Transform::root>("root")
-      .Property<&LocalPositionOf, &Transform::SetLocalPosition>("localPosition")
-      .Property<&LocalEulerAnglesOf, &Transform::SetLocalEulerAngles>("localEulerAngles")
-      .Property<&LocalScaleOf, &Transform::SetLocalScale>("localScale")
+      .Property<&Transform::parent, &Transform::SetParent>("parent", "The parent transform; nil at the scene's root.")
+      .Method<&Transform::SetParent>("SetParent", {"Moves the object under `parent` (nil: to the root); keeps the local values.", "parent"})
+      .Property<&Transform::childCount>("childCount", "The number of children.")
+      .Method<&Transform::GetChild>("GetChild", {"The child at `index`, from 0.", "index"})
+      .Method<&Transform::GetSiblingIndex>("GetSiblingIndex", "The object's index among its parent's children.")
+      .Method<&Transform::Find>("Find", {"A descendant by name or by an \"a/b/c\" path, inactive ones included, or nil.", "path"})
+      .Method<&Transform::IsChildOf>("IsChildOf", {"Whether this transform is `other` or below it.", "other"})
+      .Property<&Transform::root>("root", lua::NeverNil("The topmost transform above this one (itself at the root)."))
+      .Property<&LocalPositionOf, &Transform::SetLocalPosition>("localPosition", "The position relative to the parent.")
+      .Property<&LocalEulerAnglesOf, &Transform::SetLocalEulerAngles>("localEulerAngles", "The rotation relative to the parent, in degrees.")
+      .Property<&LocalScaleOf, &Transform::SetLocalScale>("localScale", "The scale relative to the parent.")
       .Property<static_cast<Vector3 (Transform::*)() const>(&Transform::position),
-                static_cast<void (Transform::*)(const Vector3&)>(&Transform::position)>("position")
+                static_cast<void (Transform::*)(const Vector3&)>(&Transform::position)>("position", "The position in the world.")
       .Property<static_cast<Quaternion (Transform::*)() const>(&Transform::localRotation),
-                static_cast<void (Transform::*)(const Quaternion&)>(&Transform::localRotation)>("localRotation")
+                static_cast<void (Transform::*)(const Quaternion&)>(&Transform::localRotation)>("localRotation", "The rotation relative to the parent.")
       .Property<static_cast<Quaternion (Transform::*)() const>(&Transform::rotation),
-                static_cast<void (Transform::*)(const Quaternion&)>(&Transform::rotation)>("rotation")
-      .Method<&Transform::Rotate>("Rotate")
-      .Method<&Transform::TransformPoint>("TransformPoint")
-      .Method<&Transform::InverseTransformPoint>("InverseTransformPoint");
+                static_cast<void (Transform::*)(const Quaternion&)>(&Transform::rotation)>("rotation", "The rotation in the world.")
+      .Method<&Transform::Rotate>("Rotate", {"Turns by `eulerAngles` degrees about the object's own axes, or the world's.", "eulerAngles, relativeTo"})
+      .Method<&Transform::TransformPoint>("TransformPoint", {"A point in this object's space, in the world's.", "local"})
+      .Method<&Transform::InverseTransformPoint>("InverseTransformPoint", {"A point in the world, in this object's space.", "world"});
 
   exports.Class<Camera>("engine.Camera")
       .Base<Behaviour>()
@@ -434,8 +436,8 @@ void ExportEngineClasses(lua::Exports& exports) {
       .Static<&SceneManager::LoadSceneAsync>("LoadSceneAsync")
       .StaticProperty<&SceneManager::activeSceneName>("activeSceneName");
 
-  exports.Class<Debug>("engine.Debug")
-      .Static<&Log>("Log")
-      .Static<&LogWarning>("LogWarning")
-      .Static<&LogError>("LogError");
+  exports.Class<Debug>("engine.Debug", "The engine's log.")
+      .Static<&Log>("Log", {"Logs `text`.", "text"})
+      .Static<&LogWarning>("LogWarning", {"Logs `text` as a warning.", "text"})
+      .Static<&LogError>("LogError", {"Logs `text` as an error.", "text"});
 }

@@ -61,40 +61,40 @@ void ExportWidgets(lua::Exports& exports) {
       .Base<engine::MonoBehaviour>()
       .Property<&RectBase::localCorners>("localCorners")
       .Property<&RectBase::worldCorners>("worldCorners");
-  exports.Class<Widget>("ui.Widget")
+  exports.Class<Widget>("ui.Widget", "The base of what the kit draws: depth, size, pivot, colour and alpha.")
       .Base<RectBase>()
-      .Property<static_cast<int (Widget::*)() const>(&Widget::depth), static_cast<void (Widget::*)(int)>(&Widget::depth)>("depth")
-      .Property<static_cast<int (Widget::*)() const>(&Widget::width), static_cast<void (Widget::*)(int)>(&Widget::width)>("width")
+      .Property<static_cast<int (Widget::*)() const>(&Widget::depth), static_cast<void (Widget::*)(int)>(&Widget::depth)>("depth", "The drawing order within its panel: higher draws on top.")
+      .Property<static_cast<int (Widget::*)() const>(&Widget::width), static_cast<void (Widget::*)(int)>(&Widget::width)>("width", "The width in pixels.")
       .Property<static_cast<int (Widget::*)() const>(&Widget::height), static_cast<void (Widget::*)(int)>(&Widget::height)>(
-          "height")
+          "height", "The height in pixels.")
       .Property<static_cast<Pivot (Widget::*)() const>(&Widget::pivot), static_cast<void (Widget::*)(Pivot)>(&Widget::pivot)>(
-          "pivot")
+          "pivot", "The point of the widget that sits on its position.")
       .Property<static_cast<const engine::Color& (Widget::*)() const>(&Widget::color),
-                static_cast<void (Widget::*)(const engine::Color&)>(&Widget::color)>("color")
+                static_cast<void (Widget::*)(const engine::Color&)>(&Widget::color)>("color", "The tint; its alpha is the widget's alpha.")
       .Property<static_cast<double (Widget::*)() const>(&Widget::alpha), static_cast<void (Widget::*)(double)>(&Widget::alpha)>(
-          "alpha")
-      .Property<&Widget::pivotOffset>("pivotOffset")
-      .Property<&Widget::changed>("changed")
+          "alpha", "The opacity, 0 to 1.")
+      .Property<&Widget::pivotOffset>("pivotOffset", "The pivot as a fraction of the size, (0, 0) bottom left.")
+      .Property<&Widget::changed>("changed", "Whether the widget changed since the mark was last cleared.")
       .Method<&Widget::MarkAsChanged>("MarkAsChanged")
       .Method<&Widget::ClearChanged>("ClearChanged");
 
   using S = std::string;
-  exports.Class<Label>("ui.Label")
+  exports.Class<Label>("ui.Label", "A widget that prints text, wrapped at its width.")
       .Base<Widget>()
-      .Property<static_cast<const S& (Label::*)() const>(&Label::text), static_cast<void (Label::*)(S)>(&Label::text)>("text")
-      .Property<static_cast<const S& (Label::*)() const>(&Label::font), static_cast<void (Label::*)(S)>(&Label::font)>("font")
+      .Property<static_cast<const S& (Label::*)() const>(&Label::text), static_cast<void (Label::*)(S)>(&Label::text)>("text", "The text; with `supportEncoding` on it may hold markup tags.")
+      .Property<static_cast<const S& (Label::*)() const>(&Label::font), static_cast<void (Label::*)(S)>(&Label::font)>("font", "The font by name: \"\" is the default font, \"Fixed\" the fixed-advance one.")
       .Property<static_cast<int (Label::*)() const>(&Label::fontSize), static_cast<void (Label::*)(int)>(&Label::fontSize)>(
-          "fontSize")
+          "fontSize", "The font size in pixels.")
       .Property<static_cast<int (Label::*)() const>(&Label::spacingX), static_cast<void (Label::*)(int)>(&Label::spacingX)>(
-          "spacingX")
+          "spacingX", "Extra pixels between characters.")
       .Property<static_cast<int (Label::*)() const>(&Label::spacingY), static_cast<void (Label::*)(int)>(&Label::spacingY)>(
-          "spacingY")
+          "spacingY", "Extra pixels between lines.")
       .Property<static_cast<int (Label::*)() const>(&Label::maxLineCount),
-                static_cast<void (Label::*)(int)>(&Label::maxLineCount)>("maxLineCount")
+                static_cast<void (Label::*)(int)>(&Label::maxLineCount)>("maxLineCount", "The most lines printed; 0 for no limit.")
       .Property<static_cast<bool (Label::*)() const>(&Label::supportEncoding),
-                static_cast<void (Label::*)(bool)>(&Label::supportEncoding)>("supportEncoding")
-      .Property<&Label::printedSize>("printedSize")
-      .Property<&Label::printedLines>("printedLines");
+                static_cast<void (Label::*)(bool)>(&Label::supportEncoding)>("supportEncoding", "Whether markup tags in the text are read (colours, bold, ...).")
+      .Property<&Label::printedSize>("printedSize", "The size of the text as printed, in pixels.")
+      .Property<&Label::printedLines>("printedLines", "The text as printed, one string per line.");
 
   exports.Class<SpriteData>("ui.SpriteData")
       .Constructor<>()
@@ -113,29 +113,31 @@ void ExportWidgets(lua::Exports& exports) {
       .Field<&SpriteData::paddingBottom>("paddingBottom")
       .Property<&SpriteData::hasBorder>("hasBorder")
       .Property<&SpriteData::hasPadding>("hasPadding");
-  exports.Class<Atlas>("ui.Atlas")
+  exports.Class<Atlas>("ui.Atlas", "A texture holding many named sprites.")
       .Base<engine::MonoBehaviour>()
       .Field<&Atlas::spriteMaterial>("spriteMaterial")
       .Field<&Atlas::spriteList>("spriteList")
       .Property<static_cast<double (Atlas::*)() const>(&Atlas::pixelSize),
                 static_cast<void (Atlas::*)(double)>(&Atlas::pixelSize)>("pixelSize")
       .Property<&Atlas::texture>("texture")
-      .Method<&AtlasSprite>("GetSprite")
+      .Method<&AtlasSprite>("GetSprite", {"The sprite of that name, or nil.", "name"})
       .Method<&Atlas::GetListOfSprites>("GetListOfSprites");
-  exports.Class<SpriteBase>("ui.SpriteBase").Base<Widget>().Method<&SpriteBase::MakePixelPerfect>("MakePixelPerfect");
-  exports.Class<Sprite>("ui.Sprite")
+  exports.Class<SpriteBase>("ui.SpriteBase")
+      .Base<Widget>()
+      .Method<&SpriteBase::MakePixelPerfect>("MakePixelPerfect", "Sizes the widget to its picture's pixels.");
+  exports.Class<Sprite>("ui.Sprite", "A widget that draws one sprite of an atlas.")
       .Base<SpriteBase>()
       .Property<static_cast<Atlas* (Sprite::*)() const>(&Sprite::atlas), static_cast<void (Sprite::*)(Atlas*)>(&Sprite::atlas)>(
-          "atlas")
+          "atlas", "The atlas the sprite comes from.")
       .Property<static_cast<const S& (Sprite::*)() const>(&Sprite::atlasName),
-                static_cast<void (Sprite::*)(S)>(&Sprite::atlasName)>("atlasName")
+                static_cast<void (Sprite::*)(S)>(&Sprite::atlasName)>("atlasName", "The atlas by name, as the bundles hold it.")
       .Property<static_cast<const S& (Sprite::*)() const>(&Sprite::spriteName),
-                static_cast<void (Sprite::*)(S)>(&Sprite::spriteName)>("spriteName")
+                static_cast<void (Sprite::*)(S)>(&Sprite::spriteName)>("spriteName", "The name of the sprite in the atlas.")
       .Property<static_cast<double (Sprite::*)() const>(&Sprite::fillAmount),
-                static_cast<void (Sprite::*)(double)>(&Sprite::fillAmount)>("fillAmount")
-      .Method<&SpriteOfAtlas>("GetAtlasSprite");
+                static_cast<void (Sprite::*)(double)>(&Sprite::fillAmount)>("fillAmount", "How much of the sprite is drawn, 0 to 1.")
+      .Method<&SpriteOfAtlas>("GetAtlasSprite", "The sprite's data in its atlas, or nil.");
   using TexturePtr = std::shared_ptr<engine::Texture>;
-  exports.Class<Texture>("ui.Texture")
+  exports.Class<Texture>("ui.Texture", "A widget that draws a whole texture.")
       .Base<SpriteBase>()
       .Property<static_cast<const TexturePtr& (Texture::*)() const>(&Texture::mainTexture),
                 static_cast<void (Texture::*)(TexturePtr)>(&Texture::mainTexture)>("mainTexture")
@@ -146,40 +148,47 @@ void ExportWidgets(lua::Exports& exports) {
 }
 
 void ExportCallbacks(lua::Exports& exports) {
-  exports.Class<EventList>("ui.EventList").Property<&EventList::size>("Count").Method<&EventList::Clear>("Clear");
-  exports.Class<EventDelegate>("ui.EventDelegate")
-      .Constructor<EventDelegate::Callback>()
+  exports.Class<EventList>("ui.EventList", "A list of callbacks (a button's clicks, a tween's finish).")
+      .Property<&EventList::size>("Count", "The number of entries.")
+      .Method<&EventList::Clear>("Clear", "Removes every entry.");
+  exports.Class<EventDelegate>("ui.EventDelegate", "One entry of a callback list.")
+      .Constructor<EventDelegate::Callback>({"An entry that calls `callback`.", "callback"})
       .Property<&EventDelegate::target>("target")
       .Property<&EventDelegate::methodName>("methodName")
-      .Field<&EventDelegate::oneShot>("oneShot")
+      .Field<&EventDelegate::oneShot>("oneShot", "Whether the entry leaves its list once it has run.")
       .Property<&EventDelegate::isValid>("isValid")
       .Method<static_cast<bool (EventDelegate::*)() const>(&EventDelegate::Execute)>("Execute")
       .Static<static_cast<void (*)(EventList)>(&EventDelegate::Execute)>("Execute")
       .Static<&EventDelegate::IsValid>("IsValid")
-      .StaticOverloads<&AddCallback, &AddEntry, &AddOneShot>("Add")
-      .StaticOverloads<&SetCallback, &SetEntry>("Set")
-      .Static<&EventDelegate::Remove>("Remove");
-  exports.Class<Button>("ui.Button")
+      .StaticOverloads<&AddCallback, &AddEntry, &AddOneShot>(
+          "Add", {"Adds a callback (or an entry) to `list`: ui.EventDelegate.Add(button.onClick, f).",
+                  "list, callback; list, entry; list, callback, oneShot"})
+      .StaticOverloads<&SetCallback, &SetEntry>("Set", {"Makes a callback (or an entry) the only one of `list`.", "list, callback; list, entry"})
+      .Static<&EventDelegate::Remove>("Remove", {"Removes an entry from `list`; false when it was not there.", "list, entry"});
+  exports.Class<Button>("ui.Button", "A control that runs its click list when clicked.")
       .Base<engine::MonoBehaviour>()
-      .StaticProperty<&Button::current>("current")
-      .Field<&Button::onClick>("onClick")
+      .StaticProperty<&Button::current>("current", "The button whose click list is running, or nil.")
+      .Field<&Button::onClick>("onClick", "The click list: add callbacks with ui.EventDelegate.Add.")
       .Property<static_cast<bool (Button::*)() const>(&Button::isEnabled),
-                static_cast<void (Button::*)(bool)>(&Button::isEnabled)>("isEnabled")
-      .Method<&Button::OnClick>("OnClick");
+                static_cast<void (Button::*)(bool)>(&Button::isEnabled)>("isEnabled", "Whether the button takes clicks.")
+      .Method<&Button::OnClick>("OnClick", "Clicks the button: runs its click list.");
 }
 
 // A tween of values V: from, to, the tweened value, and Begin.
 template <typename T, typename V>
-lua::ExportedClass<T> ExportTween(lua::Exports& exports, const char* path) {
+lua::ExportedClass<T> ExportTween(lua::Exports& exports, const char* path, const char* doc) {
   using Plain = std::remove_cvref_t<V>;
-  return exports.Class<T>(path)
+  return exports.Class<T>(path, doc)
       .template Base<Tweener>()
-      .template Field<&T::from>("from")
-      .template Field<&T::to>("to")
-      .template Property<static_cast<Plain (T::*)() const>(&T::value), static_cast<void (T::*)(V)>(&T::value)>("value")
-      .template Method<&T::SetStartToCurrentValue>("SetStartToCurrentValue")
-      .template Method<&T::SetEndToCurrentValue>("SetEndToCurrentValue")
-      .template Static<&T::Begin>("Begin");
+      .template Field<&T::from>("from", "The value at factor 0.")
+      .template Field<&T::to>("to", "The value at factor 1.")
+      .template Property<static_cast<Plain (T::*)() const>(&T::value), static_cast<void (T::*)(V)>(&T::value)>(
+          "value", "The tweened value now.")
+      .template Method<&T::SetStartToCurrentValue>("SetStartToCurrentValue", "Sets `from` to the current value.")
+      .template Method<&T::SetEndToCurrentValue>("SetEndToCurrentValue", "Sets `to` to the current value.")
+      .template Static<&T::Begin>(
+          "Begin", {"Tweens `go` from its current value to `target` over `duration` seconds (at once for 0).",
+                    "go, duration, target"});
 }
 
 void ExportTweens(lua::Exports& exports) {
@@ -192,47 +201,48 @@ void ExportTweens(lua::Exports& exports) {
       .Constant<Tweener::Style::Loop>("Loop")
       .Constant<Tweener::Style::PingPong>("PingPong");
 
-  exports.Class<Tweener>("ui.Tweener")
+  exports.Class<Tweener>("ui.Tweener", "The tween base: moves a factor from 0 to 1 over `duration` seconds and applies it.")
       .Base<engine::MonoBehaviour>()
-      .StaticProperty<&Tweener::current>("current")
-      .Field<&Tweener::method>("method")
-      .Field<&Tweener::style>("style")
-      .Field<&Tweener::animationCurve>("animationCurve")
-      .Field<&Tweener::ignoreTimeScale>("ignoreTimeScale")
-      .Field<&Tweener::delay>("delay")
-      .Field<&Tweener::duration>("duration")
-      .Field<&Tweener::tweenGroup>("tweenGroup")
-      .Field<&Tweener::onFinished>("onFinished")
-      .Property<&Tweener::amountPerDelta>("amountPerDelta")
+      .StaticProperty<&Tweener::current>("current", "The tween whose finished callbacks are running, or nil.")
+      .Field<&Tweener::method>("method", "How the factor is shaped (linear, ease in, ...).")
+      .Field<&Tweener::style>("style", "Once, Loop or PingPong.")
+      .Field<&Tweener::animationCurve>("animationCurve", "A curve that shapes the factor as well.")
+      .Field<&Tweener::ignoreTimeScale>("ignoreTimeScale", "Whether the tween runs on unscaled time (the default).")
+      .Field<&Tweener::delay>("delay", "Seconds before the tween starts.")
+      .Field<&Tweener::duration>("duration", "Seconds from factor 0 to 1.")
+      .Field<&Tweener::tweenGroup>("tweenGroup", "A number to pick tweens of one object by.")
+      .Field<&Tweener::onFinished>("onFinished", "The finished callbacks, run in order when a Once tween ends.")
+      .Property<&Tweener::amountPerDelta>("amountPerDelta", "The factor's change per second; negative in reverse.")
       .Property<static_cast<double (Tweener::*)() const>(&Tweener::tweenFactor),
-                static_cast<void (Tweener::*)(double)>(&Tweener::tweenFactor)>("tweenFactor")
-      .Property<&Tweener::isForward>("isForward")
-      .Method<&Tweener::Play>("Play")
-      .Method<&Tweener::PlayForward>("PlayForward")
-      .Method<&Tweener::PlayReverse>("PlayReverse")
-      .Method<&Tweener::Toggle>("Toggle")
-      .Method<&Tweener::ResetToBeginning>("ResetToBeginning")
-      .Method<&Tweener::ResetFactor>("ResetFactor")
-      .Method<&Tweener::Sample>("Sample")
-      .Method<&Tweener::SetOnFinished>("SetOnFinished")
-      .Method<&Tweener::AddOnFinished>("AddOnFinished")
-      .Method<&Tweener::RemoveOnFinished>("RemoveOnFinished")
-      .Method<&Tweener::RemoveOnFinishedAll>("RemoveOnFinishedAll");
+                static_cast<void (Tweener::*)(double)>(&Tweener::tweenFactor)>("tweenFactor", "The factor now, 0 to 1.")
+      .Property<&Tweener::isForward>("isForward", "Whether the tween plays forward.")
+      .Method<&Tweener::Play>("Play", {"Plays forward or in reverse.", "forward"})
+      .Method<&Tweener::PlayForward>("PlayForward", "Plays towards factor 1.")
+      .Method<&Tweener::PlayReverse>("PlayReverse", "Plays towards factor 0.")
+      .Method<&Tweener::Toggle>("Toggle", "Plays the other way.")
+      .Method<&Tweener::ResetToBeginning>("ResetToBeginning", "Back to the start of the current direction, applied now.")
+      .Method<&Tweener::ResetFactor>("ResetFactor", "Marks the tween as not started and applies factor 0 without finishing.")
+      .Method<&Tweener::Sample>("Sample", {"Applies the tween at `factor`.", "factor, isFinished"})
+      .Method<&Tweener::SetOnFinished>("SetOnFinished", {"Makes `callback` the only finished callback.", "callback"})
+      .Method<&Tweener::AddOnFinished>("AddOnFinished", {"Adds a finished callback; returns its entry.", "callback"})
+      .Method<&Tweener::RemoveOnFinished>("RemoveOnFinished", {"Removes a finished callback's entry.", "entry"})
+      .Method<&Tweener::RemoveOnFinishedAll>("RemoveOnFinishedAll", "Removes every finished callback.");
 
-  ExportTween<TweenAlpha, double>(exports, "ui.TweenAlpha");
-  ExportTween<TweenScale, const engine::Vector3&>(exports, "ui.TweenScale");
-  ExportTween<TweenVolume, double>(exports, "ui.TweenVolume");
-  ExportTween<TweenColor, const engine::Color&>(exports, "ui.TweenColor");
-  ExportTween<TweenPosition, const engine::Vector3&>(exports, "ui.TweenPosition")
-      .Field<&TweenPosition::worldSpace>("worldSpace");
-  ExportTween<TweenRotation, const engine::Vector3&>(exports, "ui.TweenRotation");
-  exports.Class<TweenTransform>("ui.TweenTransform")
+  ExportTween<TweenAlpha, double>(exports, "ui.TweenAlpha", "Fades the alpha of a widget, or of a panel and what it holds.");
+  ExportTween<TweenScale, const engine::Vector3&>(exports, "ui.TweenScale", "Tweens an object's local scale.");
+  ExportTween<TweenVolume, double>(exports, "ui.TweenVolume", "Tweens the volume of an object's audio source.");
+  ExportTween<TweenColor, const engine::Color&>(exports, "ui.TweenColor", "Tweens a widget's colour.");
+  ExportTween<TweenPosition, const engine::Vector3&>(exports, "ui.TweenPosition", "Tweens an object's position.")
+      .Field<&TweenPosition::worldSpace>("worldSpace", "Whether the values are world positions rather than local ones.");
+  ExportTween<TweenRotation, const engine::Vector3&>(exports, "ui.TweenRotation", "Tweens an object's local rotation, in Euler angles (degrees).");
+  exports.Class<TweenTransform>("ui.TweenTransform", "Moves, turns and scales an object from one transform's values to another's.")
       .Base<Tweener>()
-      .Field<&TweenTransform::from>("from")
-      .Field<&TweenTransform::to>("to")
+      .Field<&TweenTransform::from>("from", "The transform whose values are factor 0.")
+      .Field<&TweenTransform::to>("to", "The transform whose values are factor 1.")
       .StaticOverloads<static_cast<TweenTransform* (*)(engine::GameObject*, double, engine::Transform*)>(&TweenTransform::Begin),
                        static_cast<TweenTransform* (*)(engine::GameObject*, double, engine::Transform*, engine::Transform*)>(
-                           &TweenTransform::Begin)>("Begin");
+                           &TweenTransform::Begin)>("Begin", {"Tweens `go` to `to`'s values (from `from`'s, or its own) over `duration` seconds.",
+                                                "go, duration, to; go, duration, from, to"});
 }
 
 }  // namespace

@@ -31,22 +31,23 @@ void ExportPanels(lua::Exports& exports) {
       .Constant<Panel::Clipping::ConstrainButDontClip>("ConstrainButDontClip");
   using V4 = engine::Vector4;
   using V2 = engine::Vector2;
-  exports.Class<Panel>("ui.Panel")
+  exports.Class<Panel>("ui.Panel", "Draws the widgets below it, in depth order, and may clip them to a region.")
       .Base<RectBase>()
-      .Property<static_cast<int (Panel::*)() const>(&Panel::depth), static_cast<void (Panel::*)(int)>(&Panel::depth)>("depth")
-      .Field<&Panel::clipping>("clipping")
+      .Property<static_cast<int (Panel::*)() const>(&Panel::depth), static_cast<void (Panel::*)(int)>(&Panel::depth)>(
+          "depth", "The drawing order among panels: higher draws on top.")
+      .Field<&Panel::clipping>("clipping", "Whether and how the panel clips what it holds.")
       .Property<static_cast<double (Panel::*)() const>(&Panel::alpha), static_cast<void (Panel::*)(double)>(&Panel::alpha)>(
-          "alpha")
-      .Property<&Panel::hasClipping>("hasClipping")
+          "alpha", "The opacity of everything the panel holds, 0 to 1.")
+      .Property<&Panel::hasClipping>("hasClipping", "Whether the panel clips.")
       .Property<static_cast<V4 (Panel::*)() const>(&Panel::baseClipRegion),
-                static_cast<void (Panel::*)(const V4&)>(&Panel::baseClipRegion)>("baseClipRegion")
+                static_cast<void (Panel::*)(const V4&)>(&Panel::baseClipRegion)>("baseClipRegion", "The clip region: centre x, y, width, height.")
       .Property<static_cast<V2 (Panel::*)() const>(&Panel::clipOffset),
-                static_cast<void (Panel::*)(const V2&)>(&Panel::clipOffset)>("clipOffset")
+                static_cast<void (Panel::*)(const V2&)>(&Panel::clipOffset)>("clipOffset", "Moves the clip region (scroll views move it).")
       .Property<static_cast<V2 (Panel::*)() const>(&Panel::clipSoftness),
-                static_cast<void (Panel::*)(const V2&)>(&Panel::clipSoftness)>("clipSoftness")
-      .Property<&Panel::finalClipRegion>("finalClipRegion")
+                static_cast<void (Panel::*)(const V2&)>(&Panel::clipSoftness)>("clipSoftness", "The width of the soft edge of the clip region, in pixels.")
+      .Property<&Panel::finalClipRegion>("finalClipRegion", "The clip region with the offset applied.")
       .Method<&Panel::CalculateConstrainOffset>("CalculateConstrainOffset")
-      .Static<&Panel::NextUnusedDepth>("NextUnusedDepth");
+      .Static<&Panel::NextUnusedDepth>("NextUnusedDepth", "One more than the highest panel depth in use.");
   exports.Class<Root::Scaling>("ui.Root.Scaling")
       .Constant<Root::Scaling::PixelPerfect>("PixelPerfect")
       .Constant<Root::Scaling::FixedSize>("FixedSize")

@@ -11,6 +11,10 @@
 //       .Method<&Contains>("Contains")                   // std::tuple<bool, std::string> Contains(Group&, ...)
 //       .Property<&ManifestOf>("manifest")               // Wrapper ManifestOf(Group&)
 // A std::tuple result gives one Lua result per element.
+// Every declaration may end with its one-line description for the API reference, and a
+// function's with its parameter names as well; the C++ types are recorded by the templates:
+//       .Property<&Label::text, &Label::SetText>("text", "The label's text, with markup.")
+//       .Method<&Sound::Play>("Play", {"Plays the clip once.", "clip, volume"})
 // A nested class is declared with its full path ("AssetBundleGroup.Request"); static members go on
 // the class table; only what is declared is reachable, so non-public members never are.
 // Exported methods are direct calls: each is its own lua_CFunction, arguments checked at entry.
@@ -294,6 +298,68 @@ int ConstantThunk(lua_State* L) {
   return 1;
 }
 
+// ---- what the API reference records of a declaration (types only; the thunks above never read it)
+
+template <typename Tuple>
+struct DropFirst;
+template <typename A0, typename... A>
+struct DropFirst<std::tuple<A0, A...>> {
+  using Type = std::tuple<A...>;
+};
+template <>
+struct DropFirst<std::tuple<>> {
+  using Type = std::tuple<>;
+};
+
+template <typename Tuple>
+struct ParamArray;
+template <typename... A>
+struct ParamArray<std::tuple<A...>> {
+  static constexpr const auto& value = kParamTypes<A...>;
+};
+
+// The signature of F as Lua sees it; `dropSelf` for a free function bound as a method, whose
+// first parameter is the object.
+template <auto F, bool dropSelf = false>
+struct SignatureOf {
+  using S = Sig<decltype(F)>;
+  using Args = std::conditional_t<dropSelf, typename DropFirst<typename S::Args>::Type, typename S::Args>;
+  static constexpr Signature value{ParamArray<Args>::value,
+                                   ResultTypes<std::remove_cvref_t<typename S::Ret>>::value};
+};
+template <auto... Fs>
+inline constexpr std::array<Signature, sizeof...(Fs)> kSignatures{SignatureOf<Fs>::value...};
+template <auto F>
+inline constexpr std::array<Signature, 1> kMethodSignature{
+    SignatureOf<F, !std::is_member_function_pointer_v<decltype(F)>>::value};
+// The signature a raw function declares for itself as a function type, R(A...).
+template <typename F>
+struct DeclaredSignature {
+  static constexpr std::array<Signature, 0> value{};
+};
+template <typename R, typename... A>
+struct DeclaredSignature<R(A...)> {
+  static constexpr std::array<Signature, 1> value{Signature{kParamTypes<A...>, ResultTypes<std::remove_cvref_t<R>>::value}};
+};
+template <typename T, typename... A>
+inline constexpr std::array<Signature, 1> kConstructorSignature{
+    Signature{kParamTypes<A...>, ResultTypes<T>::value}};
+
+// The value type a property's getter gives or, for a write-only one, its setter takes.
+template <auto Get, auto Set>
+TypeNameFn PropertyType() {
+  if constexpr (!std::is_null_pointer_v<decltype(Get)>) {
+    return &ResultTypeName<typename Sig<decltype(Get)>::Ret>;
+  } else if constexpr (!std::is_null_pointer_v<decltype(Set)>) {
+    using Sg = Sig<decltype(Set)>;
+    using Args = typename Sg::Args;
+    constexpr bool freeWithSelf = std::is_void_v<typename Sg::Class> && std::tuple_size_v<Args> == 2;
+    return &ResultTypeName<std::tuple_element_t<freeWithSelf ? 1 : 0, Args>>;
+  } else {
+    return nullptr;
+  }
+}
+
 }  // namespace detail
 
 class Exports;
@@ -307,55 +373,59 @@ class ExportedClass {
   // parameter is the object (T&, T* or std::shared_ptr<T> when it must share the object), for
   // members the C++ class does not have as such. A std::tuple result gives several Lua results.
   template <auto F>
-  ExportedClass& Method(const char* name) {
+  ExportedClass& Method(const char* name, Doc doc = {}) {
     if constexpr (std::is_member_function_pointer_v<decltype(F)>) {
       static_assert(std::is_base_of_v<typename detail::Sig<decltype(F)>::Class, T>);
-      info_.methods.push_back({name, &detail::MethodThunk<T, F>});
+      info_.methods.push_back({name, &detail::MethodThunk<T, F>, detail::kMethodSignature<F>, doc});
     } else {
       using First = std::tuple_element_t<0, typename detail::Sig<decltype(F)>::Args>;
       static_assert(std::is_same_v<detail::SelfClass<First>, T>,
                     "a free function bound as a method takes the object first");
-      info_.methods.push_back({name, &detail::FreeThunk<F, 1, detail::Site::Method>});
+      info_.methods.push_back({name, &detail::FreeThunk<F, 1, detail::Site::Method>, detail::kMethodSignature<F>, doc});
     }
     return *this;
   }
   // A hand-written lua_CFunction as a method or static (several results, variable arguments).
   // It must raise Lua errors only from frames that hold no C++ objects.
-  ExportedClass& RawMethod(const char* name, lua_CFunction fn) {
-    info_.methods.push_back({name, fn});
+  // `Fn`, a function type R(A...), gives its Lua types to the API reference; without it the
+  // reference shows `(...) -> any`.
+  template <typename Fn = void>
+  ExportedClass& RawMethod(const char* name, lua_CFunction fn, Doc doc = {}) {
+    info_.methods.push_back({name, fn, detail::DeclaredSignature<Fn>::value, doc});
     return *this;
   }
-  ExportedClass& RawStatic(const char* name, lua_CFunction fn) {
-    info_.statics.push_back({name, fn});
+  template <typename Fn = void>
+  ExportedClass& RawStatic(const char* name, lua_CFunction fn, Doc doc = {}) {
+    info_.statics.push_back({name, fn, detail::DeclaredSignature<Fn>::value, doc});
     return *this;
   }
   // Overloaded instance methods under one name, chosen by argument count and types.
   template <auto... Fs>
-  ExportedClass& Overloads(const char* name) {
-    info_.methods.push_back({name, &detail::OverloadThunk<T, 1, Fs...>});
+  ExportedClass& Overloads(const char* name, Doc doc = {}) {
+    info_.methods.push_back({name, &detail::OverloadThunk<T, 1, Fs...>, detail::kSignatures<Fs...>, doc});
     return *this;
   }
   // Static function on the class table.
   template <auto F>
-  ExportedClass& Static(const char* name) {
+  ExportedClass& Static(const char* name, Doc doc = {}) {
     static_assert(!std::is_member_function_pointer_v<decltype(F)>, "Static takes a plain function");
-    info_.statics.push_back({name, &detail::FreeThunk<F, 1>});
+    info_.statics.push_back({name, &detail::FreeThunk<F, 1>, detail::kSignatures<F>, doc});
     return *this;
   }
   template <auto... Fs>
-  ExportedClass& StaticOverloads(const char* name) {
-    info_.statics.push_back({name, &detail::OverloadThunk<T, 0, Fs...>});
+  ExportedClass& StaticOverloads(const char* name, Doc doc = {}) {
+    info_.statics.push_back({name, &detail::OverloadThunk<T, 0, Fs...>, detail::kSignatures<Fs...>, doc});
     return *this;
   }
   // Data member: read and written as a field; a callback member is write-only.
   template <auto M>
-  ExportedClass& Field(const char* name) {
+  ExportedClass& Field(const char* name, Doc doc = {}) {
     using V = typename detail::FieldOf<decltype(M)>::Value;
     lua_CFunction get = nullptr;
     if constexpr (!detail::kIsCallback<std::remove_cv_t<V>>) get = &detail::FieldGetThunk<M, T>;
     lua_CFunction set = nullptr;
     if constexpr (!std::is_const_v<V>) set = &detail::FieldSetThunk<M, T>;
-    info_.properties.push_back({name, get, set});
+    info_.properties.push_back({name, get, set, &detail::ResultTypeName<V>, doc});
     return *this;
   }
   // Each field of a list the class registry shares (engine/field_list.h), as Field.
@@ -367,42 +437,47 @@ class ExportedClass {
   // Property from a getter (nullptr for a write-only callback property) and an optional setter,
   // each a member function or a free function taking the object first.
   template <auto Get, auto Set = nullptr>
-  ExportedClass& Property(const char* name) {
-    info_.properties.push_back({name, Accessor<Get>(), Mutator<Set>()});
+  ExportedClass& Property(const char* name, Doc doc = {}) {
+    info_.properties.push_back({name, Accessor<Get>(), Mutator<Set>(), detail::PropertyType<Get, Set>(), doc});
     return *this;
   }
   // Static data (a pointer to it) on the class table.
   template <auto P>
-  ExportedClass& StaticField(const char* name) {
+  ExportedClass& StaticField(const char* name, Doc doc = {}) {
     using V = std::remove_pointer_t<decltype(P)>;
     lua_CFunction get = nullptr;
     if constexpr (!detail::kIsCallback<std::remove_cv_t<V>>) get = &detail::FieldGetThunk<P, T>;
     lua_CFunction set = nullptr;
     if constexpr (!std::is_const_v<V>) set = &detail::FieldSetThunk<P, T>;
-    info_.staticProperties.push_back({name, get, set});
+    info_.staticProperties.push_back({name, get, set, &detail::ResultTypeName<V>, doc});
     return *this;
   }
   template <auto Get, auto Set = nullptr>
-  ExportedClass& StaticProperty(const char* name) {
-    info_.staticProperties.push_back({name, Accessor<Get>(), Mutator<Set>()});
+  ExportedClass& StaticProperty(const char* name, Doc doc = {}) {
+    info_.staticProperties.push_back({name, Accessor<Get>(), Mutator<Set>(), detail::PropertyType<Get, Set>(), doc});
     return *this;
   }
   // A read-only value on the class table (enumeration members, constants).
   template <auto V>
-  ExportedClass& Constant(const char* name) {
-    info_.staticProperties.push_back({name, &detail::ConstantThunk<V>, nullptr});
+  ExportedClass& Constant(const char* name, Doc doc = {}) {
+    info_.staticProperties.push_back(
+        {name, &detail::ConstantThunk<V>, nullptr, &detail::ResultTypeName<std::remove_cv_t<decltype(V)>>, doc});
     return *this;
   }
   // Calling the class table creates a T owned by Lua (std::make_shared<T>(args...)).
   template <typename... A>
-  ExportedClass& Constructor() {
+  ExportedClass& Constructor(Doc doc = {}) {
     info_.constructor = &detail::FreeThunk<&detail::Make<T, A...>, 2>;
+    info_.constructorSignatures = detail::kConstructorSignature<T, A...>;
+    info_.constructorDoc = doc;
     return *this;
   }
   // Calling the class table calls F (returning a T* engine object or a std::shared_ptr<T>).
   template <auto F>
-  ExportedClass& Factory() {
+  ExportedClass& Factory(Doc doc = {}) {
     info_.constructor = &detail::FreeThunk<F, 2>;
+    info_.constructorSignatures = detail::kSignatures<F>;
+    info_.constructorDoc = doc;
     return *this;
   }
   // T derives from B: B's members are reachable on T's objects, T's objects pass where B is expected.
@@ -430,11 +505,13 @@ class ExportedClass {
 class Exports {
  public:
   // Declares (or re-declares, starting empty) the class T under its full Lua path.
+  // `doc`: the class's one-line description, for the API reference.
   template <typename T>
-  ExportedClass<T> Class(std::string path) {
+  ExportedClass<T> Class(std::string path, const char* doc = nullptr) {
     ClassInfo& info = InfoOf<T>();
     info = ClassInfo{.type = &typeid(T)};
     info.path = std::move(path);
+    info.doc = doc;
     info.declared = true;
     if constexpr (std::is_polymorphic_v<T>) RegisterType(typeid(T), &info);
     classes_.push_back(&info);

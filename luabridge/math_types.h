@@ -29,6 +29,10 @@ template <typename T>
   requires requires { MathTraits<T>::type; }
 struct Stack<T> {
   static constexpr MathType kType = MathTraits<T>::type;
+  static constexpr const char* kLuaType = kType == MathType::Vector2   ? "Vector2"
+                                          : kType == MathType::Vector3 ? "Vector3"
+                                          : kType == MathType::Color   ? "Color"
+                                                                       : "Quaternion";
   static T Get(lua_State* L, int index) {
     double c[4] = {};
     if (!ReadMath(L, index, kType, c)) throw ArgError{index, MathTypeName(kType)};

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -38,17 +40,51 @@ struct ArgError {
   bool destroyed = false;  // a box whose engine object is gone
 };
 
+// The Lua type name of a C++ type as the API reference shows it ("integer", "string",
+// "ui.Label", "Vector3[]"; TypeName<T> below). A function, called when the reference is
+// generated, so that a class declared after its first use still reads as its path.
+using TypeNameFn = std::string (*)();
+
+// The Lua-visible parameters (self excluded) and results of one bound C++ function, recorded at
+// declaration for the API reference; nothing on the call path reads them.
+struct Signature {
+  std::span<const TypeNameFn> params;
+  std::span<const TypeNameFn> results;  // empty: returns nothing
+};
+
+// A declaration's one-line description and, for functions, its parameter names: "name, loop";
+// overloads' lists apart with ';' ("to; from, to"); "texts: table" names the type too where the
+// C++ one is open (a Lua value). Unnamed parameters read a1, a2... String literals: only the
+// pointers are kept.
+struct Doc {
+  Doc() = default;
+  Doc(const char* text, const char* params = nullptr) : text(text), params(params) {}
+  const char* text = nullptr;
+  const char* params = nullptr;
+  bool neverNil = false;  // a pointer result that is never null reads T, not T?
+};
+// Doc for a member whose pointer result is never nil (a game object's transform).
+inline Doc NeverNil(const char* text, const char* params = nullptr) {
+  Doc doc(text, params);
+  doc.neverNil = true;
+  return doc;
+}
+
 // What the bridge knows of one exported C++ class. Filled while exports are declared, bound into
 // each state's tables when the state is set up.
 struct ClassInfo {
   struct Member {
     std::string name;
     lua_CFunction fn;
+    std::span<const Signature> signatures = {};  // several for overloads; none for raw functions
+    Doc doc = {};
   };
   struct Accessor {
     std::string name;
     lua_CFunction get;  // null: write-only (callbacks)
     lua_CFunction set;  // null: read-only
+    TypeNameFn type = nullptr;  // null: not known (any)
+    Doc doc = {};
   };
   struct Base {
     ClassInfo* info;
@@ -63,6 +99,9 @@ struct ClassInfo {
   std::vector<Accessor> properties;
   std::vector<Accessor> staticProperties;
   lua_CFunction constructor = nullptr;
+  std::span<const Signature> constructorSignatures = {};
+  Doc constructorDoc = {};
+  const char* doc = nullptr;  // the class's one-line description
 };
 
 template <typename T>
@@ -547,6 +586,131 @@ struct Stack<std::vector<std::pair<std::string, T>>> {
     }
   }
 };
+
+// ---- Lua type names (for the API reference; evaluated when it is generated)
+
+// TypeName<T>::Get() names the Lua type a value of T travels as. A conversion of its own
+// (a Stack specialisation) may name its type with `static constexpr const char* kLuaType`.
+template <typename T>
+struct TypeName {
+  static std::string Get() {
+    if constexpr (requires { Stack<T>::kLuaType; }) {
+      return Stack<T>::kLuaType;
+    } else if constexpr (detail::kIsCallback<T>) {
+      return "function";
+    } else if constexpr (std::is_enum_v<T> || std::is_class_v<T>) {
+      // An exported class (or enumeration) reads as its path once declared.
+      const ClassInfo& info = InfoOf<T>();
+      if (info.declared) return info.path;
+      return std::is_enum_v<T> ? "integer" : "any";
+    } else {
+      return "any";
+    }
+  }
+};
+template <>
+struct TypeName<bool> {
+  static std::string Get() { return "boolean"; }
+};
+template <typename T>
+  requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
+struct TypeName<T> {
+  static std::string Get() { return "integer"; }
+};
+template <typename T>
+  requires std::is_floating_point_v<T>
+struct TypeName<T> {
+  static std::string Get() { return "number"; }
+};
+template <>
+struct TypeName<std::string> {
+  static std::string Get() { return "string"; }
+};
+template <>
+struct TypeName<std::string_view> : TypeName<std::string> {};
+template <>
+struct TypeName<const char*> : TypeName<std::string> {};
+template <>
+struct TypeName<std::vector<std::uint8_t>> : TypeName<std::string> {};
+template <>
+struct TypeName<Value> {
+  static std::string Get() { return "any"; }
+};
+template <>
+struct TypeName<lua_State*> {
+  static std::string Get() { return "lightuserdata"; }
+};
+template <typename T>
+struct TypeName<T*> : TypeName<std::remove_cv_t<T>> {};
+template <typename T>
+struct TypeName<std::shared_ptr<T>> : TypeName<std::remove_cv_t<T>> {};
+template <typename T>
+struct TypeName<engine::Ref<T>> : TypeName<std::remove_cv_t<T>> {};
+template <typename T>
+struct TypeName<std::optional<T>> {
+  static std::string Get() { return TypeName<T>::Get() + "?"; }
+};
+template <typename T>
+struct TypeName<std::vector<T>> {
+  static std::string Get() { return TypeName<T>::Get() + "[]"; }
+};
+template <typename T>
+struct TypeName<std::map<std::string, T>> {
+  static std::string Get() { return "table<string, " + TypeName<T>::Get() + ">"; }
+};
+template <typename T>
+struct TypeName<std::unordered_map<std::string, T>> : TypeName<std::map<std::string, T>> {};
+template <typename T>
+struct TypeName<std::vector<std::pair<std::string, T>>> : TypeName<std::map<std::string, T>> {};
+template <typename R, typename... A>
+struct TypeName<std::function<R(A...)>> {
+  static std::string Get() { return "function"; }
+};
+
+namespace detail {
+
+template <typename T>
+inline constexpr bool kNullable = false;
+template <typename T>
+inline constexpr bool kNullable<T*> = !std::is_same_v<std::remove_cv_t<T>, char>;
+template <typename T>
+inline constexpr bool kNullable<std::shared_ptr<T>> = true;
+template <typename T>
+inline constexpr bool kNullable<engine::Ref<T>> = true;
+
+// A parameter's type name.
+template <typename A>
+std::string ParamTypeName() {
+  return TypeName<std::remove_cvref_t<A>>::Get();
+}
+// A result's or a property's type name: a pointer may be nil (`T?`); a reference may not.
+template <typename R>
+std::string ResultTypeName() {
+  using D = std::remove_cvref_t<R>;
+  std::string name = TypeName<D>::Get();
+  if constexpr (kNullable<D>) {
+    if (name != "any") name += "?";
+  }
+  return name;
+}
+
+template <typename... A>
+inline constexpr std::array<TypeNameFn, sizeof...(A)> kParamTypes{&ParamTypeName<A>...};
+
+template <typename R>
+struct ResultTypes {
+  static constexpr std::array<TypeNameFn, 1> value{&ResultTypeName<R>};
+};
+template <>
+struct ResultTypes<void> {
+  static constexpr std::array<TypeNameFn, 0> value{};
+};
+template <typename... E>
+struct ResultTypes<std::tuple<E...>> {
+  static constexpr std::array<TypeNameFn, sizeof...(E)> value{&ResultTypeName<E>...};
+};
+
+}  // namespace detail
 
 // ---- Value members that need Stack ----
 

@@ -21,6 +21,7 @@
 // OnClosed and OnFailed are distinct callback types: Lua functions become them as plain actions.
 template <>
 struct lua::Stack<NetEngine::io::OnClosed> {
+  static constexpr const char* kLuaType = "function";
   static NetEngine::io::OnClosed Get(lua_State* L, int index) {
     auto action = Stack<std::function<void()>>::Get(L, index);
     if (!action) return {};
@@ -29,6 +30,7 @@ struct lua::Stack<NetEngine::io::OnClosed> {
 };
 template <>
 struct lua::Stack<NetEngine::io::OnFailed> {
+  static constexpr const char* kLuaType = "function";
   static NetEngine::io::OnFailed Get(lua_State* L, int index) {
     auto action = Stack<std::function<void()>>::Get(L, index);
     if (!action) return {};
@@ -105,27 +107,30 @@ int SayThunk(lua_State* L) {
 
 void ExportNetworkClasses(lua::Exports& exports) {
   using NetEngine::io::NetEngineWrapper;
-  exports.Class<NetEngineWrapper>("NetEngine.io.NetEngineWrapper")
-      .Constructor<std::string, int, int>()
-      .Method<&NetEngineWrapper::start>("start")
-      .Method<&NetEngineWrapper::stop>("stop")
-      .Method<&NetEngineWrapper::disconnect>("disconnect")
+  exports.Class<NetEngineWrapper>("NetEngine.io.NetEngineWrapper", "One game session: a TCP channel to a session server, its results delivered on the main thread.")
+      .Constructor<std::string, int, int>({"A session with `host`:`port` and a request timeout of `timeout` seconds; nothing connects yet.",
+                                           "host, port, timeout"})
+      .Method<&NetEngineWrapper::start>("start", {"Connects and logs on with `logonData`.", "logonData"})
+      .Method<&NetEngineWrapper::stop>("stop", "Stops the session for good.")
+      .Method<&NetEngineWrapper::disconnect>("disconnect", "Drops the connection.")
       .Method<&NetEngineWrapper::pause>("pause")
-      .Method<&NetEngineWrapper::send>("send")
+      .Method<&NetEngineWrapper::send>(
+          "send", {"Sends a request; onResponse(ok, data, index) runs when it is answered or times out. The index, or 0 when not connected.",
+                   "opCode, message, onResponse"})
       .Method<&NetEngineWrapper::sendRoomMsg>("sendRoomMsg")
-      .Method<&NetEngineWrapper::publish>("publish")
-      .Method<&NetEngineWrapper::subscribe>("subscribe")
-      .Method<&NetEngineWrapper::unsubscribe>("unsubscribe")
-      .Method<&NetEngineWrapper::cancel>("cancel")
-      .Method<&NetEngineWrapper::isPending>("isPending")
-      .Method<&NetEngineWrapper::registOnChannelLogon>("registOnChannelLogon")
-      .Method<&NetEngineWrapper::registOnChannelOpen>("registOnChannelOpen")
-      .Method<&NetEngineWrapper::registOnChannelClosed>("registOnChannelClosed")
-      .Method<&NetEngineWrapper::registOnChannelRecv>("registOnChannelRecv")
-      .Method<&NetEngineWrapper::registOnRcvRoomMsg>("registOnRcvRoomMsg")
-      .Method<&NetEngineWrapper::registOnFailed>("registOnFailed")
-      .Method<&NetEngineWrapper::registOnPong>("registOnPong")
-      .Method<&NetEngineWrapper::isConnected>("isConnected")
+      .Method<&NetEngineWrapper::publish>("publish", {"Publishes `message` on `topic`.", "topic, message"})
+      .Method<&NetEngineWrapper::subscribe>("subscribe", {"Subscribes to `topic`; onSubscribe runs with what is published there.", "topic, onSubscribe"})
+      .Method<&NetEngineWrapper::unsubscribe>("unsubscribe", {"Ends the subscription to `topic`.", "topic"})
+      .Method<&NetEngineWrapper::cancel>("cancel", {"Forgets a pending request; false when its result was already queued (and is removed).", "msgIdx"})
+      .Method<&NetEngineWrapper::isPending>("isPending", {"Whether the request is still waiting for its answer.", "msgIdx"})
+      .Method<&NetEngineWrapper::registOnChannelLogon>("registOnChannelLogon", {"Sets the callback run once logged on.", "onLogon"})
+      .Method<&NetEngineWrapper::registOnChannelOpen>("registOnChannelOpen", {"Sets the callback run when a connection opens or fails to.", "onOpen"})
+      .Method<&NetEngineWrapper::registOnChannelClosed>("registOnChannelClosed", {"Sets the callback run when the connection closes.", "onClosed"})
+      .Method<&NetEngineWrapper::registOnChannelRecv>("registOnChannelRecv", {"Sets the callback run for each server push.", "onRecv"})
+      .Method<&NetEngineWrapper::registOnRcvRoomMsg>("registOnRcvRoomMsg", {"Sets the callback run for each room message.", "onRoomMsg"})
+      .Method<&NetEngineWrapper::registOnFailed>("registOnFailed", {"Sets the callback run when the session gives up.", "onFailed"})
+      .Method<&NetEngineWrapper::registOnPong>("registOnPong", {"Sets the callback run for each pong.", "onPong"})
+      .Method<&NetEngineWrapper::isConnected>("isConnected", "Whether a connection is up.")
       .Method<&NetEngineWrapper::setMaxErrCnt>("setMaxErrCnt")
       .Method<&NetEngineWrapper::addErrorCnt>("addErrorCnt")
       .Method<&NetEngineWrapper::getErrorCnt>("getErrorCnt")

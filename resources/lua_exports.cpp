@@ -24,24 +24,25 @@ void SetId(LocalizeLabel& label, const std::string& id) {
 }  // namespace
 
 void ExportResourceClasses(lua::Exports& exports) {
-  exports.Class<LocalizeLabel>("LocalizeLabel")
+  exports.Class<LocalizeLabel>("LocalizeLabel", "Shows the text of a key of the process's text table on the label of its object.")
       .Base<engine::MonoBehaviour>()
-      .StaticProperty<&TextTable, &SetTextTable>("mDict")
-      .StaticProperty<&LabelList>("mLabelList")
-      .Property<&IdOf, &SetId>("id")  // the key of the label's text; setting it shows that text at once
-      .Field<&LocalizeLabel::needUpdate>("needUpdate")
-      .Static<&LocalizeLabel::SetText>("SetText")
-      .Static<&LocalizeLabel::GetText>("GetText")
-      .Static<&LocalizeLabel::SetTextDict>("SetTextDict")
-      .Static<&SetTextDictBase>("SetTextDictBase")
-      .Static<&LocalizeLabel::FindAll>("FindAll")
-      .Static<&LocalizeLabel::LocalizeAll>("LocalizeAll")
-      .Static<&LocalizeLabel::SetUpdateAll>("SetUpdateAll")
-      .Static<&LocalizeLabel::FindFromRoot>("FindFromRoot")
-      .Static<&LocalizeLabel::LocalizeFromRoot>("LocalizeFromRoot")
-      .Static<&LocalizeLabel::SetUpdateFromRoot>("SetUpdateFromRoot")
-      .Method<&LocalizeLabel::ResetText>("ResetText")
-      .Property<&LocalizeLabel::label>("label")
+      .StaticProperty<&TextTable, &SetTextTable>("mDict", "The text table, key -> text (reading gives a copy).")
+      .StaticProperty<&LabelList>("mLabelList", "Every live localised label.")
+      .Property<&IdOf, &SetId>("id", "The key of the label's text; setting it shows that text at once.")
+      .Field<&LocalizeLabel::needUpdate>("needUpdate", "Whether the label refreshes its text when next enabled.")
+      .Static<&LocalizeLabel::SetText>("SetText", {"Sets the text of one key.", "key, value"})
+      .Static<&LocalizeLabel::GetText>("GetText", {"The text of `key`, or \"text_\" .. key when there is none.", "key"})
+      .Static<&LocalizeLabel::SetTextDict>("SetTextDict", {"Copies every key and text of a Lua table into the text table.", "texts: table"})
+      .Static<&SetTextDictBase>("SetTextDictBase", {"Makes a Lua table of key -> text the whole text table.", "texts: table"})
+      .Static<&LocalizeLabel::FindAll>("FindAll", "Every live localised label.")
+      .Static<&LocalizeLabel::LocalizeAll>("LocalizeAll", "Refreshes the text of every live label.")
+      .Static<&LocalizeLabel::SetUpdateAll>("SetUpdateAll", "Marks every live label to refresh when next enabled.")
+      .Static<&LocalizeLabel::FindFromRoot>("FindFromRoot", {"The localised labels below `root`.", "root"})
+      .Static<&LocalizeLabel::LocalizeFromRoot>("LocalizeFromRoot", {"Refreshes the labels below `root`.", "root"})
+      .Static<&LocalizeLabel::SetUpdateFromRoot>("SetUpdateFromRoot", {"Marks the labels below `root` to refresh when next enabled.", "root"})
+      .Method<&LocalizeLabel::ResetText>("ResetText", "Shows the text of `id` again (or `id` itself when the table has none).")
+      .Property<&LocalizeLabel::label>("label", "The ui.Label on this object, or nil.")
       .Property<static_cast<std::string (LocalizeLabel::*)()>(&LocalizeLabel::text),
-                static_cast<void (LocalizeLabel::*)(const std::string&)>(&LocalizeLabel::text)>("text");
+                static_cast<void (LocalizeLabel::*)(const std::string&)>(&LocalizeLabel::text)>(
+          "text", "The label's text as shown (\"\" without a label).");
 }

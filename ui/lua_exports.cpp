@@ -16,17 +16,19 @@ namespace {
 
 void ExportChatLabel(lua::Exports& exports) {
   using S = std::string;
-  exports.Class<UIChatLabel>("UIChatLabel")
+  exports.Class<UIChatLabel>("UIChatLabel", "Chat text with inline symbols: \"(smile)\" shows that sprite of a registered atlas.")
       .Base<engine::MonoBehaviour>()
-      .Field<&UIChatLabel::samplerLabelTrans>("samplerLabelTrans")
+      .Field<&UIChatLabel::samplerLabelTrans>(
+          "samplerLabelTrans", "The label whose font, size and width the text is laid out with (a top-left pivoted ui.Label).")
       .Property<static_cast<const S& (UIChatLabel::*)() const>(&UIChatLabel::text),
-                static_cast<void (UIChatLabel::*)(S)>(&UIChatLabel::text)>("text")
+                static_cast<void (UIChatLabel::*)(S)>(&UIChatLabel::text)>("text", "The text; it is laid out at once.")
       .Property<static_cast<const engine::Color& (UIChatLabel::*)() const>(&UIChatLabel::color),
-                static_cast<void (UIChatLabel::*)(const engine::Color&)>(&UIChatLabel::color)>("color")
-      .Property<&UIChatLabel::totalWidth>("totalWidth")
-      .Property<&UIChatLabel::totalHeight>("totalHeight")
-      .Static<&UIChatLabel::AddAtlas>("AddAtlas")
-      .Static<&UIChatLabel::UnloadAll>("UnloadAll");
+                static_cast<void (UIChatLabel::*)(const engine::Color&)>(&UIChatLabel::color)>(
+          "color", "The colour of every line's label; symbols keep theirs.")
+      .Property<&UIChatLabel::totalWidth>("totalWidth", "The width of the laid-out text, in pixels.")
+      .Property<&UIChatLabel::totalHeight>("totalHeight", "The height of the laid-out text, in pixels.")
+      .Static<&UIChatLabel::AddAtlas>("AddAtlas", {"Adds an atlas whose sprites texts may name as symbols.", "atlas"})
+      .Static<&UIChatLabel::UnloadAll>("UnloadAll", "Forgets every added atlas.");
 }
 
 void ExportChatInputEnums(lua::Exports& exports) {

@@ -1,48 +1,40 @@
 ---@meta
 -- The host classes seen from Lua, for the Lua language server. Generated from the bridge's
 -- registry by lua_host/api_reference.cpp (see docs/lua-api.md); do not edit by hand.
--- Types the registry does not keep read `any`.
 
 ---@class AchievementUtil
 AchievementUtil = {}
 
----@param ... any
----@return any
-function AchievementUtil.IsAvailable(...) end
+---@return boolean
+function AchievementUtil.IsAvailable() end
 
----@param ... any
----@return any
-function AchievementUtil.ShowAchievement(...) end
+function AchievementUtil.ShowAchievement() end
 
----@param ... any
----@return any
-function AchievementUtil.ShowLeaderBoard(...) end
+---@param a1 string
+function AchievementUtil.ShowLeaderBoard(a1) end
 
----@param ... any
----@return any
-function AchievementUtil.SubmitScore(...) end
+---@param a1 string
+---@param a2 number
+function AchievementUtil.SubmitScore(a1, a2) end
 
----@param ... any
----@return any
-function AchievementUtil.UnlockAchievement(...) end
+---@param a1 string
+function AchievementUtil.UnlockAchievement(a1) end
 
 ---@class AdaptByRatio : engine.MonoBehaviour
----@field originPosition any
----@field originScale any
+---@field originPosition Vector3
+---@field originScale Vector3
 AdaptByRatio = {}
 
----@param ... any
----@return any
-function AdaptByRatio.GetRatio(...) end
+---@return Vector3
+function AdaptByRatio.GetRatio() end
 
 ---@class AdaptPositionByRatio : engine.MonoBehaviour
----@field percent any
----@field side any
+---@field percent number
+---@field side AdaptPositionByRatio.Side
 AdaptPositionByRatio = {}
 
----@param ... any
----@return any
-function AdaptPositionByRatio.GetMoveLength(...) end
+---@return integer
+function AdaptPositionByRatio.GetMoveLength() end
 
 ---@enum AdaptPositionByRatio.Side
 AdaptPositionByRatio.Side = {
@@ -52,1031 +44,982 @@ AdaptPositionByRatio.Side = {
 }
 
 ---@class AdaptUISpriteByWidth : engine.MonoBehaviour
----@field originScale any
----@field percent any
+---@field originScale Vector3
+---@field percent number
 AdaptUISpriteByWidth = {}
 
 ---@class AdaptUpByRatio : engine.MonoBehaviour
----@field factor any
----@field originScale any
+---@field factor Vector3
+---@field originScale Vector3
 AdaptUpByRatio = {}
 
 ---@class AdjustUtil
 AdjustUtil = {}
 
----@param ... any
----@return any
-function AdjustUtil.Common(...) end
+---@param a1 string
+function AdjustUtil.Common(a1) end
 
----@param ... any
----@return any
-function AdjustUtil.Purchase(...) end
+---@param a1 string
+---@param a2 number
+---@param a3 string
+function AdjustUtil.Purchase(a1, a2, a3) end
 
----@param ... any
----@return any
-function AdjustUtil.SetDeviceToken(...) end
+---@param a1 string
+function AdjustUtil.SetDeviceToken(a1) end
 
----@param ... any
----@return any
-function AdjustUtil.UploadUser(...) end
+---@param a1 string
+---@param a2 string
+---@param a3 string
+---@param a4 string
+function AdjustUtil.UploadUser(a1, a2, a3, a4) end
 
----@param ... any
----@return any
-function AdjustUtil.getEventToken(...) end
+---@param a1 string
+---@return string
+function AdjustUtil.getEventToken(a1) end
 
 ---@class AppVersionData
----@field forceUpdate any
----@field hasUpdate any
----@field language any
----@field packageId any
----@field releasenotes any
----@field urls any
----@field version any
----@overload fun(...: any): AppVersionData
+---@field forceUpdate boolean
+---@field hasUpdate boolean
+---@field language string
+---@field packageId string
+---@field releasenotes string
+---@field urls string[]
+---@field version string
+---@overload fun(): AppVersionData
 AppVersionData = {}
 
----@param ... any
----@return any
-function AppVersionData.FromJson(...) end
+---@param a1 string
+---@return AppVersionData
+function AppVersionData.FromJson(a1) end
 
 ---@class AppsflyerUtil : engine.MonoBehaviour
----@field Instance any read-only, static
+---@field Instance AppsflyerUtil? (read-only, static)
 AppsflyerUtil = {}
 
----@param ... any
----@return any
-function AppsflyerUtil.AdWatched(...) end
+function AppsflyerUtil.AdWatched() end
 
----@param ... any
----@return any
-function AppsflyerUtil.Common(...) end
+---@param a1 string
+function AppsflyerUtil.Common(a1) end
 
----@param ... any
----@return any
-function AppsflyerUtil.Init(...) end
+function AppsflyerUtil.Init() end
 
----@param ... any
----@return any
-function AppsflyerUtil.LevelUp(...) end
+---@param a1 integer
+function AppsflyerUtil.LevelUp(a1) end
 
----@param ... any
----@return any
-function AppsflyerUtil.MissionComplete(...) end
+---@param a1 integer
+function AppsflyerUtil.MissionComplete(a1) end
 
----@param ... any
----@return any
-function AppsflyerUtil.Purchase(...) end
+---@param a1 number
+---@param a2 string
+function AppsflyerUtil.Purchase(a1, a2) end
 
----@param ... any
----@return any
-function AppsflyerUtil.TutorialComplete(...) end
+---@param a1 integer
+function AppsflyerUtil.TutorialComplete(a1) end
 
----@param ... any
----@return any
-function AppsflyerUtil.UploadUser(...) end
+---@param a1 string
+---@param a2 string
+---@param a3 string
+function AppsflyerUtil.UploadUser(a1, a2, a3) end
 
 ---@class AssetBundleData
----@field name any
----@field resources any
----@field urls any
----@field version any
----@overload fun(...: any): AssetBundleData
+---@field name string
+---@field resources AssetBundleSubData[]
+---@field urls string[]
+---@field version integer
+---@overload fun(): AssetBundleData
 AssetBundleData = {}
 
----@param ... any
----@return any
-function AssetBundleData.FromJson(...) end
+---@param a1 string
+---@return AssetBundleData
+function AssetBundleData.FromJson(a1) end
 
+---A named set of bundles under one manifest: "Bundles" (game content) or "LuaPlugins".
 ---@class AssetBundleGroup : engine.MonoBehaviour
----@field isDebugOn any
----@field loadedBundleNames any read-only
----@field manifest any read-only
----@field manifestLoader any read-only
----@field manifestName any read-only
----@field manifestPublicKey any read-only, static
+---@field isDebugOn boolean
+---@field loadedBundleNames string[] (read-only) The names of the group's loaded bundles.
+---@field manifest AssetBundleGroup.AssetBundleManifestWrapper? (read-only)
+---@field manifestLoader AssetBundleLoader? (read-only)
+---@field manifestName string (read-only)
+---@field manifestPublicKey string (read-only, static)
 AssetBundleGroup = {}
 
----@param ... any
----@return any
-function AssetBundleGroup:CheckIsAllAssetBundlesCached(...) end
+---@return boolean
+function AssetBundleGroup:CheckIsAllAssetBundlesCached() end
 
----@param ... any
----@return any
-function AssetBundleGroup:Contains(...) end
+---Whether an asset of the group's bundles has this path, and which bundle holds it.
+---@param filepath string
+---@return boolean
+---@return string
+function AssetBundleGroup:Contains(filepath) end
 
----@param ... any
----@return any
-function AssetBundleGroup:ContainsBundleLoader(...) end
+---@param a1 string
+---@return boolean
+function AssetBundleGroup:ContainsBundleLoader(a1) end
 
----@param ... any
----@return any
-function AssetBundleGroup.CreateManager(...) end
+---Makes the group of that manifest, fetched from `urls`.
+---@param manifestName string
+---@param urls string[]?
+---@return AssetBundleGroup?
+function AssetBundleGroup.CreateManager(manifestName, urls) end
 
----@param ... any
----@return any
-function AssetBundleGroup:GetAllBundleLoaders(...) end
+---@return AssetBundleLoader[]
+function AssetBundleGroup:GetAllBundleLoaders() end
 
----@param ... any
----@return any
-function AssetBundleGroup:GetBundleLoader(...) end
+---The loader of the bundle `bundleName`, or nil with a warning naming near names.
+---@param bundleName string
+---@return AssetBundleLoader?
+function AssetBundleGroup:GetBundleLoader(bundleName) end
 
----@param ... any
----@return any
-function AssetBundleGroup:GetBundleLoaderWithMainName(...) end
+---The loader of a bundle by its name without the variant, or nil.
+---@param mainName string
+---@return AssetBundleLoader?
+function AssetBundleGroup:GetBundleLoaderWithMainName(mainName) end
 
----@param ... any
----@return any
-function AssetBundleGroup.GetManager(...) end
+---The group of that manifest ("Bundles", "LuaPlugins"), or nil.
+---@param manifestName string
+---@return AssetBundleGroup?
+function AssetBundleGroup.GetManager(manifestName) end
 
----@param ... any
----@return any
-function AssetBundleGroup.GetOrCreateManager(...) end
+---The group of that manifest, made when there is none.
+---@param manifestName string
+---@return AssetBundleGroup?
+function AssetBundleGroup.GetOrCreateManager(manifestName) end
 
----@param ... any
----@return any
-function AssetBundleGroup:GetUncachedLoaders(...) end
+---@return AssetBundleLoader[]
+function AssetBundleGroup:GetUncachedLoaders() end
 
----@param ... any
----@return any
-function AssetBundleGroup:GetUncachedLocalLoaders(...) end
+---@return AssetBundleLoader[]
+function AssetBundleGroup:GetUncachedLocalLoaders() end
 
----@param ... any
----@return any
-function AssetBundleGroup:GetUncachedRemoteLoaders(...) end
+---@return AssetBundleLoader[]
+function AssetBundleGroup:GetUncachedRemoteLoaders() end
 
----@param ... any
----@return any
-function AssetBundleGroup:GetUnloadedLoaders(...) end
+---@return AssetBundleLoader[]
+function AssetBundleGroup:GetUnloadedLoaders() end
 
----@param ... any
----@return any
-function AssetBundleGroup:LoadAllAssetBundles(...) end
+---Loads every bundle of the group; wait on the request.
+---@return AssetBundleGroup.Request?
+function AssetBundleGroup:LoadAllAssetBundles() end
 
----@param ... any
----@return any
-function AssetBundleGroup:LoadAllAssets(...) end
+function AssetBundleGroup:LoadAllAssets() end
 
----@param ... any
----@return any
-function AssetBundleGroup:LoadManifest(...) end
+---@param a1 string[]?
+---@param a2 integer
+---@return AssetBundleGroup.Request?
+function AssetBundleGroup:LoadManifest(a1, a2) end
 
----@param ... any
----@return any
-function AssetBundleGroup:UnloadAll(...) end
+function AssetBundleGroup:UnloadAll() end
 
----@param ... any
----@return any
-function AssetBundleGroup:UnloadBundle(...) end
+---Unloads one bundle; with `unloadAll` also its loaded assets.
+---@param bundleName string
+---@param unloadAll boolean
+function AssetBundleGroup:UnloadBundle(bundleName, unloadAll) end
 
----@param ... any
----@return any
-function AssetBundleGroup:UpgradeAssetBundles(...) end
+---@return AssetBundleGroup.Request?
+function AssetBundleGroup:UpgradeAssetBundles() end
 
----@param ... any
----@return any
-function AssetBundleGroup:UpgradeLocalAssetBundles(...) end
+---@return AssetBundleGroup.Request?
+function AssetBundleGroup:UpgradeLocalAssetBundles() end
 
----@param ... any
----@return any
-function AssetBundleGroup:UpgradeRemoteAssetBundles(...) end
+---@return AssetBundleGroup.Request?
+function AssetBundleGroup:UpgradeRemoteAssetBundles() end
 
 ---@class AssetBundleGroup.AssetBundleManifestWrapper
----@field manifest any read-only
+---@field manifest engine.AssetBundleManifest? (read-only)
 AssetBundleGroup.AssetBundleManifestWrapper = {}
 
----@param ... any
----@return any
-function AssetBundleGroup.AssetBundleManifestWrapper:FindBundleNameWithVariant(...) end
+---@param a1 string
+---@return string?
+function AssetBundleGroup.AssetBundleManifestWrapper:FindBundleNameWithVariant(a1) end
 
----@param ... any
----@return any
-function AssetBundleGroup.AssetBundleManifestWrapper:GetAllAssetBundles(...) end
+---@return string[]
+function AssetBundleGroup.AssetBundleManifestWrapper:GetAllAssetBundles() end
 
----@param ... any
----@return any
-function AssetBundleGroup.AssetBundleManifestWrapper.MainName(...) end
+---@param a1 string
+---@return string
+function AssetBundleGroup.AssetBundleManifestWrapper.MainName(a1) end
 
+---The waitable result of a bundle operation.
 ---@class AssetBundleGroup.Request
----@field isDone any
----@field keepWaiting any read-only
----@field onDone function write-only: assign a function
----@field progress any
----@field success any
----@field userValue any
----@field value any
+---@field isDone boolean Whether the operation has ended.
+---@field keepWaiting boolean (read-only)
+---@field onDone function (write-only: assign a function)
+---@field progress number How far it is, 0 to 1.
+---@field success boolean Whether it ended well.
+---@field userValue string
+---@field value engine.Object? What the operation gives, once done.
 AssetBundleGroup.Request = {}
 
+---One bundle: where it comes from, its cached copy, and its assets once loaded.
 ---@class AssetBundleLoader
----@field isDebugOn any static
----@field isHashMode any read-only
----@field isLoaded any read-only
----@field isLocal any read-only
----@field name any read-only
----@field size any read-only
----@field urls any read-only
----@field version any read-only
----@overload fun(...: any): AssetBundleLoader
+---@field isDebugOn boolean (static)
+---@field isHashMode boolean (read-only)
+---@field isLoaded boolean (read-only) Whether the bundle is loaded, so its assets can be read.
+---@field isLocal boolean (read-only)
+---@field name string (read-only) The bundle's name.
+---@field size integer (read-only)
+---@field urls string[]? (read-only)
+---@field version integer (read-only)
+---@overload fun(bundleName: string, version: integer, urls: string[]?): AssetBundleLoader
 AssetBundleLoader = {}
 
----@param ... any
----@return any
-function AssetBundleLoader:Contains(...) end
+---Whether the bundle holds an asset at `path`.
+---@param path string
+---@return boolean
+function AssetBundleLoader:Contains(path) end
 
----@param ... any
----@return any
-function AssetBundleLoader:GetAllAssetNames(...) end
+---The paths of every asset in the bundle.
+---@return string[]
+function AssetBundleLoader:GetAllAssetNames() end
 
----@param ... any
----@return any
-function AssetBundleLoader:IsVersionCached(...) end
+---@return boolean
+function AssetBundleLoader:IsVersionCached() end
 
----@param ... any
----@return any
-function AssetBundleLoader:LoadAllAssetAsync(...) end
+---@param a1 string
+---@param a2 function
+---@return engine.Coroutine
+function AssetBundleLoader:LoadAllAssetAsync(a1, a2) end
 
----@param ... any
----@return any
-function AssetBundleLoader:LoadAllAssets(...) end
+---Every asset of the bundle.
+---@return engine.Asset[]
+function AssetBundleLoader:LoadAllAssets() end
 
----@param ... any
----@return any
-function AssetBundleLoader:LoadAsset(...) end
+---The asset at `path` of type `type` ("Texture2D", "TextAsset", ...), or nil with a warning naming near paths.
+---@param path string
+---@param type string
+---@return engine.Asset?
+function AssetBundleLoader:LoadAsset(path, type) end
 
----@param ... any
----@return any
-function AssetBundleLoader:LoadAssetAsync(...) end
+---Loads one asset in the background and calls onDone with it (nil when missing).
+---@param path string
+---@param type string
+---@param onDone function
+---@return engine.Coroutine
+function AssetBundleLoader:LoadAssetAsync(path, type, onDone) end
 
----@param ... any
----@return any
-function AssetBundleLoader:LoadAsync(...) end
+---Fetches (or takes from the cache) and loads the bundle; wait on the request.
+---@return AssetBundleGroup.Request?
+function AssetBundleLoader:LoadAsync() end
 
----@param ... any
----@return any
-function AssetBundleLoader:Unload(...) end
+---Unloads the bundle; with `unloadAll` also the assets loaded from it.
+---@param unloadAll boolean
+function AssetBundleLoader:Unload(unloadAll) end
 
----@param ... any
----@return any
-function AssetBundleLoader:UpdateSize(...) end
+---@param a1 integer
+function AssetBundleLoader:UpdateSize(a1) end
 
----@param ... any
----@return any
-function AssetBundleLoader:UpdateUrl(...) end
+---@param a1 string[]?
+function AssetBundleLoader:UpdateUrl(a1) end
 
----@param ... any
----@return any
-function AssetBundleLoader:UpdateVersion(...) end
+---@param a1 integer
+function AssetBundleLoader:UpdateVersion(a1) end
 
 ---@class AssetBundleSubData
----@field filelength any
----@field name any
----@field urls any
----@overload fun(...: any): AssetBundleSubData
+---@field filelength integer
+---@field name string
+---@field urls string[]
+---@overload fun(): AssetBundleSubData
 AssetBundleSubData = {}
 
+---Background music and sound effects by clip name.
 ---@class AudioManager
----@field animateSpeed any static
----@field bgSource any read-only, static
----@field bgVolumeTweener any read-only, static
----@field lastPlayName any static
----@field lastPlayTime any static
----@field musicEnable any static
----@field soundEnable any static
+---@field animateSpeed number (static) Seconds of each background music fade.
+---@field bgSource engine.AudioSource (read-only, static) The background music's source, made when there is none.
+---@field bgVolumeTweener ui.TweenVolume? (read-only, static)
+---@field lastPlayName string (static)
+---@field lastPlayTime number (static)
+---@field musicEnable boolean (static) Whether music plays; kept in the preferences.
+---@field soundEnable boolean (static) Whether sound effects play; kept in the preferences.
 AudioManager = {}
 
----@param ... any
----@return any
-function AudioManager.Play(...) end
+---Plays the clip `name` once, `delay` seconds from now; nil when sound is off or there is no such clip.
+---@param name string
+---@return engine.AudioSource?
+---@overload fun(name: string, delay: number): engine.AudioSource?
+function AudioManager.Play(name) end
 
----@param ... any
----@return any
-function AudioManager.PlayBg(...) end
+---Plays the clip `name` as background music, fading from the last.
+---@param name string
+function AudioManager.PlayBg(name) end
 
----@param ... any
----@return any
-function AudioManager.PlayLoop(...) end
+---Plays the clip `name` in a loop until stopped or destroyed.
+---@param name string
+---@return engine.AudioSource?
+function AudioManager.PlayLoop(name) end
 
----@param ... any
----@return any
-function AudioManager.PlayPitch(...) end
+---Plays the clip `name` once at `pitch`.
+---@param name string
+---@param pitch number
+---@return engine.AudioSource?
+function AudioManager.PlayPitch(name, pitch) end
 
----@param ... any
----@return any
-function AudioManager.StopBg(...) end
+---Stops the background music.
+function AudioManager.StopBg() end
 
+---The process's clips by name, from the built-in "Sounds" and from sound bundles.
 ---@class ClipManager : engine.MonoBehaviour
----@field dict any read-only, static
----@field loadEnd function write-only: assign a function
----@field loadFailed function write-only: assign a function
+---@field dict table<string, engine.AudioClip> (read-only, static) Every stored clip by name (a copy).
+---@field loadEnd function (write-only: assign a function)
+---@field loadFailed function (write-only: assign a function)
 ClipManager = {}
 
----@param ... any
----@return any
-function ClipManager.Get(...) end
+---The clip stored under `name`, or nil.
+---@param name string
+---@return engine.AudioClip?
+function ClipManager.Get(name) end
 
----@param ... any
----@return any
-function ClipManager.LoadAll(...) end
+---Stores every clip of the built-in "Sounds", then calls loadEnd.
+---@param loadEnd function
+---@param loadFailed function
+function ClipManager.LoadAll(loadEnd, loadFailed) end
 
----@param ... any
----@return any
-function ClipManager.LoadFromBundle(...) end
+---Loads and stores every clip of the "Bundles" group's bundle `bundleName`, then calls loadEnd (or loadFailed).
+---@param bundleName string
+---@param loadEnd function
+---@param loadFailed function
+function ClipManager.LoadFromBundle(bundleName, loadEnd, loadFailed) end
 
----@param ... any
----@return any
-function ClipManager:StartLoad(...) end
+function ClipManager:StartLoad() end
 
 ---@class CommonUIUtil : engine.MonoBehaviour
----@field commonDialogCancelAction function write-only: assign a function, static
----@field commonDialogOKAction function write-only: assign a function, static
----@field updateObj any static
+---@field commonDialogCancelAction function (write-only: assign a function, static)
+---@field commonDialogOKAction function (write-only: assign a function, static)
+---@field updateObj engine.GameObject? (static)
 CommonUIUtil = {}
 
----@param ... any
----@return any
-function CommonUIUtil:CommonDialogCancelClick(...) end
+---@param a1 string
+function CommonUIUtil:CommonDialogCancelClick(a1) end
 
----@param ... any
----@return any
-function CommonUIUtil:CommonDialogOKClick(...) end
+---@param a1 string
+function CommonUIUtil:CommonDialogOKClick(a1) end
 
----@param ... any
----@return any
-function CommonUIUtil.ShowCommonDialog(...) end
+---@param a1 string
+---@param a2 string
+---@param a3 string
+---@param a4 string
+---@param a5 function
+---@param a6 function
+function CommonUIUtil.ShowCommonDialog(a1, a2, a3, a4, a5, a6) end
 
 ---@class Constants
----@field supportTestPackageName any read-only, static
----@field swtichingServerID any static
+---@field supportTestPackageName string (read-only, static)
+---@field swtichingServerID integer (static)
 Constants = {}
 
 ---@class CountlyWrapper : engine.MonoBehaviour
----@field Instance any read-only, static
----@field isEditorEnabled any static
----@field isFullEnabled any static
+---@field Instance CountlyWrapper? (read-only, static)
+---@field isEditorEnabled boolean (static)
+---@field isFullEnabled boolean (static)
 CountlyWrapper = {}
 
----@param ... any
----@return any
-function CountlyWrapper.Init(...) end
+function CountlyWrapper.Init() end
 
----@param ... any
----@return any
-function CountlyWrapper.OnPause(...) end
+function CountlyWrapper.OnPause() end
 
----@param ... any
----@return any
-function CountlyWrapper.OnResume(...) end
+function CountlyWrapper.OnResume() end
 
----@param ... any
----@return any
-function CountlyWrapper.RecordSegEvent(...) end
+---@param a1 string
+---@param a2 any
+function CountlyWrapper.RecordSegEvent(a1, a2) end
 
----@param ... any
----@return any
-function CountlyWrapper.RecordSegSumEvent(...) end
+---@param a1 string
+---@param a2 any
+---@param a3 number
+function CountlyWrapper.RecordSegSumEvent(a1, a2, a3) end
 
----@param ... any
----@return any
-function CountlyWrapper.RecordSimpleEvent(...) end
+---@param a1 string
+function CountlyWrapper.RecordSimpleEvent(a1) end
 
----@param ... any
----@return any
-function CountlyWrapper.RecordSumEvent(...) end
+---@param a1 string
+---@param a2 number
+function CountlyWrapper.RecordSumEvent(a1, a2) end
 
----@param ... any
----@return any
-function CountlyWrapper.SetDebugMode(...) end
+---@param a1 boolean
+function CountlyWrapper.SetDebugMode(a1) end
 
 ---@class DampTransform : engine.MonoBehaviour
----@field delay any
----@field firstReachEdgeDelay any
----@field isDamping any
----@field reachEdgeTimes any
----@field resistance any
----@field speed any
----@field springForce any
+---@field delay number
+---@field firstReachEdgeDelay number
+---@field isDamping boolean
+---@field reachEdgeTimes integer
+---@field resistance number
+---@field speed Vector3
+---@field springForce number
 DampTransform = {}
 
----@param ... any
----@return any
-function DampTransform.Damp(...) end
+---@param a1 engine.GameObject
+---@param a2 Vector3
+---@param a3 number
+---@param a4 number
+---@param a5 number
+---@param a6 number
+---@return DampTransform?
+function DampTransform.Damp(a1, a2, a3, a4, a5, a6) end
 
----@param ... any
----@return any
-function DampTransform.Stop(...) end
+---@param a1 engine.GameObject
+function DampTransform.Stop(a1) end
 
 ---@class DontDestroyObject : engine.MonoBehaviour
----@field objects any static
+---@field objects DontDestroyObject[] (static)
 DontDestroyObject = {}
 
----@param ... any
----@return any
-function DontDestroyObject.DestroyAll(...) end
+function DontDestroyObject.DestroyAll() end
 
 ---@class ExcuteDelay : engine.MonoBehaviour
----@field actionName any
----@field delay any
----@field dict any static
----@field endAction function write-only: assign a function
+---@field actionName string
+---@field delay number
+---@field dict table<string, ExcuteDelay> (static)
+---@field endAction function (write-only: assign a function)
 ExcuteDelay = {}
 
----@param ... any
----@return any
-function ExcuteDelay.Delay(...) end
+---@param a1 string
+---@param a2 function
+---@param a3 number
+---@return ExcuteDelay?
+function ExcuteDelay.Delay(a1, a2, a3) end
 
 ---@class FacebookUtil
----@field albumURL any read-only, static
----@field cachedName any read-only, static
----@field isLoggedIn any read-only, static
----@field loginFailedError any read-only, static
----@field token any read-only, static
----@field userID any read-only, static
+---@field albumURL string (read-only, static)
+---@field cachedName string (read-only, static)
+---@field isLoggedIn boolean (read-only, static)
+---@field loginFailedError string (read-only, static)
+---@field token string (read-only, static)
+---@field userID string (read-only, static)
 FacebookUtil = {}
 
----@param ... any
----@return any
-function FacebookUtil.CallLogin(...) end
+function FacebookUtil.CallLogin() end
 
----@param ... any
----@return any
-function FacebookUtil.Init(...) end
+function FacebookUtil.Init() end
 
----@param ... any
----@return any
-function FacebookUtil.RefreshToken(...) end
+function FacebookUtil.RefreshToken() end
 
----@param ... any
----@return any
-function FacebookUtil.Register(...) end
+---@param a1 function
+---@param a2 function
+function FacebookUtil.Register(a1, a2) end
 
----@param ... any
----@return any
-function FacebookUtil.RequestFullName(...) end
+function FacebookUtil.RequestFullName() end
 
----@param ... any
----@return any
-function FacebookUtil.Reregister(...) end
+---@param a1 function
+---@param a2 function
+function FacebookUtil.Reregister(a1, a2) end
 
 ---@class FirebaseUtil
 FirebaseUtil = {}
 
----@param ... any
----@return any
-function FirebaseUtil.Init(...) end
+function FirebaseUtil.Init() end
 
----@param ... any
----@return any
-function FirebaseUtil.Record_LevelUp(...) end
+---@param a1 integer
+function FirebaseUtil.Record_LevelUp(a1) end
 
----@param ... any
----@return any
-function FirebaseUtil.Record_Mission_Complete(...) end
+---@param a1 integer
+function FirebaseUtil.Record_Mission_Complete(a1) end
 
----@param ... any
----@return any
-function FirebaseUtil.Record_Tutorial_Complete(...) end
+---@param a1 integer
+function FirebaseUtil.Record_Tutorial_Complete(a1) end
 
 ---@class GUILogger : engine.MonoBehaviour
----@field INSTANCE any static
----@field text any
+---@field INSTANCE GUILogger? (static)
+---@field text string
 GUILogger = {}
 
----@param ... any
----@return any
-function GUILogger.Log(...) end
+---@param a1 string
+function GUILogger.Log(a1) end
 
 ---@class GameSettings
----@field bundleIdentifier any read-only, static
----@field carrierName any read-only, static
----@field country any read-only, static
----@field deviceIP any read-only, static
----@field deviceModel any read-only, static
----@field deviceName any read-only, static
----@field language any read-only, static
----@field operatingSystem any read-only, static
----@field packageName any static
----@field platform any read-only, static
----@field resolution any read-only, static
----@field systemLanguage any read-only, static
----@field systemMemorySize any read-only, static
----@field targetFrameRate any static
----@field versionInfoData any read-only, static
----@field versionName any read-only, static
+---@field bundleIdentifier string (read-only, static)
+---@field carrierName string (read-only, static)
+---@field country string (read-only, static)
+---@field deviceIP string (read-only, static)
+---@field deviceModel string (read-only, static)
+---@field deviceName string (read-only, static)
+---@field language string (read-only, static)
+---@field operatingSystem string (read-only, static)
+---@field packageName string (static)
+---@field platform string (read-only, static)
+---@field resolution string (read-only, static)
+---@field systemLanguage string (read-only, static)
+---@field systemMemorySize string (read-only, static)
+---@field targetFrameRate integer (static)
+---@field versionInfoData string (read-only, static)
+---@field versionName string (read-only, static)
 GameSettings = {}
 
----@param ... any
----@return any
-function GameSettings.Channel(...) end
+---@return string
+function GameSettings.Channel() end
 
----@param ... any
----@return any
-function GameSettings.LoadScene(...) end
+---@param a1 string
+function GameSettings.LoadScene(a1) end
 
----@param ... any
----@return any
-function GameSettings.OpenURL(...) end
+---@param a1 string
+function GameSettings.OpenURL(a1) end
 
----@param ... any
----@return any
-function GameSettings.QuitGame(...) end
+function GameSettings.QuitGame() end
 
----@param ... any
----@return any
-function GameSettings.SetWakeLock(...) end
+---@param a1 boolean
+function GameSettings.SetWakeLock(a1) end
 
----@param ... any
----@return any
-function GameSettings.ToRate(...) end
+function GameSettings.ToRate() end
 
----@param ... any
----@return any
-function GameSettings.getApplicationMetaData(...) end
+---@param a1 string
+---@return string
+function GameSettings.getApplicationMetaData(a1) end
 
----@param ... any
----@return any
-function GameSettings.getIDFA(...) end
+---@return string
+function GameSettings.getIDFA() end
 
----@param ... any
----@return any
-function GameSettings.isAppInstalled(...) end
+---@param a1 string
+---@return boolean
+function GameSettings.isAppInstalled(a1) end
 
 ---@class IAPManager
----@field consumeFailedAction function write-only: assign a function, static
----@field consumeSucceedAction function write-only: assign a function, static
----@field isInited any static
----@field platform any read-only, static
----@field requestProductFailedAction function write-only: assign a function, static
----@field requestProductSucceedAction function write-only: assign a function, static
----@field type any static
+---@field consumeFailedAction function (write-only: assign a function, static)
+---@field consumeSucceedAction function (write-only: assign a function, static)
+---@field isInited boolean (static)
+---@field platform string (read-only, static)
+---@field requestProductFailedAction function (write-only: assign a function, static)
+---@field requestProductSucceedAction function (write-only: assign a function, static)
+---@field type integer (static)
 IAPManager = {}
 
----@param ... any
----@return any
-function IAPManager.CallConsumeFailed(...) end
+---@param a1 string
+function IAPManager.CallConsumeFailed(a1) end
 
----@param ... any
----@return any
-function IAPManager.CallConsumeSucceed(...) end
+---@param a1 string
+function IAPManager.CallConsumeSucceed(a1) end
 
----@param ... any
----@return any
-function IAPManager.CallRequestProductFailed(...) end
+---@param a1 string
+function IAPManager.CallRequestProductFailed(a1) end
 
----@param ... any
----@return any
-function IAPManager.CallRequestProductSucceed(...) end
+---@param a1 string
+function IAPManager.CallRequestProductSucceed(a1) end
 
----@param ... any
----@return any
-function IAPManager.Init(...) end
+function IAPManager.Init() end
 
----@param ... any
----@return any
-function IAPManager.Purchase(...) end
+---@param a1 string
+function IAPManager.Purchase(a1) end
 
----@param ... any
----@return any
-function IAPManager.Remove_Previous(...) end
+---@overload fun(a1: string)
+function IAPManager.Remove_Previous() end
 
----@param ... any
----@return any
-function IAPManager.Request_Products(...) end
+---@param a1 string[]
+function IAPManager.Request_Products(a1) end
 
----@param ... any
----@return any
-function IAPManager.Restore(...) end
+function IAPManager.Restore() end
 
----@param ... any
----@return any
-function IAPManager.Restore_Previous(...) end
+---@return boolean
+function IAPManager.Restore_Previous() end
 
 ---@class InstantiateBatcher
 InstantiateBatcher = {}
 
----@param ... any
----@return any
-function InstantiateBatcher.CreateTransform(...) end
+---@param a1 engine.Transform
+---@param a2 engine.Transform
+---@param a3 integer
+---@return engine.Transform[]
+function InstantiateBatcher.CreateTransform(a1, a2, a3) end
 
----@param ... any
----@return any
-function InstantiateBatcher.CreateType(...) end
+---@param a1 engine.Transform
+---@param a2 engine.Transform
+---@param a3 integer
+---@param a4 string
+---@return engine.Component[]
+function InstantiateBatcher.CreateType(a1, a2, a3, a4) end
 
 ---@class IntButton : engine.MonoBehaviour
----@field number any
+---@field number integer
 IntButton = {}
 
----@param ... any
----@return any
-function IntButton:AddOnClick(...) end
+---@param a1 function
+---@return IntButton.ClickEntry?
+function IntButton:AddOnClick(a1) end
 
----@param ... any
----@return any
-function IntButton:OnClick(...) end
+function IntButton:OnClick() end
 
----@param ... any
----@return any
-function IntButton:RemoveOnClick(...) end
+---@param a1 IntButton.ClickEntry
+function IntButton:RemoveOnClick(a1) end
 
----@param ... any
----@return any
-function IntButton:SetOnClick(...) end
+---@param a1 function
+function IntButton:SetOnClick(a1) end
 
 ---@class IntButton.ClickEntry
 IntButton.ClickEntry = {}
 
 ---@class IntDragDropItem : engine.MonoBehaviour
----@field isDragging any read-only
----@field number any
----@field onDragEnd function write-only: assign a function
----@field pressAndHoldDelay any
----@field scale any
+---@field isDragging boolean (read-only)
+---@field number integer
+---@field onDragEnd function (write-only: assign a function)
+---@field pressAndHoldDelay number
+---@field scale number
 IntDragDropItem = {}
 
----@param ... any
----@return any
-function IntDragDropItem:StartDragging(...) end
+function IntDragDropItem:StartDragging() end
 
----@param ... any
----@return any
-function IntDragDropItem:StopDragging(...) end
+---@param a1 engine.GameObject
+function IntDragDropItem:StopDragging(a1) end
 
 ---@class LocalDataLoader : engine.MonoBehaviour
----@field loadEnd function write-only: assign a function
----@field loadFailed function write-only: assign a function
----@field name any
+---@field loadEnd function (write-only: assign a function)
+---@field loadFailed function (write-only: assign a function)
+---@field name string
 LocalDataLoader = {}
 
----@param ... any
----@return any
-function LocalDataLoader.Load(...) end
+---@param a1 string
+---@param a2 function
+---@param a3 function
+---@return LocalDataLoader?
+function LocalDataLoader.Load(a1, a2, a3) end
 
----@param ... any
----@return any
-function LocalDataLoader:StartLoad(...) end
+function LocalDataLoader:StartLoad() end
 
+---Shows the text of a key of the process's text table on the label of its object.
 ---@class LocalizeLabel : engine.MonoBehaviour
----@field id any
----@field label any read-only
----@field mDict any static
----@field mLabelList any read-only, static
----@field needUpdate any
----@field text any
+---@field id string The key of the label's text; setting it shows that text at once.
+---@field label ui.Label? (read-only) The ui.Label on this object, or nil.
+---@field mDict table<string, string> (static) The text table, key -> text (reading gives a copy).
+---@field mLabelList LocalizeLabel[] (read-only, static) Every live localised label.
+---@field needUpdate boolean Whether the label refreshes its text when next enabled.
+---@field text string The label's text as shown ("" without a label).
 LocalizeLabel = {}
 
----@param ... any
----@return any
-function LocalizeLabel.FindAll(...) end
+---Every live localised label.
+---@return LocalizeLabel[]
+function LocalizeLabel.FindAll() end
 
----@param ... any
----@return any
-function LocalizeLabel.FindFromRoot(...) end
+---The localised labels below `root`.
+---@param root engine.GameObject
+---@return LocalizeLabel[]
+function LocalizeLabel.FindFromRoot(root) end
 
----@param ... any
----@return any
-function LocalizeLabel.GetText(...) end
+---The text of `key`, or "text_" .. key when there is none.
+---@param key string
+---@return string
+function LocalizeLabel.GetText(key) end
 
----@param ... any
----@return any
-function LocalizeLabel.LocalizeAll(...) end
+---Refreshes the text of every live label.
+function LocalizeLabel.LocalizeAll() end
 
----@param ... any
----@return any
-function LocalizeLabel.LocalizeFromRoot(...) end
+---Refreshes the labels below `root`.
+---@param root engine.GameObject
+function LocalizeLabel.LocalizeFromRoot(root) end
 
----@param ... any
----@return any
-function LocalizeLabel:ResetText(...) end
+---Shows the text of `id` again (or `id` itself when the table has none).
+function LocalizeLabel:ResetText() end
 
----@param ... any
----@return any
-function LocalizeLabel.SetText(...) end
+---Sets the text of one key.
+---@param key string
+---@param value string
+function LocalizeLabel.SetText(key, value) end
 
----@param ... any
----@return any
-function LocalizeLabel.SetTextDict(...) end
+---Copies every key and text of a Lua table into the text table.
+---@param texts table
+function LocalizeLabel.SetTextDict(texts) end
 
----@param ... any
----@return any
-function LocalizeLabel.SetTextDictBase(...) end
+---Makes a Lua table of key -> text the whole text table.
+---@param texts table
+function LocalizeLabel.SetTextDictBase(texts) end
 
----@param ... any
----@return any
-function LocalizeLabel.SetUpdateAll(...) end
+---Marks every live label to refresh when next enabled.
+function LocalizeLabel.SetUpdateAll() end
 
----@param ... any
----@return any
-function LocalizeLabel.SetUpdateFromRoot(...) end
+---Marks the labels below `root` to refresh when next enabled.
+---@param root engine.GameObject
+function LocalizeLabel.SetUpdateFromRoot(root) end
 
 ---@class LogOutput : engine.MonoBehaviour
 LogOutput = {}
 
----@param ... any
----@return any
-function LogOutput.Log(...) end
+---@param a1 string
+---@param a2 string
+function LogOutput.Log(a1, a2) end
 
 ---@class LuaCoroutine : engine.MonoBehaviour
 LuaCoroutine = {}
 
----@param ... any
----@return any
-function LuaCoroutine:ExecuteWhen(...) end
+---@param a1 any
+---@param a2 any
+---@param a3 any
+function LuaCoroutine:ExecuteWhen(a1, a2, a3) end
 
 ---@class LuaManager : engine.MonoBehaviour
----@field Instance any read-only, static
----@field IsPluginEnvInited any read-only, static
----@field L any read-only, static
----@field actualRunMode any read-only, static
----@field autoBoot any
----@field autoBootPlugin any
----@field bundleManager any read-only, static
----@field isInited any read-only, static
----@field mode any
----@field pluginSearchPathInEditor any
+---@field Instance LuaManager? (read-only, static)
+---@field IsPluginEnvInited boolean (read-only, static)
+---@field L lightuserdata? (read-only, static)
+---@field actualRunMode integer (read-only, static)
+---@field autoBoot boolean
+---@field autoBootPlugin string
+---@field bundleManager AssetBundleGroup? (read-only, static)
+---@field isInited boolean (read-only, static)
+---@field mode integer
+---@field pluginSearchPathInEditor string[]
 LuaManager = {}
 
----@param ... any
----@return any
-function LuaManager.AutoBoot(...) end
+---@return engine.Coroutine
+function LuaManager.AutoBoot() end
 
----@param ... any
----@return any
-function LuaManager:DoFile(...) end
+---@param a1 string
+---@return any?
+function LuaManager:DoFile(a1) end
 
----@param ... any
----@return any
-function LuaManager.ExistFile(...) end
+---@param a1 string
+---@param a2 string
+---@return boolean
+function LuaManager.ExistFile(a1, a2) end
 
----@param ... any
----@return any
-function LuaManager.ExtractFullpath(...) end
+---@param a1 string
+---@return string
+---@return string
+function LuaManager.ExtractFullpath(a1) end
 
----@param ... any
+---@param a1 string
+---@param a2 string
 ---@return any
-function LuaManager.FindLuaVar(...) end
+function LuaManager.FindLuaVar(a1, a2) end
 
----@param ... any
----@return any
-function LuaManager.GCCollect(...) end
+function LuaManager.GCCollect() end
 
----@param ... any
----@return any
-function LuaManager:GeneratePluginPathCache(...) end
+function LuaManager:GeneratePluginPathCache() end
 
----@param ... any
----@return any
-function LuaManager:GetPluginList(...) end
+---@param a1 boolean
+---@return string[]
+function LuaManager:GetPluginList(a1) end
 
----@param ... any
----@return any
-function LuaManager.GetPluginPath(...) end
+---@param a1 string
+---@return string?
+function LuaManager.GetPluginPath(a1) end
 
----@param ... any
----@return any
-function LuaManager:InternalSetup(...) end
+---@return engine.Coroutine
+function LuaManager:InternalSetup() end
 
----@param ... any
----@return any
-function LuaManager:IsPluginLoaded(...) end
+---@param a1 string
+---@return boolean
+function LuaManager:IsPluginLoaded(a1) end
 
----@param ... any
----@return any
-function LuaManager:LaunchAllPlugin(...) end
+function LuaManager:LaunchAllPlugin() end
 
----@param ... any
----@return any
-function LuaManager.LaunchPlugin(...) end
+---@param a1 string
+function LuaManager.LaunchPlugin(a1) end
 
----@param ... any
----@return any
-function LuaManager.LoadBundles(...) end
+---@param a1 function
+---@return engine.Coroutine
+function LuaManager.LoadBundles(a1) end
 
----@param ... any
----@return any
-function LuaManager.LoadPluginEnv(...) end
+function LuaManager.LoadPluginEnv() end
 
----@param ... any
----@return any
-function LuaManager.Relaunch(...) end
+---@param a1 string
+function LuaManager.Relaunch(a1) end
 
----@param ... any
----@return any
-function LuaManager.SearchPluginPath(...) end
+---@param a1 string
+---@return string?
+function LuaManager.SearchPluginPath(a1) end
 
----@param ... any
----@return any
-function LuaManager.Setup(...) end
+---@return engine.Coroutine
+function LuaManager.Setup() end
 
----@param ... any
----@return any
-function LuaManager.Unload(...) end
+---@param a1 string
+function LuaManager.Unload(a1) end
 
----@param ... any
----@return any
-function LuaManager.UnloadAll(...) end
+function LuaManager.UnloadAll() end
 
----@param ... any
----@return any
-function LuaManager.UseFile(...) end
+---@param a1 string
+---@param a2 string
+---@overload fun(a1: string)
+function LuaManager.UseFile(a1, a2) end
 
 ---@class LuaMonoBehaviour : engine.MonoBehaviour
----@field luaObject any read-only
+---@field luaObject any (read-only)
 LuaMonoBehaviour = {}
 
----@param ... any
----@return any
-function LuaMonoBehaviour:CallLuaFunction(...) end
+---@param a1 string
+---@param a2 any[]
+function LuaMonoBehaviour:CallLuaFunction(a1, a2) end
 
----@param ... any
----@return any
-function LuaMonoBehaviour:OnSubmitMessage(...) end
+---@param a1 string
+function LuaMonoBehaviour:OnSubmitMessage(a1) end
 
----@param ... any
----@return any
-function LuaMonoBehaviour:__BindLuaTable(...) end
+---@param a1 any
+function LuaMonoBehaviour:__BindLuaTable(a1) end
 
 ---@class LuaPluginUtil
----@field debug any static
+---@field debug boolean (static)
 LuaPluginUtil = {}
 
----@param ... any
----@return any
-function LuaPluginUtil.ExistFile(...) end
+---@param a1 string
+---@param a2 string
+---@return boolean
+---@overload fun(a1: string): boolean
+function LuaPluginUtil.ExistFile(a1, a2) end
 
----@param ... any
----@return any
-function LuaPluginUtil.ExtractUrl(...) end
+---@param a1 string
+---@return string
+---@return string
+function LuaPluginUtil.ExtractUrl(a1) end
 
 ---@class MailUtil
 MailUtil = {}
 
----@param ... any
----@return any
-function MailUtil.Send(...) end
+---@param a1 string
+---@param a2 string
+function MailUtil.Send(a1, a2) end
 
 ---@class MonoBehaviourAttacher : engine.MonoBehaviour
----@field behaviourArray any read-only
----@field behaviourList any
+---@field behaviourArray engine.Component[] (read-only)
+---@field behaviourList engine.Component[]
 MonoBehaviourAttacher = {}
 
----@param ... any
----@return any
-function MonoBehaviourAttacher:AddBehaviour(...) end
+---@param a1 engine.Component
+function MonoBehaviourAttacher:AddBehaviour(a1) end
 
----@param ... any
----@return any
-function MonoBehaviourAttacher:FindBehaviourByName(...) end
+---@param a1 string
+---@return engine.Component?
+function MonoBehaviourAttacher:FindBehaviourByName(a1) end
 
----@param ... any
----@return any
-function MonoBehaviourAttacher:RemoveAll(...) end
+function MonoBehaviourAttacher:RemoveAll() end
 
----@param ... any
----@return any
-function MonoBehaviourAttacher:RemoveBehaviour(...) end
+---@param a1 engine.Component
+function MonoBehaviourAttacher:RemoveBehaviour(a1) end
 
 ---@class MonoBehaviourDelegate : DontDestroyObject
----@field INSTANCE any read-only, static
----@field backClickAction function write-only: assign a function
----@field backClickActionKey any
----@field onApplicationPauseActionDict any
----@field updateActionDict any
+---@field INSTANCE MonoBehaviourDelegate? (read-only, static)
+---@field backClickAction function (write-only: assign a function)
+---@field backClickActionKey string
+---@field onApplicationPauseActionDict table<string, function>
+---@field updateActionDict table<string, function>
 MonoBehaviourDelegate = {}
 
----@param ... any
----@return any
-function MonoBehaviourDelegate.RemoveBackClickAction(...) end
+---@param a1 string
+function MonoBehaviourDelegate.RemoveBackClickAction(a1) end
 
----@param ... any
----@return any
-function MonoBehaviourDelegate.SetBackClickAction(...) end
+---@param a1 string
+---@param a2 function
+function MonoBehaviourDelegate.SetBackClickAction(a1, a2) end
 
----@param ... any
----@return any
-function MonoBehaviourDelegate.SetOnApplicationPause(...) end
+---@param a1 string
+---@param a2 function
+function MonoBehaviourDelegate.SetOnApplicationPause(a1, a2) end
 
----@param ... any
----@return any
-function MonoBehaviourDelegate.SetUpdate(...) end
+---@param a1 string
+---@param a2 function
+function MonoBehaviourDelegate.SetUpdate(a1, a2) end
 
----@param ... any
----@return any
-function MonoBehaviourDelegate.isLayerTutorial(...) end
+---@return boolean
+function MonoBehaviourDelegate.isLayerTutorial() end
 
 ---@class MoviePlayer
 MoviePlayer = {}
 
----@param ... any
----@return any
-function MoviePlayer.Play(...) end
+---@param a1 string
+function MoviePlayer.Play(a1) end
 
 ---@class NPCMovePath : engine.MonoBehaviour
----@field eventNames any
----@field points any
+---@field eventNames string[]
+---@field points Vector3[]
 NPCMovePath = {}
 
 ---@class NTCPListener
----@overload fun(...: any): NTCPListener
+---@overload fun(): NTCPListener
 NTCPListener = {}
 
----@param ... any
----@return any
-function NTCPListener:Start(...) end
+function NTCPListener:Start() end
 
 ---@class NativeCacheUtil
----@field CACHE_ROOT any read-only, static
+---@field CACHE_ROOT string (read-only, static)
 NativeCacheUtil = {}
 
----@param ... any
----@return any
-function NativeCacheUtil.ReadChatText(...) end
+---@param a1 string
+---@param a2 string
+---@return string
+function NativeCacheUtil.ReadChatText(a1, a2) end
 
----@param ... any
----@return any
-function NativeCacheUtil.ReadText(...) end
+---@param a1 string?
+---@return string
+function NativeCacheUtil.ReadText(a1) end
 
----@param ... any
----@return any
-function NativeCacheUtil.TouchDirectory(...) end
+---@param a1 string
+function NativeCacheUtil.TouchDirectory(a1) end
 
----@param ... any
----@return any
-function NativeCacheUtil.TouchFile(...) end
+---@param a1 string
+function NativeCacheUtil.TouchFile(a1) end
 
----@param ... any
----@return any
-function NativeCacheUtil.WriteChatText(...) end
+---@param a1 string
+---@param a2 string
+---@param a3 string?
+function NativeCacheUtil.WriteChatText(a1, a2, a3) end
 
----@param ... any
----@return any
-function NativeCacheUtil.WriteText(...) end
+---@param a1 string?
+---@param a2 string?
+function NativeCacheUtil.WriteText(a1, a2) end
 
 NetEngine = {}
 
 ---@class NetEngine.BinUtils
 NetEngine.BinUtils = {}
 
----@param ... any
----@return any
-function NetEngine.BinUtils.UnixTimeNow(...) end
+---@return integer
+function NetEngine.BinUtils.UnixTimeNow() end
 
----@param ... any
----@return any
-function NetEngine.BinUtils.fromBytes(...) end
+---@param a1 string
+---@return string
+function NetEngine.BinUtils.fromBytes(a1) end
 
----@param ... any
----@return any
-function NetEngine.BinUtils.getHex(...) end
+---@param a1 string
+---@return string
+---@overload fun(a1: string, a2: integer, a3: integer): string
+function NetEngine.BinUtils.getHex(a1) end
 
----@param ... any
----@return any
-function NetEngine.BinUtils.getPrintByte(...) end
+---@param a1 integer
+---@return integer
+function NetEngine.BinUtils.getPrintByte(a1) end
 
----@param ... any
----@return any
-function NetEngine.BinUtils.getSimpleHex(...) end
+---@param a1 string
+---@return string
+function NetEngine.BinUtils.getSimpleHex(a1) end
 
----@param ... any
----@return any
-function NetEngine.BinUtils.htoni(...) end
+---@param a1 integer
+---@return integer
+function NetEngine.BinUtils.htoni(a1) end
 
----@param ... any
----@return any
-function NetEngine.BinUtils.htonl(...) end
+---@param a1 integer
+---@return integer
+function NetEngine.BinUtils.htonl(a1) end
 
----@param ... any
----@return any
-function NetEngine.BinUtils.htons(...) end
+---@param a1 integer
+---@return integer
+function NetEngine.BinUtils.htons(a1) end
 
----@param ... any
----@return any
-function NetEngine.BinUtils.ntohi(...) end
+---@param a1 integer
+---@return integer
+function NetEngine.BinUtils.ntohi(a1) end
 
----@param ... any
----@return any
-function NetEngine.BinUtils.ntohl(...) end
+---@param a1 integer
+---@return integer
+function NetEngine.BinUtils.ntohl(a1) end
 
----@param ... any
----@return any
-function NetEngine.BinUtils.ntohs(...) end
+---@param a1 integer
+---@return integer
+function NetEngine.BinUtils.ntohs(a1) end
 
----@param ... any
----@return any
-function NetEngine.BinUtils.readable(...) end
+---@param a1 integer
+---@return boolean
+function NetEngine.BinUtils.readable(a1) end
 
----@param ... any
----@return any
-function NetEngine.BinUtils.toByteArray(...) end
+---@param a1 integer
+---@return string
+function NetEngine.BinUtils.toByteArray(a1) end
 
----@param ... any
----@return any
-function NetEngine.BinUtils.toBytes(...) end
+---@param a1 string
+---@return string
+function NetEngine.BinUtils.toBytes(a1) end
 
----@param ... any
----@return any
-function NetEngine.BinUtils.toIntValue(...) end
+---@param a1 string
+---@param a2 integer
+---@return integer
+---@overload fun(a1: string): integer
+function NetEngine.BinUtils.toIntValue(a1, a2) end
 
----@param ... any
----@return any
-function NetEngine.BinUtils.toLongValue(...) end
+---@param a1 string
+---@param a2 integer
+---@return integer
+function NetEngine.BinUtils.toLongValue(a1, a2) end
 
 ---@class NetEngine.ILogHelper
 NetEngine.ILogHelper = {}
@@ -1103,384 +1046,351 @@ function NetEngine.ILogger:warn(...) end
 ---@class NetEngine.LogUtils
 NetEngine.LogUtils = {}
 
----@param ... any
----@return any
-function NetEngine.LogUtils.getLogger(...) end
+---@param a1 string
+---@return NetEngine.ILogger?
+function NetEngine.LogUtils.getLogger(a1) end
 
----@param ... any
----@return any
-function NetEngine.LogUtils.setLogger(...) end
+---@param a1 NetEngine.ILogHelper
+function NetEngine.LogUtils.setLogger(a1) end
 
----@param ... any
----@return any
-function NetEngine.LogUtils.setLoggerEmpty(...) end
+function NetEngine.LogUtils.setLoggerEmpty() end
 
 NetEngine.io = {}
 
+---One game session: a TCP channel to a session server, its results delivered on the main thread.
 ---@class NetEngine.io.NetEngineWrapper
----@field donotsaveOpCode any read-only, static
----@field saveOpCode any read-only, static
----@overload fun(...: any): NetEngine.io.NetEngineWrapper
+---@field donotsaveOpCode string (read-only, static)
+---@field saveOpCode string (read-only, static)
+---@overload fun(host: string, port: integer, timeout: integer): NetEngine.io.NetEngineWrapper
 NetEngine.io.NetEngineWrapper = {}
 
----@param ... any
----@return any
-function NetEngine.io.NetEngineWrapper:addErrorCnt(...) end
+---@return boolean
+function NetEngine.io.NetEngineWrapper:addErrorCnt() end
 
----@param ... any
----@return any
-function NetEngine.io.NetEngineWrapper:cancel(...) end
+---Forgets a pending request; false when its result was already queued (and is removed).
+---@param msgIdx integer
+---@return boolean
+function NetEngine.io.NetEngineWrapper:cancel(msgIdx) end
 
----@param ... any
----@return any
-function NetEngine.io.NetEngineWrapper:disconnect(...) end
+---Drops the connection.
+function NetEngine.io.NetEngineWrapper:disconnect() end
 
----@param ... any
----@return any
-function NetEngine.io.NetEngineWrapper.fromBytes(...) end
+---@param a1 string?
+---@return string?
+function NetEngine.io.NetEngineWrapper.fromBytes(a1) end
 
----@param ... any
----@return any
-function NetEngine.io.NetEngineWrapper:getErrorCnt(...) end
+---@return integer
+function NetEngine.io.NetEngineWrapper:getErrorCnt() end
 
----@param ... any
----@return any
-function NetEngine.io.NetEngineWrapper:getHost(...) end
+---@return string
+function NetEngine.io.NetEngineWrapper:getHost() end
 
----@param ... any
----@return any
-function NetEngine.io.NetEngineWrapper:getLogonData(...) end
+---@return string?
+function NetEngine.io.NetEngineWrapper:getLogonData() end
 
----@param ... any
----@return any
-function NetEngine.io.NetEngineWrapper:getLogonResponse(...) end
+---@return string?
+function NetEngine.io.NetEngineWrapper:getLogonResponse() end
 
----@param ... any
----@return any
-function NetEngine.io.NetEngineWrapper:getPort(...) end
+---@return integer
+function NetEngine.io.NetEngineWrapper:getPort() end
 
----@param ... any
----@return any
-function NetEngine.io.NetEngineWrapper.getSystemTime(...) end
+---@return integer
+function NetEngine.io.NetEngineWrapper.getSystemTime() end
 
----@param ... any
----@return any
-function NetEngine.io.NetEngineWrapper:isConnected(...) end
+---Whether a connection is up.
+---@return boolean
+function NetEngine.io.NetEngineWrapper:isConnected() end
 
----@param ... any
----@return any
-function NetEngine.io.NetEngineWrapper:isPending(...) end
+---Whether the request is still waiting for its answer.
+---@param msgIdx integer
+---@return boolean
+function NetEngine.io.NetEngineWrapper:isPending(msgIdx) end
 
----@param ... any
----@return any
-function NetEngine.io.NetEngineWrapper:pause(...) end
+function NetEngine.io.NetEngineWrapper:pause() end
 
----@param ... any
----@return any
-function NetEngine.io.NetEngineWrapper:publish(...) end
+---Publishes `message` on `topic`.
+---@param topic string
+---@param message string
+function NetEngine.io.NetEngineWrapper:publish(topic, message) end
 
----@param ... any
----@return any
-function NetEngine.io.NetEngineWrapper:registOnChannelClosed(...) end
+---Sets the callback run when the connection closes.
+---@param onClosed function
+function NetEngine.io.NetEngineWrapper:registOnChannelClosed(onClosed) end
 
----@param ... any
----@return any
-function NetEngine.io.NetEngineWrapper:registOnChannelLogon(...) end
+---Sets the callback run once logged on.
+---@param onLogon function
+function NetEngine.io.NetEngineWrapper:registOnChannelLogon(onLogon) end
 
----@param ... any
----@return any
-function NetEngine.io.NetEngineWrapper:registOnChannelOpen(...) end
+---Sets the callback run when a connection opens or fails to.
+---@param onOpen function
+function NetEngine.io.NetEngineWrapper:registOnChannelOpen(onOpen) end
 
----@param ... any
----@return any
-function NetEngine.io.NetEngineWrapper:registOnChannelRecv(...) end
+---Sets the callback run for each server push.
+---@param onRecv function
+function NetEngine.io.NetEngineWrapper:registOnChannelRecv(onRecv) end
 
----@param ... any
----@return any
-function NetEngine.io.NetEngineWrapper:registOnFailed(...) end
+---Sets the callback run when the session gives up.
+---@param onFailed function
+function NetEngine.io.NetEngineWrapper:registOnFailed(onFailed) end
 
----@param ... any
----@return any
-function NetEngine.io.NetEngineWrapper:registOnPong(...) end
+---Sets the callback run for each pong.
+---@param onPong function
+function NetEngine.io.NetEngineWrapper:registOnPong(onPong) end
 
----@param ... any
----@return any
-function NetEngine.io.NetEngineWrapper:registOnRcvRoomMsg(...) end
+---Sets the callback run for each room message.
+---@param onRoomMsg function
+function NetEngine.io.NetEngineWrapper:registOnRcvRoomMsg(onRoomMsg) end
 
----@param ... any
----@return any
-function NetEngine.io.NetEngineWrapper:send(...) end
+---Sends a request; onResponse(ok, data, index) runs when it is answered or times out. The index, or 0 when not connected.
+---@param opCode string
+---@param message string
+---@param onResponse function
+---@return integer
+function NetEngine.io.NetEngineWrapper:send(opCode, message, onResponse) end
 
----@param ... any
----@return any
-function NetEngine.io.NetEngineWrapper:sendRoomMsg(...) end
+---@param a1 integer
+---@param a2 integer
+---@param a3 integer
+---@param a4 boolean
+---@param a5 string
+---@param a6 function
+function NetEngine.io.NetEngineWrapper:sendRoomMsg(a1, a2, a3, a4, a5, a6) end
 
----@param ... any
----@return any
-function NetEngine.io.NetEngineWrapper:setMaxErrCnt(...) end
+---@param a1 integer
+function NetEngine.io.NetEngineWrapper:setMaxErrCnt(a1) end
 
----@param ... any
----@return any
-function NetEngine.io.NetEngineWrapper.shutdown(...) end
+function NetEngine.io.NetEngineWrapper.shutdown() end
 
----@param ... any
----@return any
-function NetEngine.io.NetEngineWrapper:start(...) end
+---Connects and logs on with `logonData`.
+---@param logonData string
+function NetEngine.io.NetEngineWrapper:start(logonData) end
 
----@param ... any
----@return any
-function NetEngine.io.NetEngineWrapper:stop(...) end
+---Stops the session for good.
+function NetEngine.io.NetEngineWrapper:stop() end
 
----@param ... any
----@return any
-function NetEngine.io.NetEngineWrapper:subscribe(...) end
+---Subscribes to `topic`; onSubscribe runs with what is published there.
+---@param topic string
+---@param onSubscribe function
+function NetEngine.io.NetEngineWrapper:subscribe(topic, onSubscribe) end
 
----@param ... any
----@return any
-function NetEngine.io.NetEngineWrapper.toBytes(...) end
+---@param a1 string
+---@return string
+function NetEngine.io.NetEngineWrapper.toBytes(a1) end
 
----@param ... any
----@return any
-function NetEngine.io.NetEngineWrapper:unsubscribe(...) end
+---Ends the subscription to `topic`.
+---@param topic string
+function NetEngine.io.NetEngineWrapper:unsubscribe(topic) end
 
 NetEngine.utils = {}
 
 ---@class NetEngine.utils.AsynHttpRequest
----@field host any
----@field port any
----@overload fun(...: any): NetEngine.utils.AsynHttpRequest
+---@field host string
+---@field port integer
+---@overload fun(a1: string, a2: integer): NetEngine.utils.AsynHttpRequest
 NetEngine.utils.AsynHttpRequest = {}
 
----@param ... any
----@return any
-function NetEngine.utils.AsynHttpRequest:request(...) end
+---@param a1 string
+---@param a2 string?
+---@param a3 function
+function NetEngine.utils.AsynHttpRequest:request(a1, a2, a3) end
 
 ---@class PlayerUtil
----@field localGameServiceAuthencated any read-only, static
----@field localGameServiceID any read-only, static
----@field localGameServiceUserName any read-only, static
----@field uuid any read-only, static
+---@field localGameServiceAuthencated boolean (read-only, static)
+---@field localGameServiceID string (read-only, static)
+---@field localGameServiceUserName string (read-only, static)
+---@field uuid string (read-only, static)
 PlayerUtil = {}
 
----@param ... any
----@return any
-function PlayerUtil.RegenerateUUID(...) end
+function PlayerUtil.RegenerateUUID() end
 
----@param ... any
----@return any
-function PlayerUtil.RegisterLocalGameService(...) end
+---@param a1 function
+---@param a2 function
+function PlayerUtil.RegisterLocalGameService(a1, a2) end
 
----@param ... any
----@return any
-function PlayerUtil.getAccountID(...) end
+---@return string[]
+function PlayerUtil.getAccountID() end
 
----@param ... any
----@return any
-function PlayerUtil.getNameID(...) end
+---@return string
+function PlayerUtil.getNameID() end
 
----@param ... any
----@return any
-function PlayerUtil.getPwd(...) end
+---@return string
+function PlayerUtil.getPwd() end
 
----@param ... any
----@return any
-function PlayerUtil.setNameID(...) end
+---@param a1 string
+function PlayerUtil.setNameID(a1) end
 
----@param ... any
----@return any
-function PlayerUtil.setPwd(...) end
+---@param a1 string
+function PlayerUtil.setPwd(a1) end
 
 ---@class PrefabLoader : engine.MonoBehaviour
 PrefabLoader = {}
 
----@param ... any
----@return any
-function PrefabLoader.Get(...) end
+---@param a1 string
+---@param a2 string
+---@param a3 boolean
+---@return engine.Transform?
+function PrefabLoader.Get(a1, a2, a3) end
 
----@param ... any
----@return any
-function PrefabLoader.GetFromBundle(...) end
+---@param a1 string
+---@param a2 string
+---@return engine.Transform?
+function PrefabLoader.GetFromBundle(a1, a2) end
 
----@param ... any
----@return any
-function PrefabLoader.Load(...) end
+---@param a1 string
+---@param a2 string
+---@param a3 function
+---@param a4 function
+function PrefabLoader.Load(a1, a2, a3, a4) end
 
----@param ... any
----@return any
-function PrefabLoader.LoadFromBundle(...) end
+---@param a1 string
+---@param a2 string
+---@param a3 function
+function PrefabLoader.LoadFromBundle(a1, a2, a3) end
 
----@param ... any
----@return any
-function PrefabLoader.ReloadBundle(...) end
+---@param a1 string
+---@param a2 function
+function PrefabLoader.ReloadBundle(a1, a2) end
 
----@param ... any
----@return any
-function PrefabLoader.resolveBundleName(...) end
+---@param a1 string
+---@return string
+function PrefabLoader.resolveBundleName(a1) end
 
 ---@class QuickData
----@field loginUserInfo any static
+---@field loginUserInfo string (static)
 QuickData = {}
 
 ---@class QuickUtil : engine.MonoBehaviour
----@field INSTANCE any read-only, static
----@field initFailedAction function write-only: assign a function, static
----@field initSuccessAction function write-only: assign a function, static
----@field isInited any static
----@field loginFailedAction function write-only: assign a function, static
----@field loginSuccessAction function write-only: assign a function, static
----@field logoutSuccessAction function write-only: assign a function, static
----@field payFailedAction function write-only: assign a function, static
----@field paySuccessAction function write-only: assign a function, static
----@field switchSuccessAction function write-only: assign a function, static
+---@field INSTANCE QuickUtil? (read-only, static)
+---@field initFailedAction function (write-only: assign a function, static)
+---@field initSuccessAction function (write-only: assign a function, static)
+---@field isInited boolean (static)
+---@field loginFailedAction function (write-only: assign a function, static)
+---@field loginSuccessAction function (write-only: assign a function, static)
+---@field logoutSuccessAction function (write-only: assign a function, static)
+---@field payFailedAction function (write-only: assign a function, static)
+---@field paySuccessAction function (write-only: assign a function, static)
+---@field switchSuccessAction function (write-only: assign a function, static)
 QuickUtil = {}
 
----@param ... any
----@return any
-function QuickUtil.Consume(...) end
+---@param a1 string
+function QuickUtil.Consume(a1) end
 
----@param ... any
----@return any
-function QuickUtil.Exit(...) end
+function QuickUtil.Exit() end
 
----@param ... any
----@return any
-function QuickUtil.Init(...) end
+---@param a1 integer
+function QuickUtil.Init(a1) end
 
----@param ... any
----@return any
-function QuickUtil:InitFailed(...) end
+---@param a1 string
+function QuickUtil:InitFailed(a1) end
 
----@param ... any
----@return any
-function QuickUtil:InitSuccess(...) end
+---@param a1 string
+function QuickUtil:InitSuccess(a1) end
 
----@param ... any
----@return any
-function QuickUtil.Login(...) end
+function QuickUtil.Login() end
 
----@param ... any
----@return any
-function QuickUtil:LoginFailed(...) end
+---@param a1 string
+function QuickUtil:LoginFailed(a1) end
 
----@param ... any
----@return any
-function QuickUtil:LoginSuccess(...) end
+---@param a1 string
+function QuickUtil:LoginSuccess(a1) end
 
----@param ... any
----@return any
-function QuickUtil.Logout(...) end
+function QuickUtil.Logout() end
 
----@param ... any
----@return any
-function QuickUtil:LogoutSucceed(...) end
+---@param a1 string
+function QuickUtil:LogoutSucceed(a1) end
 
----@param ... any
----@return any
-function QuickUtil.Pay(...) end
+---@param a1 string
+function QuickUtil.Pay(a1) end
 
----@param ... any
----@return any
-function QuickUtil:PayFailed(...) end
+---@param a1 string
+function QuickUtil:PayFailed(a1) end
 
----@param ... any
----@return any
-function QuickUtil:PaySucceed(...) end
+---@param a1 string
+function QuickUtil:PaySucceed(a1) end
 
----@param ... any
----@return any
-function QuickUtil.Query(...) end
+function QuickUtil.Query() end
 
----@param ... any
----@return any
-function QuickUtil:SaveCurrentUID(...) end
+---@param a1 string
+function QuickUtil:SaveCurrentUID(a1) end
 
----@param ... any
----@return any
-function QuickUtil.SetRoleInfo(...) end
+---@param a1 string
+function QuickUtil.SetRoleInfo(a1) end
 
----@param ... any
----@return any
-function QuickUtil:SwitchSucceed(...) end
+---@param a1 string
+function QuickUtil:SwitchSucceed(a1) end
 
 ---@class RemoteNotification : engine.MonoBehaviour
----@field getTokenAction function write-only: assign a function, static
----@field token any static
----@field updateObj any static
+---@field getTokenAction function (write-only: assign a function, static)
+---@field token string (static)
+---@field updateObj engine.GameObject? (static)
 RemoteNotification = {}
 
----@param ... any
----@return any
-function RemoteNotification.ClearBadge(...) end
+function RemoteNotification.ClearBadge() end
 
----@param ... any
----@return any
-function RemoteNotification:RefreshToken(...) end
+---@param a1 string
+function RemoteNotification:RefreshToken(a1) end
 
----@param ... any
----@return any
-function RemoteNotification.Register(...) end
+function RemoteNotification.Register() end
 
----@param ... any
----@return any
-function RemoteNotification.SetGetTokenAction(...) end
+---@param a1 function
+function RemoteNotification.SetGetTokenAction(a1) end
 
----@param ... any
----@return any
-function RemoteNotification.UpdateToken(...) end
+---@param a1 string
+function RemoteNotification.UpdateToken(a1) end
 
 ---@class ScreenshotUtil : engine.MonoBehaviour
----@field endCallback function write-only: assign a function
----@field name any
+---@field endCallback function (write-only: assign a function)
+---@field name string
 ScreenshotUtil = {}
 
----@param ... any
----@return any
-function ScreenshotUtil.Capture(...) end
+---@param a1 string
+---@param a2 function
+function ScreenshotUtil.Capture(a1, a2) end
 
 ---@class ScrollViewToCenter
 ScrollViewToCenter = {}
 
----@param ... any
----@return any
-function ScrollViewToCenter.Center(...) end
+---@param a1 ui.ScrollView
+---@param a2 engine.Transform
+function ScrollViewToCenter.Center(a1, a2) end
 
----@param ... any
----@return any
-function ScrollViewToCenter.CenterInstant(...) end
+---@param a1 ui.ScrollView
+---@param a2 engine.Transform
+function ScrollViewToCenter.CenterInstant(a1, a2) end
 
 ---@class ServerInfoData
----@field defaultServerData any read-only
----@field serverInfos any
----@overload fun(...: any): ServerInfoData
+---@field defaultServerData ServerInfoSubData? (read-only)
+---@field serverInfos ServerInfoSubData[]
+---@overload fun(): ServerInfoData
 ServerInfoData = {}
 
----@param ... any
----@return any
-function ServerInfoData.FromJson(...) end
+---@param a1 string
+---@return ServerInfoData
+function ServerInfoData.FromJson(a1) end
 
 ---@class ServerInfoSubData
----@field defaultServer any
----@field packageId any
----@field serverHost any
----@field serverId any
----@field serverName any
----@field serverPort any
----@field serverState any
----@field serverTag any
----@field stateInfo any
----@overload fun(...: any): ServerInfoSubData
+---@field defaultServer boolean
+---@field packageId string
+---@field serverHost string
+---@field serverId integer
+---@field serverName string
+---@field serverPort integer
+---@field serverState integer
+---@field serverTag integer
+---@field stateInfo string
+---@overload fun(): ServerInfoSubData
 ServerInfoSubData = {}
 
 ---@class ServerStateData
----@field code any
----@field msg any
----@field url any
----@overload fun(...: any): ServerStateData
+---@field code integer
+---@field msg string
+---@field url string
+---@overload fun(): ServerStateData
 ServerStateData = {}
 
----@param ... any
----@return any
-function ServerStateData.FromJson(...) end
+---@param a1 string
+---@return ServerStateData
+function ServerStateData.FromJson(a1) end
 
 ---@class TTButton : TTElementAbs
 TTButton = {}
@@ -1489,262 +1399,229 @@ TTButton = {}
 TTButtonExecuteFirst = {}
 
 ---@class TTButtonTypewriter : TTElementAbs
----@field typewriter any
+---@field typewriter ui.TypewriterEffect?
 TTButtonTypewriter = {}
 
 ---@class TTElementAbs : engine.MonoBehaviour
----@field _targetObj any
----@field endAction function write-only: assign a function
----@field isEndHide any
----@field isTrigger any
----@field nextObjs any
----@field rayStartOffset any static
----@field rootObj any
----@field targetObj any read-only
----@field targetObjName any
+---@field _targetObj engine.GameObject?
+---@field endAction function (write-only: assign a function)
+---@field isEndHide boolean
+---@field isTrigger boolean
+---@field nextObjs engine.GameObject[]
+---@field rayStartOffset Vector3 (static)
+---@field rootObj engine.GameObject?
+---@field targetObj engine.GameObject? (read-only)
+---@field targetObjName string
 TTElementAbs = {}
 
 ---@class TTUpdater : TTElementAbs
----@field checkDuration any
----@field lastCheckTime any
+---@field checkDuration number
+---@field lastCheckTime number
 TTUpdater = {}
 
 ---@class ThroughNameButton : engine.MonoBehaviour
 ThroughNameButton = {}
 
----@param ... any
----@return any
-function ThroughNameButton:AddOnClick(...) end
+---@param a1 function
+---@return IntButton.ClickEntry?
+function ThroughNameButton:AddOnClick(a1) end
 
----@param ... any
----@return any
-function ThroughNameButton:OnClick(...) end
+function ThroughNameButton:OnClick() end
 
----@param ... any
----@return any
-function ThroughNameButton:RemoveOnClick(...) end
+---@param a1 IntButton.ClickEntry
+function ThroughNameButton:RemoveOnClick(a1) end
 
----@param ... any
----@return any
-function ThroughNameButton:SetOnClick(...) end
+---@param a1 function
+function ThroughNameButton:SetOnClick(a1) end
 
 ---@class ToutiaoUtil : engine.MonoBehaviour
----@field Instance any read-only, static
+---@field Instance ToutiaoUtil? (read-only, static)
 ToutiaoUtil = {}
 
----@param ... any
----@return any
-function ToutiaoUtil.Common(...) end
+---@param a1 string
+function ToutiaoUtil.Common(a1) end
 
----@param ... any
----@return any
-function ToutiaoUtil.Init(...) end
+function ToutiaoUtil.Init() end
 
----@param ... any
----@return any
-function ToutiaoUtil.Purchase(...) end
+---@param a1 number
+---@param a2 string
+function ToutiaoUtil.Purchase(a1, a2) end
 
 ---@class TransformAttacher : engine.MonoBehaviour
----@field transformArray any read-only
----@field transformList any
+---@field transformArray engine.Transform[] (read-only)
+---@field transformList engine.Transform[]
 TransformAttacher = {}
 
----@param ... any
----@return any
-function TransformAttacher:AddTransform(...) end
+---@param a1 engine.Transform
+function TransformAttacher:AddTransform(a1) end
 
----@param ... any
----@return any
-function TransformAttacher:FindTransformByName(...) end
+---@param a1 string
+---@return engine.Transform?
+function TransformAttacher:FindTransformByName(a1) end
 
----@param ... any
----@return any
-function TransformAttacher:RemoveAll(...) end
+function TransformAttacher:RemoveAll() end
 
----@param ... any
----@return any
-function TransformAttacher:RemoveTransfrom(...) end
+---@param a1 engine.Transform
+function TransformAttacher:RemoveTransfrom(a1) end
 
 ---@class TweenIntText : ui.Tweener
----@field cachedLabel any read-only
----@field cachedValue any
----@field formatString any
----@field from any
----@field mLabel any
----@field to any
----@field value any
+---@field cachedLabel ui.Label? (read-only)
+---@field cachedValue integer
+---@field formatString string
+---@field from integer
+---@field mLabel ui.Label?
+---@field to integer
+---@field value integer
 TweenIntText = {}
 
----@param ... any
----@return any
-function TweenIntText.Begin(...) end
+---@param a1 engine.GameObject
+---@param a2 number
+---@param a3 string
+---@param a4 integer
+---@param a5 integer
+---@return TweenIntText?
+function TweenIntText.Begin(a1, a2, a3, a4, a5) end
 
----@param ... any
----@return any
-function TweenIntText:SetEndToCurrentValue(...) end
+function TweenIntText:SetEndToCurrentValue() end
 
----@param ... any
----@return any
-function TweenIntText:SetStartToCurrentValue(...) end
+function TweenIntText:SetStartToCurrentValue() end
 
 ---@class TweenLongText : ui.Tweener
----@field cachedLabel any read-only
----@field cachedValue any
----@field formatString any
----@field from any
----@field mLabel any
----@field to any
----@field value any
+---@field cachedLabel ui.Label? (read-only)
+---@field cachedValue string
+---@field formatString string
+---@field from string
+---@field mLabel ui.Label?
+---@field to string
+---@field value string
 TweenLongText = {}
 
----@param ... any
----@return any
-function TweenLongText.Begin(...) end
+---@param a1 engine.GameObject
+---@param a2 number
+---@param a3 string
+---@param a4 string
+---@param a5 string
+---@return TweenLongText?
+function TweenLongText.Begin(a1, a2, a3, a4, a5) end
 
 ---@class TweenProgress : ui.Tweener
----@field from any
----@field mSprite any
----@field to any
----@field value any
+---@field from number
+---@field mSprite ui.Sprite?
+---@field to number
+---@field value number
 TweenProgress = {}
 
----@param ... any
----@return any
-function TweenProgress.Begin(...) end
+---@param a1 engine.GameObject
+---@param a2 number
+---@param a3 number
+---@return TweenProgress?
+function TweenProgress.Begin(a1, a2, a3) end
 
----@param ... any
----@return any
-function TweenProgress:SetEndToCurrentValue(...) end
+function TweenProgress:SetEndToCurrentValue() end
 
----@param ... any
----@return any
-function TweenProgress:SetStartToCurrentValue(...) end
+function TweenProgress:SetStartToCurrentValue() end
 
 ---@class TweenSpineColor : ui.Tweener
----@field from any
----@field mCached any
----@field to any
----@field value any
+---@field from Color
+---@field mCached boolean
+---@field to Color
+---@field value Color
 TweenSpineColor = {}
 
----@param ... any
----@return any
-function TweenSpineColor.Begin(...) end
+---@param a1 engine.GameObject
+---@param a2 number
+---@param a3 Color
+---@return TweenSpineColor?
+function TweenSpineColor.Begin(a1, a2, a3) end
 
----@param ... any
----@return any
-function TweenSpineColor:SetCurrentValueToEnd(...) end
+function TweenSpineColor:SetCurrentValueToEnd() end
 
----@param ... any
----@return any
-function TweenSpineColor:SetCurrentValueToStart(...) end
+function TweenSpineColor:SetCurrentValueToStart() end
 
----@param ... any
----@return any
-function TweenSpineColor:SetEndToCurrentValue(...) end
+function TweenSpineColor:SetEndToCurrentValue() end
 
----@param ... any
----@return any
-function TweenSpineColor:SetStartToCurrentValue(...) end
+function TweenSpineColor:SetStartToCurrentValue() end
 
 ---@class TweenSpineMaterialColor : ui.Tweener
----@field from any
----@field mCached any
----@field to any
----@field value any
+---@field from Color
+---@field mCached boolean
+---@field to Color
+---@field value Color
 TweenSpineMaterialColor = {}
 
----@param ... any
----@return any
-function TweenSpineMaterialColor.Begin(...) end
+---@param a1 engine.GameObject
+---@param a2 number
+---@param a3 Color
+---@return TweenSpineMaterialColor?
+function TweenSpineMaterialColor.Begin(a1, a2, a3) end
 
----@param ... any
----@return any
-function TweenSpineMaterialColor:SetCurrentValueToEnd(...) end
+function TweenSpineMaterialColor:SetCurrentValueToEnd() end
 
----@param ... any
----@return any
-function TweenSpineMaterialColor:SetCurrentValueToStart(...) end
+function TweenSpineMaterialColor:SetCurrentValueToStart() end
 
----@param ... any
----@return any
-function TweenSpineMaterialColor:SetEndToCurrentValue(...) end
+function TweenSpineMaterialColor:SetEndToCurrentValue() end
 
----@param ... any
----@return any
-function TweenSpineMaterialColor:SetStartToCurrentValue(...) end
+function TweenSpineMaterialColor:SetStartToCurrentValue() end
 
 ---@class TweenTimeScale : ui.Tweener
----@field from any
----@field to any
----@field value any
+---@field from number
+---@field to number
+---@field value number
 TweenTimeScale = {}
 
----@param ... any
----@return any
-function TweenTimeScale.Begin(...) end
+---@param a1 engine.GameObject
+---@param a2 number
+---@param a3 number
+---@return TweenTimeScale?
+function TweenTimeScale.Begin(a1, a2, a3) end
 
----@param ... any
----@return any
-function TweenTimeScale:SetEndToCurrentValue(...) end
+function TweenTimeScale:SetEndToCurrentValue() end
 
----@param ... any
----@return any
-function TweenTimeScale:SetStartToCurrentValue(...) end
+function TweenTimeScale:SetStartToCurrentValue() end
 
 ---@class UIChatInput : engine.MonoBehaviour
----@field activeTextColor any
----@field caret any read-only
----@field caretColor any
----@field characterLimit any
----@field current any read-only, static
----@field cursorPosition any
----@field defaultColor any
----@field defaultText any
----@field hideInput any
----@field inputShouldBeHidden any read-only
----@field inputType any
----@field isSelected any
----@field keyboardType any
----@field label any
----@field onChange any
----@field onReturnKey any
----@field onSubmit any
----@field onValidate function write-only: assign a function
----@field savedAs any
----@field selectAllTextOnFocus any
----@field selectOnTab any
----@field selection any read-only, static
----@field selectionColor any
----@field selectionEnd any
----@field selectionStart any
----@field validation any
----@field value any
+---@field activeTextColor Color
+---@field caret ui.Texture? (read-only)
+---@field caretColor Color
+---@field characterLimit integer
+---@field current UIChatInput? (read-only, static)
+---@field cursorPosition integer
+---@field defaultColor Color
+---@field defaultText string
+---@field hideInput boolean
+---@field inputShouldBeHidden boolean (read-only)
+---@field inputType UIChatInput.InputType
+---@field isSelected boolean
+---@field keyboardType UIChatInput.KeyboardType
+---@field label UIChatLabel?
+---@field onChange ui.EventList
+---@field onReturnKey UIChatInput.OnReturnKey
+---@field onSubmit ui.EventList
+---@field onValidate function (write-only: assign a function)
+---@field savedAs string
+---@field selectAllTextOnFocus boolean
+---@field selectOnTab engine.GameObject?
+---@field selection UIChatInput? (read-only, static)
+---@field selectionColor Color
+---@field selectionEnd integer
+---@field selectionStart integer
+---@field validation UIChatInput.Validation
+---@field value string
 UIChatInput = {}
 
----@param ... any
----@return any
-function UIChatInput:LoadValue(...) end
+function UIChatInput:LoadValue() end
 
----@param ... any
----@return any
-function UIChatInput:RemoveFocus(...) end
+function UIChatInput:RemoveFocus() end
 
----@param ... any
----@return any
-function UIChatInput:SaveValue(...) end
+function UIChatInput:SaveValue() end
 
----@param ... any
----@return any
-function UIChatInput:Submit(...) end
+function UIChatInput:Submit() end
 
----@param ... any
----@return any
-function UIChatInput:UpdateLabel(...) end
+function UIChatInput:UpdateLabel() end
 
----@param ... any
----@return any
-function UIChatInput:Validate(...) end
+---@param a1 string
+---@return string
+function UIChatInput:Validate(a1) end
 
 ---@enum UIChatInput.InputType
 UIChatInput.InputType = {
@@ -1783,243 +1660,224 @@ UIChatInput.Validation = {
   Username = 4,
 }
 
+---Chat text with inline symbols: "(smile)" shows that sprite of a registered atlas.
 ---@class UIChatLabel : engine.MonoBehaviour
----@field color any
----@field samplerLabelTrans any
----@field text any
----@field totalHeight any read-only
----@field totalWidth any read-only
+---@field color Color The colour of every line's label; symbols keep theirs.
+---@field samplerLabelTrans engine.Transform? The label whose font, size and width the text is laid out with (a top-left pivoted ui.Label).
+---@field text string The text; it is laid out at once.
+---@field totalHeight number (read-only) The height of the laid-out text, in pixels.
+---@field totalWidth number (read-only) The width of the laid-out text, in pixels.
 UIChatLabel = {}
 
----@param ... any
----@return any
-function UIChatLabel.AddAtlas(...) end
+---Adds an atlas whose sprites texts may name as symbols.
+---@param atlas ui.Atlas
+function UIChatLabel.AddAtlas(atlas) end
 
----@param ... any
----@return any
-function UIChatLabel.UnloadAll(...) end
+---Forgets every added atlas.
+function UIChatLabel.UnloadAll() end
 
 ---@class UmengUtil
 UmengUtil = {}
 
----@param ... any
----@return any
-function UmengUtil.RecordPay(...) end
+---@param a1 number
+---@param a2 number
+---@param a3 integer
+function UmengUtil.RecordPay(a1, a2, a3) end
 
----@param ... any
----@return any
-function UmengUtil.RecordSegEvent(...) end
+---@param a1 string
+---@param a2 any
+function UmengUtil.RecordSegEvent(a1, a2) end
 
----@param ... any
----@return any
-function UmengUtil.RecordSimpleEvent(...) end
+---@param a1 string
+function UmengUtil.RecordSimpleEvent(a1) end
 
 ---@class UnityThreadRunner : engine.MonoBehaviour
----@field Instance any read-only, static
----@field errorCnt any
+---@field Instance UnityThreadRunner? (read-only, static)
+---@field errorCnt integer
 UnityThreadRunner = {}
 
----@param ... any
----@return any
-function UnityThreadRunner.InitilizeInstance(...) end
+function UnityThreadRunner.InitilizeInstance() end
 
----@param ... any
----@return any
-function UnityThreadRunner:pauseTask(...) end
+function UnityThreadRunner:pauseTask() end
 
----@param ... any
----@return any
-function UnityThreadRunner:resumeTask(...) end
+function UnityThreadRunner:resumeTask() end
 
 ---@class VersionInfoData
----@field code any
----@field fiveRate any
----@field guid any
----@field hasIdentify any
----@field msg any
----@field rate any
----@field rstInfo any
----@field serverId any
----@overload fun(...: any): VersionInfoData
+---@field code integer
+---@field fiveRate integer
+---@field guid integer
+---@field hasIdentify boolean
+---@field msg string
+---@field rate integer
+---@field rstInfo VersionInfoDetailData?
+---@field serverId integer
+---@overload fun(): VersionInfoData
 VersionInfoData = {}
 
----@param ... any
----@return any
-function VersionInfoData.FromJson(...) end
+---@param a1 string
+---@return VersionInfoData
+function VersionInfoData.FromJson(a1) end
 
 ---@class VersionInfoDetailData
----@field bundleManifest any
----@field forceUpdate any
----@field hasUpdate any
----@field luaManifest any
----@field releasenotes any
----@field serverCode any
----@field serverInfos any
----@field serverMsg any
----@field serverUrl any
----@field urls any
----@overload fun(...: any): VersionInfoDetailData
+---@field bundleManifest AssetBundleData?
+---@field forceUpdate boolean
+---@field hasUpdate boolean
+---@field luaManifest AssetBundleData?
+---@field releasenotes string
+---@field serverCode integer
+---@field serverInfos ServerInfoSubData[]?
+---@field serverMsg string
+---@field serverUrl string
+---@field urls string[]
+---@overload fun(): VersionInfoDetailData
 VersionInfoDetailData = {}
 
+---The boot on the loading screen, from consent to the game scene.
 ---@class VersionUpdater : engine.MonoBehaviour
----@field bundleMode any static
----@field dialog any
----@field feedbackObj any
----@field infoLabel any
----@field progressWidget any
----@field testChosenObj any
----@field useBundles any
----@field versionInfo any static
----@field versionLabel any
+---@field bundleMode boolean (static)
+---@field dialog VersionUpdaterDialog?
+---@field feedbackObj engine.GameObject?
+---@field infoLabel ui.Label?
+---@field progressWidget ui.Widget?
+---@field testChosenObj engine.GameObject?
+---@field useBundles boolean
+---@field versionInfo VersionInfoData? (static) The account server's last boot answer, or nil before it.
+---@field versionLabel ui.Label?
 VersionUpdater = {}
 
----@param ... any
----@return any
-function VersionUpdater:ClickAlpha(...) end
+function VersionUpdater:ClickAlpha() end
 
----@param ... any
----@return any
-function VersionUpdater:ClickClearCache(...) end
+function VersionUpdater:ClickClearCache() end
 
----@param ... any
----@return any
-function VersionUpdater:ClickDev(...) end
+function VersionUpdater:ClickDev() end
 
----@param ... any
----@return any
-function VersionUpdater:ClickDis(...) end
+function VersionUpdater:ClickDis() end
 
----@param ... any
----@return any
-function VersionUpdater:FeedbackClick(...) end
+function VersionUpdater:FeedbackClick() end
 
----@param ... any
----@return any
-function VersionUpdater:Load(...) end
+function VersionUpdater:Load() end
 
----@param ... any
----@return any
-function VersionUpdater:SetFinished(...) end
+---Ends the boot and removes the loading screen: call it once the first screen is ready.
+function VersionUpdater:SetFinished() end
 
----@param ... any
----@return any
-function VersionUpdater:SetInfoString(...) end
+---Shows the text `textID` on the loading screen.
+---@param textID string
+function VersionUpdater:SetInfoString(textID) end
 
----@param ... any
----@return any
-function VersionUpdater:SetUpdateInfo(...) end
+---Shows a text of the loading screen and, when asked, its progress.
+---@param textID string
+---@param showProgress boolean
+---@param progress number
+---@param detail string
+function VersionUpdater:SetUpdateInfo(textID, showProgress, progress, detail) end
 
 ---@class VersionUpdaterDialog : engine.MonoBehaviour
----@field alphaTweener any
----@field btn1 any
----@field btn2 any
----@field scaleTweener any
----@field textLabel any
+---@field alphaTweener ui.TweenAlpha?
+---@field btn1 ui.Button?
+---@field btn2 ui.Button?
+---@field scaleTweener ui.TweenScale?
+---@field textLabel ui.Label?
 VersionUpdaterDialog = {}
 
----@param ... any
----@return any
-function VersionUpdaterDialog:Btn1Click(...) end
+function VersionUpdaterDialog:Btn1Click() end
 
----@param ... any
----@return any
-function VersionUpdaterDialog:Btn2Click(...) end
+function VersionUpdaterDialog:Btn2Click() end
 
----@param ... any
----@return any
-function VersionUpdaterDialog:Hide(...) end
+function VersionUpdaterDialog:Hide() end
 
----@param ... any
----@return any
-function VersionUpdaterDialog:Show(...) end
+---@param a1 string
+---@param a2 string
+---@param a3 function
+---@param a4 function
+function VersionUpdaterDialog:Show(a1, a2, a3, a4) end
 
 ---@class WebTextRequest : DontDestroyObject
----@field data any
----@field error any
----@field failedAction function write-only: assign a function
----@field remainTimes any
----@field requestStartTime any
----@field successAction function write-only: assign a function
----@field text any
----@field timeout any static
----@field timeoutAdd any static
----@field timeoutCurrent any
----@field url any
+---@field data string
+---@field error string
+---@field failedAction function (write-only: assign a function)
+---@field remainTimes integer
+---@field requestStartTime number
+---@field successAction function (write-only: assign a function)
+---@field text string
+---@field timeout number (static)
+---@field timeoutAdd number (static)
+---@field timeoutCurrent number
+---@field url string
 WebTextRequest = {}
 
----@param ... any
----@return any
-function WebTextRequest.Request(...) end
+---@param a1 string
+---@param a2 function
+---@param a3 function
+---@param a4 integer
+---@return engine.Coroutine
+function WebTextRequest.Request(a1, a2, a3, a4) end
 
----@param ... any
----@return any
-function WebTextRequest.RequestWithData(...) end
+---@param a1 string
+---@param a2 string
+---@param a3 function
+---@param a4 function
+---@param a5 integer
+---@return engine.Coroutine
+function WebTextRequest.RequestWithData(a1, a2, a3, a4, a5) end
 
----@param ... any
----@return any
-function WebTextRequest:StartRequest(...) end
+---@return engine.Coroutine
+function WebTextRequest:StartRequest() end
 
 ---@class WebURLUtil
----@field appVersionURL any read-only, static
----@field assetManifestURL any read-only, static
----@field exceptionReportURL any read-only, static
----@field luaManifestURL any read-only, static
----@field serverFullInfoURL any read-only, static
----@field serverIPBaseURL any static
----@field serverIPURL any read-only, static
----@field serverInfoURL any read-only, static
----@field serverStateURL any read-only, static
----@field serverURL any read-only, static
----@field serverURLAlpha any read-only, static
----@field serverURLAndroidAlpha any static
----@field serverURLAndroidDev any static
----@field serverURLAndroidDis any static
----@field serverURLDev any read-only, static
----@field serverURLDis any read-only, static
----@field serverURLIOSAlpha any static
----@field serverURLIOSDev any static
----@field serverURLIOSDis any static
----@field specialServerURL any static
+---@field appVersionURL string (read-only, static)
+---@field assetManifestURL string (read-only, static)
+---@field exceptionReportURL string (read-only, static)
+---@field luaManifestURL string (read-only, static)
+---@field serverFullInfoURL string (read-only, static)
+---@field serverIPBaseURL string (static)
+---@field serverIPURL string (read-only, static)
+---@field serverInfoURL string (read-only, static)
+---@field serverStateURL string (read-only, static)
+---@field serverURL string (read-only, static)
+---@field serverURLAlpha string (read-only, static)
+---@field serverURLAndroidAlpha string (static)
+---@field serverURLAndroidDev string (static)
+---@field serverURLAndroidDis string (static)
+---@field serverURLDev string (read-only, static)
+---@field serverURLDis string (read-only, static)
+---@field serverURLIOSAlpha string (static)
+---@field serverURLIOSDev string (static)
+---@field serverURLIOSDis string (static)
+---@field specialServerURL string (static)
 WebURLUtil = {}
 
----@param ... any
----@return any
-function WebURLUtil.LoadSettings(...) end
+function WebURLUtil.LoadSettings() end
 
----@param ... any
----@return any
-function WebURLUtil.OpenURL(...) end
+---@param a1 string
+function WebURLUtil.OpenURL(a1) end
 
 ---@class WechatUtil
----@field imgShareType any static
+---@field imgShareType integer (static)
 WechatUtil = {}
 
----@param ... any
----@return any
-function WechatUtil.RemoveShareImg(...) end
+function WechatUtil.RemoveShareImg() end
 
----@param ... any
----@return any
-function WechatUtil.RestoreShareImg(...) end
+---@param a1 function
+function WechatUtil.RestoreShareImg(a1) end
 
----@param ... any
----@return any
-function WechatUtil.ShareImg(...) end
+---@param a1 string
+---@param a2 function
+---@param a3 function
+function WechatUtil.ShareImg(a1, a2, a3) end
 
 engine = {}
 
 ---@class engine.AnimationCurve
----@field keys any read-only
----@overload fun(...: any): engine.AnimationCurve
+---@field keys engine.Keyframe[] (read-only)
+---@overload fun(a1: engine.Keyframe[]): engine.AnimationCurve
 engine.AnimationCurve = {}
 
----@param ... any
----@return any
-function engine.AnimationCurve:Evaluate(...) end
+---@param a1 number
+---@return number
+function engine.AnimationCurve:Evaluate(a1) end
 
----@param ... any
----@return any
-function engine.AnimationCurve.Linear(...) end
+---@return engine.AnimationCurve
+function engine.AnimationCurve.Linear() end
 
 ---@class engine.Asset : engine.Object
 engine.Asset = {}
@@ -2027,282 +1885,290 @@ engine.Asset = {}
 ---@class engine.AssetBundle : engine.Object
 engine.AssetBundle = {}
 
----@param ... any
----@return any
-function engine.AssetBundle:Contains(...) end
+---@param a1 string
+---@return boolean
+function engine.AssetBundle:Contains(a1) end
 
----@param ... any
----@return any
-function engine.AssetBundle:GetAllAssetNames(...) end
+---@return string[]
+function engine.AssetBundle:GetAllAssetNames() end
 
----@param ... any
----@return any
-function engine.AssetBundle:LoadAllAssets(...) end
+---@param a1 string?
+---@return engine.Asset[]
+function engine.AssetBundle:LoadAllAssets(a1) end
 
----@param ... any
----@return any
-function engine.AssetBundle:LoadAsset(...) end
+---@param a1 string
+---@param a2 string?
+---@return engine.Asset?
+function engine.AssetBundle:LoadAsset(a1, a2) end
 
----@param ... any
----@return any
-function engine.AssetBundle:LoadAssetAsync(...) end
+---@param a1 string
+---@param a2 string?
+---@return engine.AssetBundleRequest?
+function engine.AssetBundle:LoadAssetAsync(a1, a2) end
 
----@param ... any
----@return any
-function engine.AssetBundle.LoadFromFile(...) end
+---@param a1 string
+---@return engine.AssetBundle?
+function engine.AssetBundle.LoadFromFile(a1) end
 
----@param ... any
----@return any
-function engine.AssetBundle.LoadFromFileAsync(...) end
+---@param a1 string
+---@return engine.AssetBundleCreateRequest?
+function engine.AssetBundle.LoadFromFileAsync(a1) end
 
----@param ... any
----@return any
-function engine.AssetBundle:Unload(...) end
+---@param a1 boolean
+function engine.AssetBundle:Unload(a1) end
 
 ---@class engine.AssetBundleCreateRequest
----@field assetBundle any read-only
----@field isDone any read-only
----@field progress any read-only
+---@field assetBundle engine.AssetBundle? (read-only)
+---@field isDone boolean (read-only)
+---@field progress number (read-only)
 engine.AssetBundleCreateRequest = {}
 
 ---@class engine.AssetBundleManifest : engine.Asset
 engine.AssetBundleManifest = {}
 
----@param ... any
----@return any
-function engine.AssetBundleManifest:GetAllAssetBundles(...) end
+---@return string[]
+function engine.AssetBundleManifest:GetAllAssetBundles() end
 
----@param ... any
----@return any
-function engine.AssetBundleManifest:GetAssetBundleHash(...) end
+---@param a1 string
+---@return string
+function engine.AssetBundleManifest:GetAssetBundleHash(a1) end
 
 ---@class engine.AssetBundleRequest
----@field allAssets any read-only
----@field asset any read-only
----@field isDone any read-only
----@field progress any read-only
+---@field allAssets engine.Asset[] (read-only)
+---@field asset engine.Asset? (read-only)
+---@field isDone boolean (read-only)
+---@field progress number (read-only)
 engine.AssetBundleRequest = {}
 
 ---@class engine.AsyncOperation
----@field isDone any read-only
----@field progress any read-only
+---@field isDone boolean (read-only)
+---@field progress number (read-only)
 engine.AsyncOperation = {}
 
+---A sound, loaded from the built-in resources or a bundle.
 ---@class engine.AudioClip : engine.Asset
----@field channels any read-only
----@field frequency any read-only
----@field length any read-only
----@field samples any read-only
+---@field channels integer (read-only)
+---@field frequency integer (read-only)
+---@field length number (read-only) The length in seconds.
+---@field samples integer (read-only)
 engine.AudioClip = {}
 
+---Plays a clip on its object.
 ---@class engine.AudioSource : engine.Behaviour
----@field clip any
----@field isPlaying any read-only
----@field loop any
----@field pitch any
----@field priority any
----@field time any read-only
----@field volume any
+---@field clip engine.AudioClip? The clip it plays.
+---@field isPlaying boolean (read-only) Whether the clip is playing.
+---@field loop boolean Whether the clip starts over at its end.
+---@field pitch number
+---@field priority integer
+---@field time number (read-only)
+---@field volume number The volume, 0 to 1.
 engine.AudioSource = {}
 
----@param ... any
----@return any
-function engine.AudioSource:Play(...) end
+---Plays the clip, `delay` samples from now (0 when not given).
+---@param delay integer?
+function engine.AudioSource:Play(delay) end
 
----@param ... any
----@return any
-function engine.AudioSource:Stop(...) end
+---Stops playing.
+function engine.AudioSource:Stop() end
 
 ---@class engine.Behaviour : engine.Component
----@field enabled any
----@field isActiveAndEnabled any read-only
+---@field enabled boolean
+---@field isActiveAndEnabled boolean (read-only)
 engine.Behaviour = {}
 
 ---@class engine.Bounds
----@field center any
----@field extents any
----@field max any read-only
----@field min any read-only
----@field size any
----@overload fun(...: any): engine.Bounds
+---@field center Vector3
+---@field extents Vector3
+---@field max Vector3 (read-only)
+---@field min Vector3 (read-only)
+---@field size Vector3
+---@overload fun(a1: Vector3, a2: Vector3): engine.Bounds
 engine.Bounds = {}
 
----@param ... any
----@return any
-function engine.Bounds:Contains(...) end
+---@param a1 Vector3
+---@return boolean
+function engine.Bounds:Contains(a1) end
 
----@param ... any
----@return any
-function engine.Bounds:Encapsulate(...) end
+---@param a1 Vector3
+---@overload fun(self: engine.Bounds, a1: engine.Bounds)
+function engine.Bounds:Encapsulate(a1) end
 
----@param ... any
----@return any
-function engine.Bounds:Expand(...) end
+---@param a1 number
+function engine.Bounds:Expand(a1) end
 
----@param ... any
----@return any
-function engine.Bounds:Intersects(...) end
+---@param a1 engine.Bounds
+---@return boolean
+function engine.Bounds:Intersects(a1) end
 
----@param ... any
----@return any
-function engine.Bounds:SetMinMax(...) end
+---@param a1 Vector3
+---@param a2 Vector3
+function engine.Bounds:SetMinMax(a1, a2) end
 
 ---@class engine.BoxCollider : engine.Collider
----@field center any
----@field size any
+---@field center Vector3
+---@field size Vector3
 engine.BoxCollider = {}
 
 ---@class engine.BundleCache
----@field expirationDelay any static
+---@field expirationDelay integer (static)
 engine.BundleCache = {}
 
----@param ... any
----@return any
-function engine.BundleCache.ClearCache(...) end
+---@return boolean
+function engine.BundleCache.ClearCache() end
 
 ---@class engine.Camera : engine.Behaviour
----@field aspect any read-only
----@field depth any
----@field farClipPlane any
----@field fieldOfView any
----@field main any read-only, static
----@field nearClipPlane any
----@field orthographic any
----@field orthographicSize any
+---@field aspect number (read-only)
+---@field depth number
+---@field farClipPlane number
+---@field fieldOfView number
+---@field main engine.Camera? (read-only, static)
+---@field nearClipPlane number
+---@field orthographic boolean
+---@field orthographicSize number
 engine.Camera = {}
 
----@param ... any
----@return any
-function engine.Camera:ScreenPointToRay(...) end
+---@param a1 Vector3
+---@return engine.Ray
+function engine.Camera:ScreenPointToRay(a1) end
 
----@param ... any
----@return any
-function engine.Camera:ScreenToWorldPoint(...) end
+---@param a1 Vector3
+---@return Vector3
+function engine.Camera:ScreenToWorldPoint(a1) end
 
----@param ... any
----@return any
-function engine.Camera:ViewportToWorldPoint(...) end
+---@param a1 Vector3
+---@return Vector3
+function engine.Camera:ViewportToWorldPoint(a1) end
 
----@param ... any
----@return any
-function engine.Camera:WorldToScreenPoint(...) end
+---@param a1 Vector3
+---@return Vector3
+function engine.Camera:WorldToScreenPoint(a1) end
 
----@param ... any
----@return any
-function engine.Camera:WorldToViewportPoint(...) end
+---@param a1 Vector3
+---@return Vector3
+function engine.Camera:WorldToViewportPoint(a1) end
 
 ---@class engine.Collider : engine.Component
----@field bounds any read-only
----@field enabled any
+---@field bounds engine.Bounds (read-only)
+---@field enabled boolean
 engine.Collider = {}
 
 ---@class engine.Collision
----@field collider any
----@field gameObject any read-only
----@field relativeVelocity any
----@field transform any read-only
+---@field collider engine.Collider?
+---@field gameObject engine.GameObject? (read-only)
+---@field relativeVelocity Vector3
+---@field transform engine.Transform? (read-only)
 engine.Collision = {}
 
 ---@class engine.Color32
----@field a any
----@field b any
----@field g any
----@field r any
----@overload fun(...: any): engine.Color32
+---@field a integer
+---@field b integer
+---@field g integer
+---@field r integer
+---@overload fun(a1: integer, a2: integer, a3: integer, a4: integer): engine.Color32
 engine.Color32 = {}
 
+---A part added to a scene object.
 ---@class engine.Component : engine.Object
----@field gameObject any read-only
----@field transform any read-only
+---@field gameObject engine.GameObject (read-only) The object the component is on.
+---@field transform engine.Transform (read-only) The transform of the object the component is on.
 engine.Component = {}
 
----@param ... any
----@return any
-function engine.Component:GetComponent(...) end
+---The object's component of the class named `typeName`, or nil.
+---@param typeName string
+---@return engine.Component?
+function engine.Component:GetComponent(typeName) end
 
 ---@class engine.Coroutine
----@field done any read-only
+---@field done boolean (read-only)
 engine.Coroutine = {}
 
+---The engine's log.
 ---@class engine.Debug
 engine.Debug = {}
 
----@param ... any
----@return any
-function engine.Debug.Log(...) end
+---Logs `text`.
+---@param text string
+function engine.Debug.Log(text) end
 
----@param ... any
----@return any
-function engine.Debug.LogError(...) end
+---Logs `text` as an error.
+---@param text string
+function engine.Debug.LogError(text) end
 
----@param ... any
----@return any
-function engine.Debug.LogWarning(...) end
+---Logs `text` as a warning.
+---@param text string
+function engine.Debug.LogWarning(text) end
 
+---An object in the scene: a transform and the components added to it.
 ---@class engine.GameObject : engine.Object
----@field activeInHierarchy any read-only
----@field activeSelf any read-only
----@field layer any
----@field tag any
----@field transform any read-only
----@overload fun(...: any): engine.GameObject
+---@field activeInHierarchy boolean (read-only) Whether the object and all its parents are active.
+---@field activeSelf boolean (read-only) Whether the object itself is active.
+---@field layer integer The object's layer.
+---@field tag string The object's tag.
+---@field transform engine.Transform (read-only) The object's transform: its place in the tree and in space.
+---@overload fun(name: string?): engine.GameObject
 engine.GameObject = {}
 
----@param ... any
----@return any
-function engine.GameObject:AddComponent(...) end
+---Adds a component of the class named `typeName` ("ui.Label") and returns it.
+---@param typeName string
+---@return engine.Component?
+function engine.GameObject:AddComponent(typeName) end
 
----@param ... any
----@return any
-function engine.GameObject.Create(...) end
+---A new object at the scene's root, named "GameObject" unless `name` is given.
+---@param name string?
+---@return engine.GameObject
+function engine.GameObject.Create(name) end
 
----@param ... any
----@return any
-function engine.GameObject.Find(...) end
+---An active object by name or by a "root/child" path, or nil.
+---@param nameOrPath string
+---@return engine.GameObject?
+function engine.GameObject.Find(nameOrPath) end
 
----@param ... any
----@return any
-function engine.GameObject:GetComponent(...) end
+---The object's component of the class named `typeName`, or nil.
+---@param typeName string
+---@return engine.Component?
+function engine.GameObject:GetComponent(typeName) end
 
----@param ... any
----@return any
-function engine.GameObject:SendMessage(...) end
+---Calls the method `method` on every component that has one.
+---@param method string
+---@param argument string|boolean|nil
+---@param requireReceiver boolean?
+function engine.GameObject:SendMessage(method, argument, requireReceiver) end
 
----@param ... any
----@return any
-function engine.GameObject:SetActive(...) end
+---Activates or deactivates the object (and so its children).
+---@param value boolean
+function engine.GameObject:SetActive(value) end
 
 ---@class engine.Input
----@field anyKeyDown any read-only, static
----@field compositionString any read-only, static
----@field inputString any read-only, static
----@field mousePosition any read-only, static
----@field touchCount any read-only, static
+---@field anyKeyDown boolean (read-only, static)
+---@field compositionString string (read-only, static)
+---@field inputString string (read-only, static)
+---@field mousePosition Vector3 (read-only, static)
+---@field touchCount integer (read-only, static)
 engine.Input = {}
 
----@param ... any
----@return any
-function engine.Input.GetKey(...) end
+---@param a1 engine.KeyCode
+---@return boolean
+function engine.Input.GetKey(a1) end
 
----@param ... any
----@return any
-function engine.Input.GetKeyDown(...) end
+---@param a1 engine.KeyCode
+---@return boolean
+function engine.Input.GetKeyDown(a1) end
 
----@param ... any
----@return any
-function engine.Input.GetKeyUp(...) end
+---@param a1 engine.KeyCode
+---@return boolean
+function engine.Input.GetKeyUp(a1) end
 
----@param ... any
----@return any
-function engine.Input.GetMouseButton(...) end
+---@param a1 integer
+---@return boolean
+function engine.Input.GetMouseButton(a1) end
 
----@param ... any
----@return any
-function engine.Input.GetMouseButtonDown(...) end
+---@param a1 integer
+---@return boolean
+function engine.Input.GetMouseButtonDown(a1) end
 
----@param ... any
----@return any
-function engine.Input.GetMouseButtonUp(...) end
+---@param a1 integer
+---@return boolean
+function engine.Input.GetMouseButtonUp(a1) end
 
 ---@enum engine.KeyCode
 engine.KeyCode = {
@@ -2370,22 +2236,22 @@ engine.KeyCode = {
 }
 
 ---@class engine.Keyframe
----@field inTangent any
----@field outTangent any
----@field time any
----@field value any
----@overload fun(...: any): engine.Keyframe
+---@field inTangent number
+---@field outTangent number
+---@field time number
+---@field value number
+---@overload fun(a1: number, a2: number, a3: number, a4: number): engine.Keyframe
 engine.Keyframe = {}
 
 ---@class engine.Material : engine.Asset
----@field color any
----@field mainTexture any
----@overload fun(...: any): engine.Material
+---@field color Color
+---@field mainTexture engine.Texture?
+---@overload fun(a1: string?): engine.Material
 engine.Material = {}
 
----@param ... any
----@return any
-function engine.Material.Copy(...) end
+---@param a1 engine.Material
+---@return engine.Material?
+function engine.Material.Copy(a1) end
 
 ---@class engine.MeshRenderer : engine.Renderer
 engine.MeshRenderer = {}
@@ -2393,174 +2259,174 @@ engine.MeshRenderer = {}
 ---@class engine.MonoBehaviour : engine.Behaviour
 engine.MonoBehaviour = {}
 
----@param ... any
----@return any
-function engine.MonoBehaviour:StopAllCoroutines(...) end
+function engine.MonoBehaviour:StopAllCoroutines() end
 
----@param ... any
----@return any
-function engine.MonoBehaviour:StopCoroutine(...) end
+---@param a1 engine.Coroutine
+function engine.MonoBehaviour:StopCoroutine(a1) end
 
+---The base of every engine object: scene objects, components and assets.
 ---@class engine.Object
----@field name any
+---@field name string The object's name.
 engine.Object = {}
 
----@param ... any
----@return any
-function engine.Object.Destroy(...) end
+---Destroys the object (or component) at the end of the frame, or after `delay` seconds of game time.
+---@param obj engine.Object
+---@param delay number?
+function engine.Object.Destroy(obj, delay) end
 
----@param ... any
----@return any
-function engine.Object.DestroyImmediate(...) end
+---Destroys the object now.
+---@param obj engine.Object
+function engine.Object.DestroyImmediate(obj) end
 
----@param ... any
----@return any
-function engine.Object.DontDestroyOnLoad(...) end
+---Keeps the object when another scene loads.
+---@param obj engine.GameObject
+function engine.Object.DontDestroyOnLoad(obj) end
 
----@param ... any
----@return any
-function engine.Object:GetInstanceID(...) end
+---A number unique to this object for the run.
+---@return integer
+function engine.Object:GetInstanceID() end
 
----@param ... any
----@return any
-function engine.Object.Instantiate(...) end
+---A copy of the object and its children, under `parent` when given.
+---@param original engine.GameObject
+---@param parent engine.Transform
+---@return engine.GameObject?
+function engine.Object.Instantiate(original, parent) end
 
 ---@class engine.ObjectTemplate : engine.Asset
----@field hasRoot any read-only
----@field root any read-only
+---@field hasRoot boolean (read-only)
+---@field root engine.GameObject? (read-only)
 engine.ObjectTemplate = {}
 
 ---@class engine.Physics
----@field DefaultRaycastLayers any read-only, static
----@field IgnoreRaycastLayer any read-only, static
+---@field DefaultRaycastLayers integer (read-only, static)
+---@field IgnoreRaycastLayer integer (read-only, static)
 engine.Physics = {}
 
----@param ... any
----@return any
-function engine.Physics.Raycast(...) end
+---@param a1 engine.Ray
+---@param a2 number?
+---@param a3 integer?
+---@return engine.RaycastHit?
+function engine.Physics.Raycast(a1, a2, a3) end
 
----@param ... any
----@return any
-function engine.Physics.RaycastAll(...) end
+---@param a1 engine.Ray
+---@param a2 number?
+---@param a3 integer?
+---@return engine.RaycastHit[]
+function engine.Physics.RaycastAll(a1, a2, a3) end
 
 ---@class engine.PlayerPrefs
 engine.PlayerPrefs = {}
 
----@param ... any
----@return any
-function engine.PlayerPrefs.DeleteAll(...) end
+function engine.PlayerPrefs.DeleteAll() end
 
----@param ... any
----@return any
-function engine.PlayerPrefs.DeleteKey(...) end
+---@param a1 string
+function engine.PlayerPrefs.DeleteKey(a1) end
 
----@param ... any
----@return any
-function engine.PlayerPrefs.GetFloat(...) end
+---@param a1 string
+---@param a2 number
+---@return number
+function engine.PlayerPrefs.GetFloat(a1, a2) end
 
----@param ... any
----@return any
-function engine.PlayerPrefs.GetInt(...) end
+---@param a1 string
+---@param a2 integer
+---@return integer
+function engine.PlayerPrefs.GetInt(a1, a2) end
 
----@param ... any
----@return any
-function engine.PlayerPrefs.GetString(...) end
+---@param a1 string
+---@param a2 string
+---@return string
+function engine.PlayerPrefs.GetString(a1, a2) end
 
----@param ... any
----@return any
-function engine.PlayerPrefs.HasKey(...) end
+---@param a1 string
+---@return boolean
+function engine.PlayerPrefs.HasKey(a1) end
 
----@param ... any
----@return any
-function engine.PlayerPrefs.Save(...) end
+function engine.PlayerPrefs.Save() end
 
----@param ... any
----@return any
-function engine.PlayerPrefs.SetFloat(...) end
+---@param a1 string
+---@param a2 number
+function engine.PlayerPrefs.SetFloat(a1, a2) end
 
----@param ... any
----@return any
-function engine.PlayerPrefs.SetInt(...) end
+---@param a1 string
+---@param a2 integer
+function engine.PlayerPrefs.SetInt(a1, a2) end
 
----@param ... any
----@return any
-function engine.PlayerPrefs.SetString(...) end
+---@param a1 string
+---@param a2 string
+function engine.PlayerPrefs.SetString(a1, a2) end
 
 ---@class engine.Random
----@field value any read-only, static
+---@field value number (read-only, static)
 engine.Random = {}
 
----@param ... any
----@return any
-function engine.Random.InitState(...) end
+---@param a1 integer
+function engine.Random.InitState(a1) end
 
----@param ... any
----@return any
-function engine.Random.Range(...) end
+---@param a1 number
+---@param a2 number
+---@return number
+function engine.Random.Range(a1, a2) end
 
 ---@class engine.Ray
----@field direction any
----@field origin any
----@overload fun(...: any): engine.Ray
+---@field direction Vector3
+---@field origin Vector3
+---@overload fun(a1: Vector3, a2: Vector3): engine.Ray
 engine.Ray = {}
 
 ---@class engine.RaycastHit
----@field collider any
----@field distance any
----@field point any
----@field transform any read-only
+---@field collider engine.BoxCollider?
+---@field distance number
+---@field point Vector3
+---@field transform engine.Transform? (read-only)
 engine.RaycastHit = {}
 
 ---@class engine.Rect
----@field height any
----@field width any
----@field x any
----@field y any
----@overload fun(...: any): engine.Rect
+---@field height number
+---@field width number
+---@field x number
+---@field y number
+---@overload fun(a1: number, a2: number, a3: number, a4: number): engine.Rect
 engine.Rect = {}
 
----@param ... any
----@return any
-function engine.Rect:Contains(...) end
+---@param a1 Vector2
+---@return boolean
+function engine.Rect:Contains(a1) end
 
 ---@class engine.Renderer : engine.MonoBehaviour
----@field material any read-only
----@field sharedMaterial any
----@field sharedMaterials any
----@field sortingOrder any
+---@field material engine.Material? (read-only)
+---@field sharedMaterial engine.Material?
+---@field sharedMaterials engine.Material[]
+---@field sortingOrder integer
 engine.Renderer = {}
 
 ---@class engine.Resources
 engine.Resources = {}
 
----@param ... any
----@return any
-function engine.Resources.Load(...) end
+---@param a1 string
+---@return engine.Asset?
+function engine.Resources.Load(a1) end
 
----@param ... any
----@return any
-function engine.Resources.LoadAll(...) end
+---@param a1 string
+---@return engine.Asset[]
+function engine.Resources.LoadAll(a1) end
 
----@param ... any
----@return any
-function engine.Resources.UnloadAll(...) end
+function engine.Resources.UnloadAll() end
 
 ---@class engine.SceneManager
----@field activeSceneName any read-only, static
+---@field activeSceneName string (read-only, static)
 engine.SceneManager = {}
 
----@param ... any
----@return any
-function engine.SceneManager.LoadScene(...) end
+---@param a1 string
+function engine.SceneManager.LoadScene(a1) end
 
----@param ... any
----@return any
-function engine.SceneManager.LoadSceneAsync(...) end
+---@param a1 string
+---@return engine.AsyncOperation?
+function engine.SceneManager.LoadSceneAsync(a1) end
 
 ---@class engine.Screen
----@field dpi any static
----@field height any static
----@field width any static
+---@field dpi number (static)
+---@field height integer (static)
+---@field width integer (static)
 engine.Screen = {}
 
 ---@enum engine.Space
@@ -2570,403 +2436,403 @@ engine.Space = {
 }
 
 ---@class engine.Sprite : engine.Asset
----@field pivot any read-only
----@field pixelsPerUnit any read-only
----@field rect any read-only
----@field size any read-only
----@field texture any read-only
+---@field pivot Vector2 (read-only)
+---@field pixelsPerUnit number (read-only)
+---@field rect engine.Rect (read-only)
+---@field size Vector2 (read-only)
+---@field texture engine.Texture2D? (read-only)
 engine.Sprite = {}
 
----@param ... any
----@return any
-function engine.Sprite.Create(...) end
+---@param a1 engine.Texture2D
+---@param a2 engine.Rect
+---@param a3 Vector2
+---@param a4 number
+---@return engine.Sprite?
+function engine.Sprite.Create(a1, a2, a3, a4) end
 
 ---@class engine.SpriteRenderer : engine.Renderer
----@field color any
----@field flipX any
----@field flipY any
----@field sprite any
+---@field color Color
+---@field flipX boolean
+---@field flipY boolean
+---@field sprite engine.Sprite?
 engine.SpriteRenderer = {}
 
 ---@class engine.TextAsset : engine.Asset
----@field bytes any read-only
----@field text any read-only
+---@field bytes string (read-only)
+---@field text string (read-only)
 engine.TextAsset = {}
 
 ---@class engine.Texture : engine.Asset
----@field height any read-only
----@field width any read-only
+---@field height integer (read-only)
+---@field width integer (read-only)
 engine.Texture = {}
 
 ---@class engine.Texture2D : engine.Texture
----@field pixels any read-only
----@overload fun(...: any): engine.Texture2D
+---@field pixels engine.Color32[] (read-only)
+---@overload fun(a1: integer, a2: integer): engine.Texture2D
 engine.Texture2D = {}
 
----@param ... any
----@return any
-function engine.Texture2D:Apply(...) end
+function engine.Texture2D:Apply() end
 
----@param ... any
----@return any
-function engine.Texture2D:EncodeToPNG(...) end
+---@return string
+function engine.Texture2D:EncodeToPNG() end
 
----@param ... any
----@return any
-function engine.Texture2D.FromPNG(...) end
+---@param a1 string
+---@param a2 string
+---@return engine.Texture2D?
+function engine.Texture2D.FromPNG(a1, a2) end
 
----@param ... any
----@return any
-function engine.Texture2D:GetPixel(...) end
+---@param a1 integer
+---@param a2 integer
+---@return engine.Color32
+function engine.Texture2D:GetPixel(a1, a2) end
 
----@param ... any
----@return any
-function engine.Texture2D:ReadPixels(...) end
+---@param a1 engine.Rect
+---@param a2 integer
+---@param a3 integer
+function engine.Texture2D:ReadPixels(a1, a2, a3) end
 
----@param ... any
----@return any
-function engine.Texture2D:Resize(...) end
+---@param a1 integer
+---@param a2 integer
+function engine.Texture2D:Resize(a1, a2) end
 
----@param ... any
----@return any
-function engine.Texture2D:SetPixel(...) end
+---@param a1 integer
+---@param a2 integer
+---@param a3 engine.Color32
+function engine.Texture2D:SetPixel(a1, a2, a3) end
 
----@param ... any
----@return any
-function engine.Texture2D:SetPixels32(...) end
+---@param a1 engine.Color32[]
+function engine.Texture2D:SetPixels32(a1) end
 
 ---@class engine.Time
----@field deltaTime any read-only, static
----@field frameCount any read-only, static
----@field realtimeSinceStartup any read-only, static
----@field time any read-only, static
----@field timeScale any static
----@field unscaledDeltaTime any read-only, static
----@field unscaledTime any read-only, static
+---@field deltaTime number (read-only, static)
+---@field frameCount integer (read-only, static)
+---@field realtimeSinceStartup number (read-only, static)
+---@field time number (read-only, static)
+---@field timeScale number (static)
+---@field unscaledDeltaTime number (read-only, static)
+---@field unscaledTime number (read-only, static)
 engine.Time = {}
 
 ---@class engine.TouchScreenKeyboard
----@field active any
----@field done any read-only
----@field hideInput any static
----@field text any
----@field visible any read-only, static
----@field wasCanceled any read-only
+---@field active boolean
+---@field done boolean (read-only)
+---@field hideInput boolean (static)
+---@field text string
+---@field visible engine.TouchScreenKeyboard? (read-only, static)
+---@field wasCanceled boolean (read-only)
 engine.TouchScreenKeyboard = {}
 
----@param ... any
----@return any
-function engine.TouchScreenKeyboard.Open(...) end
+---@param a1 string
+---@param a2 integer?
+---@param a3 boolean?
+---@param a4 boolean?
+---@param a5 boolean?
+---@param a6 boolean?
+---@param a7 string?
+---@return engine.TouchScreenKeyboard?
+function engine.TouchScreenKeyboard.Open(a1, a2, a3, a4, a5, a6, a7) end
 
+---An object's place in the tree (parent, children) and in space.
 ---@class engine.Transform : engine.Component
----@field childCount any read-only
----@field localEulerAngles any
----@field localPosition any
----@field localRotation any
----@field localScale any
----@field parent any
----@field position any
----@field root any read-only
----@field rotation any
+---@field childCount integer (read-only) The number of children.
+---@field localEulerAngles Vector3 The rotation relative to the parent, in degrees.
+---@field localPosition Vector3 The position relative to the parent.
+---@field localRotation Quaternion The rotation relative to the parent.
+---@field localScale Vector3 The scale relative to the parent.
+---@field parent engine.Transform? The parent transform; nil at the scene's root.
+---@field position Vector3 The position in the world.
+---@field root engine.Transform (read-only) The topmost transform above this one (itself at the root).
+---@field rotation Quaternion The rotation in the world.
 engine.Transform = {}
 
----@param ... any
----@return any
-function engine.Transform:Find(...) end
+---A descendant by name or by an "a/b/c" path, inactive ones included, or nil.
+---@param path string
+---@return engine.Transform?
+function engine.Transform:Find(path) end
 
----@param ... any
----@return any
-function engine.Transform:GetChild(...) end
+---The child at `index`, from 0.
+---@param index integer
+---@return engine.Transform?
+function engine.Transform:GetChild(index) end
 
----@param ... any
----@return any
-function engine.Transform:GetSiblingIndex(...) end
+---The object's index among its parent's children.
+---@return integer
+function engine.Transform:GetSiblingIndex() end
 
----@param ... any
----@return any
-function engine.Transform:InverseTransformPoint(...) end
+---A point in the world, in this object's space.
+---@param world Vector3
+---@return Vector3
+function engine.Transform:InverseTransformPoint(world) end
 
----@param ... any
----@return any
-function engine.Transform:IsChildOf(...) end
+---Whether this transform is `other` or below it.
+---@param other engine.Transform
+---@return boolean
+function engine.Transform:IsChildOf(other) end
 
----@param ... any
----@return any
-function engine.Transform:Rotate(...) end
+---Turns by `eulerAngles` degrees about the object's own axes, or the world's.
+---@param eulerAngles Vector3
+---@param relativeTo engine.Space
+function engine.Transform:Rotate(eulerAngles, relativeTo) end
 
----@param ... any
----@return any
-function engine.Transform:SetParent(...) end
+---Moves the object under `parent` (nil: to the root); keeps the local values.
+---@param parent engine.Transform
+function engine.Transform:SetParent(parent) end
 
----@param ... any
----@return any
-function engine.Transform:TransformPoint(...) end
+---A point in this object's space, in the world's.
+---@param a1 Vector3
+---@return Vector3
+function engine.Transform:TransformPoint(a1) end
 
 ---@class engine.Vector4
----@field magnitude any read-only
----@field w any
----@field x any
----@field y any
----@field z any
----@overload fun(...: any): engine.Vector4
+---@field magnitude number (read-only)
+---@field w number
+---@field x number
+---@field y number
+---@field z number
+---@overload fun(a1: number, a2: number, a3: number, a4: number): engine.Vector4
 engine.Vector4 = {}
 
----@param ... any
----@return any
-function engine.Vector4.Dot(...) end
+---@param a1 engine.Vector4
+---@param a2 engine.Vector4
+---@return number
+function engine.Vector4.Dot(a1, a2) end
 
 ---@class engine.WaitForEndOfFrame
----@overload fun(...: any): engine.WaitForEndOfFrame
+---@overload fun(): engine.WaitForEndOfFrame
 engine.WaitForEndOfFrame = {}
 
 ---@class engine.WaitForSeconds
----@field seconds any
----@overload fun(...: any): engine.WaitForSeconds
+---@field seconds number
+---@overload fun(a1: number): engine.WaitForSeconds
 engine.WaitForSeconds = {}
 
 ---@class engine.WaitForSecondsRealtime
----@field seconds any
----@overload fun(...: any): engine.WaitForSecondsRealtime
+---@field seconds number
+---@overload fun(a1: number): engine.WaitForSecondsRealtime
 engine.WaitForSecondsRealtime = {}
 
 lang = {}
 
 ---@class lang.IntList
----@field Count any read-only
----@overload fun(...: any): lang.IntList
+---@field Count integer (read-only)
+---@overload fun(): lang.IntList
 lang.IntList = {}
 
----@param ... any
----@return any
-function lang.IntList:Add(...) end
+---@param a1 number
+function lang.IntList:Add(a1) end
 
----@param ... any
----@return any
-function lang.IntList:Clear(...) end
+function lang.IntList:Clear() end
 
----@param ... any
----@return any
-function lang.IntList:Contains(...) end
+---@param a1 number
+---@return boolean
+function lang.IntList:Contains(a1) end
 
----@param ... any
----@return any
-function lang.IntList:Get(...) end
+---@param a1 integer
+---@return integer
+function lang.IntList:Get(a1) end
 
----@param ... any
----@return any
-function lang.IntList:IndexOf(...) end
+---@param a1 number
+---@return integer
+function lang.IntList:IndexOf(a1) end
 
----@param ... any
----@return any
-function lang.IntList:Insert(...) end
+---@param a1 integer
+---@param a2 number
+function lang.IntList:Insert(a1, a2) end
 
----@param ... any
----@return any
-function lang.IntList:Remove(...) end
+---@param a1 number
+---@return boolean
+function lang.IntList:Remove(a1) end
 
----@param ... any
----@return any
-function lang.IntList:RemoveAt(...) end
+---@param a1 integer
+function lang.IntList:RemoveAt(a1) end
 
----@param ... any
----@return any
-function lang.IntList:Set(...) end
+---@param a1 integer
+---@param a2 number
+function lang.IntList:Set(a1, a2) end
 
 ---@class lang.String
----@field Empty any read-only, static
+---@field Empty string (read-only, static)
 lang.String = {}
 
 ---@param ... any
 ---@return any
 function lang.String.Format(...) end
 
----@param ... any
----@return any
-function lang.String.IsNullOrEmpty(...) end
+---@param a1 string?
+---@return boolean
+function lang.String.IsNullOrEmpty(a1) end
 
----@param ... any
----@return any
-function lang.String.Join(...) end
+---@param a1 string
+---@param a2 string[]
+---@return string
+function lang.String.Join(a1, a2) end
 
 skel = {}
 
 ---@class skel.Animation
----@field duration any read-only
----@field name any read-only
+---@field duration number (read-only)
+---@field name string (read-only)
 skel.Animation = {}
 
 ---@class skel.AnimationState
----@field Complete function write-only: assign a function
----@field End function write-only: assign a function
----@field Event function write-only: assign a function
----@field Start function write-only: assign a function
----@field timeScale any
+---@field Complete function (write-only: assign a function)
+---@field End function (write-only: assign a function)
+---@field Event function (write-only: assign a function)
+---@field Start function (write-only: assign a function)
+---@field timeScale number
 skel.AnimationState = {}
 
----@param ... any
----@return any
-function skel.AnimationState:AddAnimation(...) end
+---@param a1 integer
+---@param a2 string
+---@param a3 boolean
+---@param a4 number
+---@return skel.TrackEntry?
+function skel.AnimationState:AddAnimation(a1, a2, a3, a4) end
 
----@param ... any
----@return any
-function skel.AnimationState:ClearTrack(...) end
+---@param a1 integer
+function skel.AnimationState:ClearTrack(a1) end
 
----@param ... any
----@return any
-function skel.AnimationState:ClearTracks(...) end
+function skel.AnimationState:ClearTracks() end
 
----@param ... any
----@return any
-function skel.AnimationState:GetCurrent(...) end
+---@param a1 integer
+---@return skel.TrackEntry?
+function skel.AnimationState:GetCurrent(a1) end
 
----@param ... any
----@return any
-function skel.AnimationState:SetAnimation(...) end
+---@param a1 integer
+---@param a2 string
+---@param a3 boolean
+---@return skel.TrackEntry?
+function skel.AnimationState:SetAnimation(a1, a2, a3) end
 
----@param ... any
----@return any
-function skel.AnimationState:Update(...) end
+---@param a1 number
+function skel.AnimationState:Update(a1) end
 
 ---@class skel.Bone
----@field name any read-only
----@field parent any read-only
----@field rotation any
----@field scaleX any
----@field scaleY any
----@field worldRotation any read-only
----@field worldX any read-only
----@field worldY any read-only
----@field x any
----@field y any
+---@field name string (read-only)
+---@field parent skel.Bone? (read-only)
+---@field rotation number
+---@field scaleX number
+---@field scaleY number
+---@field worldRotation number (read-only)
+---@field worldX number (read-only)
+---@field worldY number (read-only)
+---@field x number
+---@field y number
 skel.Bone = {}
 
----@param ... any
----@return any
-function skel.Bone:SetToSetupPose(...) end
+function skel.Bone:SetToSetupPose() end
 
 ---@class skel.Event
----@field floatValue any read-only
----@field intValue any read-only
----@field name any read-only
----@field stringValue any read-only
----@field time any read-only
+---@field floatValue number (read-only)
+---@field intValue integer (read-only)
+---@field name string (read-only)
+---@field stringValue string (read-only)
+---@field time number (read-only)
 skel.Event = {}
 
 ---@class skel.Skeleton
----@field a any
----@field b any
----@field bones any read-only
----@field g any
----@field r any
----@field rootBone any read-only
----@field time any
----@field x any
----@field y any
+---@field a number
+---@field b number
+---@field bones skel.Bone[] (read-only)
+---@field g number
+---@field r number
+---@field rootBone skel.Bone? (read-only)
+---@field time number
+---@field x number
+---@field y number
 skel.Skeleton = {}
 
----@param ... any
----@return any
-function skel.Skeleton:FindBone(...) end
+---@param a1 string
+---@return skel.Bone?
+function skel.Skeleton:FindBone(a1) end
 
----@param ... any
----@return any
-function skel.Skeleton:GetColor(...) end
+---@return Color
+function skel.Skeleton:GetColor() end
 
----@param ... any
----@return any
-function skel.Skeleton:SetColor(...) end
+---@param a1 Color
+function skel.Skeleton:SetColor(a1) end
 
----@param ... any
----@return any
-function skel.Skeleton:SetToSetupPose(...) end
+function skel.Skeleton:SetToSetupPose() end
 
----@param ... any
----@return any
-function skel.Skeleton:Update(...) end
+---@param a1 number
+function skel.Skeleton:Update(a1) end
 
----@param ... any
----@return any
-function skel.Skeleton:UpdateWorldTransform(...) end
+function skel.Skeleton:UpdateWorldTransform() end
 
 ---@class skel.SkeletonAnimation : skel.SkeletonRenderer
----@field AnimationName any
----@field loop any
----@field state any read-only
----@field timeScale any
+---@field AnimationName string
+---@field loop boolean
+---@field state skel.AnimationState? (read-only)
+---@field timeScale number
 skel.SkeletonAnimation = {}
 
 ---@class skel.SkeletonData
----@field animations any read-only
+---@field animations skel.Animation[] (read-only)
 skel.SkeletonData = {}
 
----@param ... any
----@return any
-function skel.SkeletonData:FindAnimation(...) end
+---@param a1 string
+---@return skel.Animation?
+function skel.SkeletonData:FindAnimation(a1) end
 
----@param ... any
----@return any
-function skel.SkeletonData.Parse(...) end
+---@param a1 string
+---@return skel.SkeletonData?
+function skel.SkeletonData.Parse(a1) end
 
 ---@class skel.SkeletonGhost : engine.MonoBehaviour
----@field color any
----@field fadeSpeed any
----@field ghostCount any read-only
----@field ghostingEnabled any
----@field ghosts any read-only
----@field maximumGhosts any
----@field spawnInterval any
+---@field color Color
+---@field fadeSpeed number
+---@field ghostCount integer (read-only)
+---@field ghostingEnabled boolean
+---@field ghosts skel.SkeletonGhost.Ghost[] (read-only)
+---@field maximumGhosts integer
+---@field spawnInterval number
 skel.SkeletonGhost = {}
 
----@param ... any
----@return any
-function skel.SkeletonGhost:ClearGhosts(...) end
+function skel.SkeletonGhost:ClearGhosts() end
 
 ---@class skel.SkeletonGhost.Ghost
----@field bonePositions any
----@field color any
+---@field bonePositions Vector2[]
+---@field color Color
 skel.SkeletonGhost.Ghost = {}
 
 ---@class skel.SkeletonRenderer : engine.MonoBehaviour
----@field sharedMaterials any
----@field skeleton any read-only
----@field skeletonData any read-only
+---@field sharedMaterials engine.Material[]
+---@field skeleton skel.Skeleton? (read-only)
+---@field skeletonData skel.SkeletonData? (read-only)
 skel.SkeletonRenderer = {}
 
----@param ... any
----@return any
-function skel.SkeletonRenderer:Initialize(...) end
+---@param a1 skel.SkeletonData
+function skel.SkeletonRenderer:Initialize(a1) end
 
 ---@class skel.TrackEntry
----@field Complete function write-only: assign a function
----@field End function write-only: assign a function
----@field Event function write-only: assign a function
----@field Start function write-only: assign a function
----@field animation any read-only
----@field animationTime any read-only
----@field delay any
----@field loop any
----@field timeScale any
----@field trackIndex any read-only
----@field trackTime any
+---@field Complete function (write-only: assign a function)
+---@field End function (write-only: assign a function)
+---@field Event function (write-only: assign a function)
+---@field Start function (write-only: assign a function)
+---@field animation skel.Animation? (read-only)
+---@field animationTime number (read-only)
+---@field delay number
+---@field loop boolean
+---@field timeScale number
+---@field trackIndex integer (read-only)
+---@field trackTime number
 skel.TrackEntry = {}
 
----@param ... any
----@return any
-function skel.TrackEntry:IsComplete(...) end
+---@return boolean
+function skel.TrackEntry:IsComplete() end
 
 ui = {}
 
 ---@class ui.Anchor : engine.MonoBehaviour
----@field container any
----@field pixelOffset any
----@field relativeOffset any
----@field runOnlyOnce any
----@field side any
+---@field container ui.Widget?
+---@field pixelOffset Vector2
+---@field relativeOffset Vector2
+---@field runOnlyOnce boolean
+---@field side ui.Anchor.Side
 ui.Anchor = {}
 
----@param ... any
----@return any
-function ui.Anchor:Apply(...) end
+function ui.Anchor:Apply() end
 
 ---@enum ui.Anchor.Side
 ui.Anchor.Side = {
@@ -2981,54 +2847,52 @@ ui.Anchor.Side = {
   TopRight = 4,
 }
 
+---A texture holding many named sprites.
 ---@class ui.Atlas : engine.MonoBehaviour
----@field pixelSize any
----@field spriteList any
----@field spriteMaterial any
----@field texture any read-only
+---@field pixelSize number
+---@field spriteList ui.SpriteData[]
+---@field spriteMaterial engine.Material?
+---@field texture engine.Texture? (read-only)
 ui.Atlas = {}
 
----@param ... any
----@return any
-function ui.Atlas:GetListOfSprites(...) end
+---@return string[]
+function ui.Atlas:GetListOfSprites() end
 
----@param ... any
----@return any
-function ui.Atlas:GetSprite(...) end
+---The sprite of that name, or nil.
+---@param name string
+---@return ui.SpriteData?
+function ui.Atlas:GetSprite(name) end
 
+---A control that runs its click list when clicked.
 ---@class ui.Button : engine.MonoBehaviour
----@field current any read-only, static
----@field isEnabled any
----@field onClick any
+---@field current ui.Button? (read-only, static) The button whose click list is running, or nil.
+---@field isEnabled boolean Whether the button takes clicks.
+---@field onClick ui.EventList The click list: add callbacks with ui.EventDelegate.Add.
 ui.Button = {}
 
----@param ... any
----@return any
-function ui.Button:OnClick(...) end
+---Clicks the button: runs its click list.
+function ui.Button:OnClick() end
 
 ---@class ui.ButtonColor : engine.MonoBehaviour
----@field defaultColor any
----@field disabledColor any
----@field hover any
----@field isEnabled any
----@field pressed any
----@field tweenTarget any
+---@field defaultColor Color
+---@field disabledColor Color
+---@field hover Color
+---@field isEnabled boolean
+---@field pressed Color
+---@field tweenTarget ui.Widget?
 ui.ButtonColor = {}
 
 ---@class ui.CenterOnChild : engine.MonoBehaviour
----@field centeredObject any read-only
----@field onFinished function write-only: assign a function
----@field scrollView any read-only
----@field springStrength any
+---@field centeredObject engine.GameObject? (read-only)
+---@field onFinished function (write-only: assign a function)
+---@field scrollView ui.ScrollView? (read-only)
+---@field springStrength number
 ui.CenterOnChild = {}
 
----@param ... any
----@return any
-function ui.CenterOnChild:CenterOn(...) end
+---@param a1 engine.Transform
+function ui.CenterOnChild:CenterOn(a1) end
 
----@param ... any
----@return any
-function ui.CenterOnChild:Recenter(...) end
+function ui.CenterOnChild:Recenter() end
 
 ---@enum ui.ControlScheme
 ui.ControlScheme = {
@@ -3038,116 +2902,120 @@ ui.ControlScheme = {
 }
 
 ---@class ui.DownloadTexture : engine.MonoBehaviour
----@field isDone any read-only
----@field pixelPerfect any
----@field url any
+---@field isDone boolean (read-only)
+---@field pixelPerfect boolean
+---@field url string
 ui.DownloadTexture = {}
 
 ---@class ui.EventCamera : engine.MonoBehaviour
----@field cachedCamera any read-only
----@field cancelKey0 any
----@field cancelKey1 any
----@field current any read-only, static
----@field currentKey any static
----@field currentScheme any static
----@field eventReceiverMask any
----@field hoveredObject any read-only, static
----@field lastHit any read-only, static
----@field selectedObject any static
----@field submitKey0 any
----@field submitKey1 any
----@field useKeyboard any
----@field useMouse any
----@field useTouch any
+---@field cachedCamera engine.Camera? (read-only)
+---@field cancelKey0 engine.KeyCode
+---@field cancelKey1 engine.KeyCode
+---@field current ui.EventCamera? (read-only, static)
+---@field currentKey engine.KeyCode (static)
+---@field currentScheme ui.ControlScheme (static)
+---@field eventReceiverMask integer
+---@field hoveredObject engine.GameObject? (read-only, static)
+---@field lastHit Vector3 (read-only, static)
+---@field selectedObject engine.GameObject? (static)
+---@field submitKey0 engine.KeyCode
+---@field submitKey1 engine.KeyCode
+---@field useKeyboard boolean
+---@field useMouse boolean
+---@field useTouch boolean
 ui.EventCamera = {}
 
----@param ... any
----@return any
-function ui.EventCamera.FindCameraForLayer(...) end
+---@param a1 integer
+---@return ui.EventCamera?
+function ui.EventCamera.FindCameraForLayer(a1) end
 
----@param ... any
----@return any
-function ui.EventCamera.GetKeyDown(...) end
+---@param a1 engine.KeyCode
+---@return boolean
+function ui.EventCamera.GetKeyDown(a1) end
 
----@param ... any
----@return any
-function ui.EventCamera.GetKeyUp(...) end
+---@param a1 engine.KeyCode
+---@return boolean
+function ui.EventCamera.GetKeyUp(a1) end
 
+---One entry of a callback list.
 ---@class ui.EventDelegate
----@field isValid any read-only
----@field methodName any read-only
----@field oneShot any
----@field target any read-only
----@overload fun(...: any): ui.EventDelegate
+---@field isValid boolean (read-only)
+---@field methodName string (read-only)
+---@field oneShot boolean Whether the entry leaves its list once it has run.
+---@field target engine.MonoBehaviour? (read-only)
+---@overload fun(callback: function): ui.EventDelegate
 ui.EventDelegate = {}
 
----@param ... any
----@return any
-function ui.EventDelegate.Add(...) end
+---Adds a callback (or an entry) to `list`: ui.EventDelegate.Add(button.onClick, f).
+---@param list ui.EventList
+---@param callback function
+---@return ui.EventDelegate?
+---@overload fun(list: ui.EventList, entry: ui.EventDelegate)
+---@overload fun(list: ui.EventList, callback: function, oneShot: boolean): ui.EventDelegate?
+function ui.EventDelegate.Add(list, callback) end
 
----@param ... any
----@return any
-function ui.EventDelegate:Execute(...) end
+---@return boolean
+function ui.EventDelegate:Execute() end
 
----@param ... any
----@return any
-function ui.EventDelegate.Execute(...) end
+---@param a1 ui.EventList
+function ui.EventDelegate.Execute(a1) end
 
----@param ... any
----@return any
-function ui.EventDelegate.IsValid(...) end
+---@param a1 ui.EventList
+---@return boolean
+function ui.EventDelegate.IsValid(a1) end
 
----@param ... any
----@return any
-function ui.EventDelegate.Remove(...) end
+---Removes an entry from `list`; false when it was not there.
+---@param list ui.EventList
+---@param entry ui.EventDelegate
+---@return boolean
+function ui.EventDelegate.Remove(list, entry) end
 
----@param ... any
----@return any
-function ui.EventDelegate.Set(...) end
+---Makes a callback (or an entry) the only one of `list`.
+---@param list ui.EventList
+---@param callback function
+---@return ui.EventDelegate?
+---@overload fun(list: ui.EventList, entry: ui.EventDelegate)
+function ui.EventDelegate.Set(list, callback) end
 
+---A list of callbacks (a button's clicks, a tween's finish).
 ---@class ui.EventList
----@field Count any read-only
+---@field Count integer (read-only) The number of entries.
 ui.EventList = {}
 
----@param ... any
----@return any
-function ui.EventList:Clear(...) end
+---Removes every entry.
+function ui.EventList:Clear() end
 
 ---@class ui.EventListener : engine.MonoBehaviour
----@field onClick function write-only: assign a function
----@field onDrag function write-only: assign a function
----@field onHover function write-only: assign a function
----@field onKey function write-only: assign a function
----@field onPress function write-only: assign a function
----@field onSelect function write-only: assign a function
+---@field onClick function (write-only: assign a function)
+---@field onDrag function (write-only: assign a function)
+---@field onHover function (write-only: assign a function)
+---@field onKey function (write-only: assign a function)
+---@field onPress function (write-only: assign a function)
+---@field onSelect function (write-only: assign a function)
 ui.EventListener = {}
 
----@param ... any
----@return any
-function ui.EventListener.Get(...) end
+---@param a1 engine.GameObject
+---@return ui.EventListener?
+function ui.EventListener.Get(a1) end
 
 ---@class ui.Grid : engine.MonoBehaviour
----@field arrangement any
----@field cellHeight any
----@field cellWidth any
----@field hideInactive any
----@field maxPerLine any
----@field onReposition function write-only: assign a function
----@field repositionNow any
----@field sorted any
+---@field arrangement ui.Grid.Arrangement
+---@field cellHeight number
+---@field cellWidth number
+---@field hideInactive boolean
+---@field maxPerLine integer
+---@field onReposition function (write-only: assign a function)
+---@field repositionNow boolean
+---@field sorted boolean
 ui.Grid = {}
 
----@param ... any
----@return any
-function ui.Grid:GetChildList(...) end
+---@return engine.Transform[]
+function ui.Grid:GetChildList() end
 
----@param ... any
----@return any
-function ui.Grid:GetChildListNum(...) end
+---@return integer
+function ui.Grid:GetChildListNum() end
 
----@param ... any
----@return any
-function ui.Grid:Reposition(...) end
+function ui.Grid:Reposition() end
 
 ---@enum ui.Grid.Arrangement
 ui.Grid.Arrangement = {
@@ -3156,87 +3024,94 @@ ui.Grid.Arrangement = {
 }
 
 ---@class ui.InputField : engine.MonoBehaviour
----@field characterLimit any
----@field current any read-only, static
----@field isSelected any
----@field label any
----@field onChange any
----@field onSubmit any
----@field value any
+---@field characterLimit integer
+---@field current ui.InputField? (read-only, static)
+---@field isSelected boolean
+---@field label ui.Label?
+---@field onChange ui.EventList
+---@field onSubmit ui.EventList
+---@field value string
 ui.InputField = {}
 
----@param ... any
----@return any
-function ui.InputField:Submit(...) end
+function ui.InputField:Submit() end
 
 ---@class ui.KeyNavigation : engine.MonoBehaviour
----@field onDown any
----@field onLeft any
----@field onRight any
----@field onUp any
+---@field onDown engine.GameObject?
+---@field onLeft engine.GameObject?
+---@field onRight engine.GameObject?
+---@field onUp engine.GameObject?
 ui.KeyNavigation = {}
 
+---A widget that prints text, wrapped at its width.
 ---@class ui.Label : ui.Widget
----@field font any
----@field fontSize any
----@field maxLineCount any
----@field printedLines any read-only
----@field printedSize any read-only
----@field spacingX any
----@field spacingY any
----@field supportEncoding any
----@field text any
+---@field font string The font by name: "" is the default font, "Fixed" the fixed-advance one.
+---@field fontSize integer The font size in pixels.
+---@field maxLineCount integer The most lines printed; 0 for no limit.
+---@field printedLines string[] (read-only) The text as printed, one string per line.
+---@field printedSize Vector2 (read-only) The size of the text as printed, in pixels.
+---@field spacingX integer Extra pixels between characters.
+---@field spacingY integer Extra pixels between lines.
+---@field supportEncoding boolean Whether markup tags in the text are read (colours, bold, ...).
+---@field text string The text; with `supportEncoding` on it may hold markup tags.
 ui.Label = {}
 
 ---@class ui.Math
 ui.Math = {}
 
----@param ... any
----@return any
-function ui.Math.CalculateAbsoluteWidgetBounds(...) end
+---@param a1 engine.Transform
+---@return engine.Bounds
+function ui.Math.CalculateAbsoluteWidgetBounds(a1) end
 
----@param ... any
----@return any
-function ui.Math.CalculateRelativeWidgetBounds(...) end
+---@param a1 engine.Transform
+---@param a2 engine.Transform
+---@return engine.Bounds
+function ui.Math.CalculateRelativeWidgetBounds(a1, a2) end
 
----@param ... any
----@return any
-function ui.Math.ClampIndex(...) end
+---@param a1 integer
+---@param a2 integer
+---@return integer
+function ui.Math.ClampIndex(a1, a2) end
 
----@param ... any
----@return any
-function ui.Math.Lerp(...) end
+---@param a1 number
+---@param a2 number
+---@param a3 number
+---@return number
+function ui.Math.Lerp(a1, a2, a3) end
 
----@param ... any
----@return any
-function ui.Math.RepeatIndex(...) end
+---@param a1 integer
+---@param a2 integer
+---@return integer
+function ui.Math.RepeatIndex(a1, a2) end
 
----@param ... any
----@return any
-function ui.Math.SpringLerp(...) end
+---@param a1 number
+---@param a2 number
+---@return number
+function ui.Math.SpringLerp(a1, a2) end
 
----@param ... any
----@return any
-function ui.Math.WrapAngle(...) end
+---@param a1 number
+---@return number
+function ui.Math.WrapAngle(a1) end
 
+---Draws the widgets below it, in depth order, and may clip them to a region.
 ---@class ui.Panel : ui.RectBase
----@field alpha any
----@field baseClipRegion any
----@field clipOffset any
----@field clipSoftness any
----@field clipping any
----@field depth any
----@field finalClipRegion any read-only
----@field hasClipping any read-only
+---@field alpha number The opacity of everything the panel holds, 0 to 1.
+---@field baseClipRegion engine.Vector4 The clip region: centre x, y, width, height.
+---@field clipOffset Vector2 Moves the clip region (scroll views move it).
+---@field clipSoftness Vector2 The width of the soft edge of the clip region, in pixels.
+---@field clipping ui.Panel.Clipping Whether and how the panel clips what it holds.
+---@field depth integer The drawing order among panels: higher draws on top.
+---@field finalClipRegion engine.Vector4 (read-only) The clip region with the offset applied.
+---@field hasClipping boolean (read-only) Whether the panel clips.
 ui.Panel = {}
 
----@param ... any
----@return any
-function ui.Panel:CalculateConstrainOffset(...) end
+---@param a1 Vector2
+---@param a2 Vector2
+---@return Vector3
+function ui.Panel:CalculateConstrainOffset(a1, a2) end
 
----@param ... any
----@return any
-function ui.Panel.NextUnusedDepth(...) end
+---One more than the highest panel depth in use.
+---@return integer
+function ui.Panel.NextUnusedDepth() end
 
 ---@enum ui.Panel.Clipping
 ui.Panel.Clipping = {
@@ -3259,21 +3134,19 @@ ui.Pivot = {
 }
 
 ---@class ui.ProgressBar : engine.MonoBehaviour
----@field backgroundWidget any
----@field current any read-only, static
----@field fillDirection any
----@field foregroundWidget any
----@field isHorizontal any read-only
----@field isInverted any read-only
----@field numberOfSteps any
----@field onChange any
----@field thumb any
----@field value any
+---@field backgroundWidget ui.Widget?
+---@field current ui.ProgressBar? (read-only, static)
+---@field fillDirection ui.ProgressBar.FillDirection
+---@field foregroundWidget ui.Widget?
+---@field isHorizontal boolean (read-only)
+---@field isInverted boolean (read-only)
+---@field numberOfSteps integer
+---@field onChange ui.EventList
+---@field thumb engine.Transform?
+---@field value number
 ui.ProgressBar = {}
 
----@param ... any
----@return any
-function ui.ProgressBar:ForceUpdate(...) end
+function ui.ProgressBar:ForceUpdate() end
 
 ---@enum ui.ProgressBar.FillDirection
 ui.ProgressBar.FillDirection = {
@@ -3284,22 +3157,22 @@ ui.ProgressBar.FillDirection = {
 }
 
 ---@class ui.RectBase : engine.MonoBehaviour
----@field localCorners any read-only
----@field worldCorners any read-only
+---@field localCorners Vector3[] (read-only)
+---@field worldCorners Vector3[] (read-only)
 ui.RectBase = {}
 
 ---@class ui.Root : engine.MonoBehaviour
----@field activeHeight any read-only
----@field manualHeight any
----@field maximumHeight any
----@field minimumHeight any
----@field pixelSizeAdjustment any read-only
----@field scalingStyle any
+---@field activeHeight integer (read-only)
+---@field manualHeight integer
+---@field maximumHeight integer
+---@field minimumHeight integer
+---@field pixelSizeAdjustment number (read-only)
+---@field scalingStyle ui.Root.Scaling
 ui.Root = {}
 
----@param ... any
----@return any
-function ui.Root.GetPixelSizeAdjustment(...) end
+---@param a1 engine.GameObject
+---@return number
+function ui.Root.GetPixelSizeAdjustment(a1) end
 
 ---@enum ui.Root.Scaling
 ui.Root.Scaling = {
@@ -3309,59 +3182,51 @@ ui.Root.Scaling = {
 }
 
 ---@class ui.ScrollBar : ui.ProgressBar
----@field barSize any
+---@field barSize number
 ui.ScrollBar = {}
 
 ---@class ui.ScrollView : engine.MonoBehaviour
----@field bounds any read-only
----@field canMoveHorizontally any read-only
----@field canMoveVertically any read-only
----@field customMovement any
----@field disableDragIfFits any
----@field horizontalScrollBar any
----@field isDragging any read-only
----@field movement any
----@field onDragFinished function write-only: assign a function
----@field onDragStarted function write-only: assign a function
----@field panel any read-only
----@field restrictWithinPanel any
----@field shouldMove any read-only
----@field shouldMoveHorizontally any read-only
----@field shouldMoveVertically any read-only
----@field verticalScrollBar any
+---@field bounds engine.Bounds (read-only)
+---@field canMoveHorizontally boolean (read-only)
+---@field canMoveVertically boolean (read-only)
+---@field customMovement Vector2
+---@field disableDragIfFits boolean
+---@field horizontalScrollBar ui.ScrollBar?
+---@field isDragging boolean (read-only)
+---@field movement ui.ScrollView.Movement
+---@field onDragFinished function (write-only: assign a function)
+---@field onDragStarted function (write-only: assign a function)
+---@field panel ui.Panel? (read-only)
+---@field restrictWithinPanel boolean
+---@field shouldMove boolean (read-only)
+---@field shouldMoveHorizontally boolean (read-only)
+---@field shouldMoveVertically boolean (read-only)
+---@field verticalScrollBar ui.ScrollBar?
 ui.ScrollView = {}
 
----@param ... any
----@return any
-function ui.ScrollView:DisableSpring(...) end
+function ui.ScrollView:DisableSpring() end
 
----@param ... any
----@return any
-function ui.ScrollView:Drag(...) end
+---@param a1 Vector2
+function ui.ScrollView:Drag(a1) end
 
----@param ... any
----@return any
-function ui.ScrollView:MoveRelative(...) end
+---@param a1 Vector3
+function ui.ScrollView:MoveRelative(a1) end
 
----@param ... any
----@return any
-function ui.ScrollView:Press(...) end
+---@param a1 boolean
+function ui.ScrollView:Press(a1) end
 
----@param ... any
----@return any
-function ui.ScrollView:ResetPosition(...) end
+function ui.ScrollView:ResetPosition() end
 
----@param ... any
----@return any
-function ui.ScrollView:RestrictWithinBounds(...) end
+---@param a1 boolean
+---@return boolean
+function ui.ScrollView:RestrictWithinBounds(a1) end
 
----@param ... any
----@return any
-function ui.ScrollView:SetDragAmount(...) end
+---@param a1 number
+---@param a2 number
+---@param a3 boolean
+function ui.ScrollView:SetDragAmount(a1, a2, a3) end
 
----@param ... any
----@return any
-function ui.ScrollView:UpdateScrollbars(...) end
+function ui.ScrollView:UpdateScrollbars() end
 
 ---@enum ui.ScrollView.Movement
 ui.ScrollView.Movement = {
@@ -3375,81 +3240,82 @@ ui.ScrollView.Movement = {
 ui.Slider = {}
 
 ---@class ui.SpringPanel : engine.MonoBehaviour
----@field onFinished function write-only: assign a function
----@field strength any
----@field target any
+---@field onFinished function (write-only: assign a function)
+---@field strength number
+---@field target Vector3
 ui.SpringPanel = {}
 
----@param ... any
----@return any
-function ui.SpringPanel.Begin(...) end
+---@param a1 engine.GameObject
+---@param a2 Vector3
+---@param a3 number
+---@return ui.SpringPanel?
+function ui.SpringPanel.Begin(a1, a2, a3) end
 
 ---@class ui.SpringPosition : engine.MonoBehaviour
----@field ignoreTimeScale any
----@field onFinished function write-only: assign a function
----@field strength any
----@field target any
----@field worldSpace any
+---@field ignoreTimeScale boolean
+---@field onFinished function (write-only: assign a function)
+---@field strength number
+---@field target Vector3
+---@field worldSpace boolean
 ui.SpringPosition = {}
 
----@param ... any
----@return any
-function ui.SpringPosition.Begin(...) end
+---@param a1 engine.GameObject
+---@param a2 Vector3
+---@param a3 number
+---@return ui.SpringPosition?
+function ui.SpringPosition.Begin(a1, a2, a3) end
 
+---A widget that draws one sprite of an atlas.
 ---@class ui.Sprite : ui.SpriteBase
----@field atlas any
----@field atlasName any
----@field fillAmount any
----@field spriteName any
+---@field atlas ui.Atlas? The atlas the sprite comes from.
+---@field atlasName string The atlas by name, as the bundles hold it.
+---@field fillAmount number How much of the sprite is drawn, 0 to 1.
+---@field spriteName string The name of the sprite in the atlas.
 ui.Sprite = {}
 
----@param ... any
----@return any
-function ui.Sprite:GetAtlasSprite(...) end
+---The sprite's data in its atlas, or nil.
+---@return ui.SpriteData?
+function ui.Sprite:GetAtlasSprite() end
 
 ---@class ui.SpriteBase : ui.Widget
 ui.SpriteBase = {}
 
----@param ... any
----@return any
-function ui.SpriteBase:MakePixelPerfect(...) end
+---Sizes the widget to its picture's pixels.
+function ui.SpriteBase:MakePixelPerfect() end
 
 ---@class ui.SpriteData
----@field borderBottom any
----@field borderLeft any
----@field borderRight any
----@field borderTop any
----@field hasBorder any read-only
----@field hasPadding any read-only
----@field height any
----@field name any
----@field paddingBottom any
----@field paddingLeft any
----@field paddingRight any
----@field paddingTop any
----@field width any
----@field x any
----@field y any
----@overload fun(...: any): ui.SpriteData
+---@field borderBottom integer
+---@field borderLeft integer
+---@field borderRight integer
+---@field borderTop integer
+---@field hasBorder boolean (read-only)
+---@field hasPadding boolean (read-only)
+---@field height integer
+---@field name string
+---@field paddingBottom integer
+---@field paddingLeft integer
+---@field paddingRight integer
+---@field paddingTop integer
+---@field width integer
+---@field x integer
+---@field y integer
+---@overload fun(): ui.SpriteData
 ui.SpriteData = {}
 
 ---@class ui.Table : engine.MonoBehaviour
----@field columns any
----@field direction any
----@field hideInactive any
----@field onReposition function write-only: assign a function
----@field padding any
----@field repositionNow any
----@field sorted any
+---@field columns integer
+---@field direction ui.Table.Direction
+---@field hideInactive boolean
+---@field onReposition function (write-only: assign a function)
+---@field padding Vector2
+---@field repositionNow boolean
+---@field sorted boolean
 ui.Table = {}
 
----@param ... any
----@return any
-function ui.Table:GetChildList(...) end
+---@return engine.Transform[]
+function ui.Table:GetChildList() end
 
----@param ... any
----@return any
-function ui.Table:Reposition(...) end
+function ui.Table:Reposition() end
 
 ---@enum ui.Table.Direction
 ui.Table.Direction = {
@@ -3457,188 +3323,203 @@ ui.Table.Direction = {
   Up = 1,
 }
 
+---A widget that draws a whole texture.
 ---@class ui.Texture : ui.SpriteBase
----@field mainTexture any
----@field textureName any
----@field uvRect any
+---@field mainTexture engine.Texture?
+---@field textureName string
+---@field uvRect engine.Rect
 ui.Texture = {}
 
+---Fades the alpha of a widget, or of a panel and what it holds.
 ---@class ui.TweenAlpha : ui.Tweener
----@field from any
----@field to any
----@field value any
+---@field from number The value at factor 0.
+---@field to number The value at factor 1.
+---@field value number The tweened value now.
 ui.TweenAlpha = {}
 
----@param ... any
----@return any
-function ui.TweenAlpha.Begin(...) end
+---Tweens `go` from its current value to `target` over `duration` seconds (at once for 0).
+---@param go engine.GameObject
+---@param duration number
+---@param target number
+---@return ui.TweenAlpha?
+function ui.TweenAlpha.Begin(go, duration, target) end
 
----@param ... any
----@return any
-function ui.TweenAlpha:SetEndToCurrentValue(...) end
+---Sets `to` to the current value.
+function ui.TweenAlpha:SetEndToCurrentValue() end
 
----@param ... any
----@return any
-function ui.TweenAlpha:SetStartToCurrentValue(...) end
+---Sets `from` to the current value.
+function ui.TweenAlpha:SetStartToCurrentValue() end
 
+---Tweens a widget's colour.
 ---@class ui.TweenColor : ui.Tweener
----@field from any
----@field to any
----@field value any
+---@field from Color The value at factor 0.
+---@field to Color The value at factor 1.
+---@field value Color The tweened value now.
 ui.TweenColor = {}
 
----@param ... any
----@return any
-function ui.TweenColor.Begin(...) end
+---Tweens `go` from its current value to `target` over `duration` seconds (at once for 0).
+---@param go engine.GameObject
+---@param duration number
+---@param target Color
+---@return ui.TweenColor?
+function ui.TweenColor.Begin(go, duration, target) end
 
----@param ... any
----@return any
-function ui.TweenColor:SetEndToCurrentValue(...) end
+---Sets `to` to the current value.
+function ui.TweenColor:SetEndToCurrentValue() end
 
----@param ... any
----@return any
-function ui.TweenColor:SetStartToCurrentValue(...) end
+---Sets `from` to the current value.
+function ui.TweenColor:SetStartToCurrentValue() end
 
+---Tweens an object's position.
 ---@class ui.TweenPosition : ui.Tweener
----@field from any
----@field to any
----@field value any
----@field worldSpace any
+---@field from Vector3 The value at factor 0.
+---@field to Vector3 The value at factor 1.
+---@field value Vector3 The tweened value now.
+---@field worldSpace boolean Whether the values are world positions rather than local ones.
 ui.TweenPosition = {}
 
----@param ... any
----@return any
-function ui.TweenPosition.Begin(...) end
+---Tweens `go` from its current value to `target` over `duration` seconds (at once for 0).
+---@param go engine.GameObject
+---@param duration number
+---@param target Vector3
+---@return ui.TweenPosition?
+function ui.TweenPosition.Begin(go, duration, target) end
 
----@param ... any
----@return any
-function ui.TweenPosition:SetEndToCurrentValue(...) end
+---Sets `to` to the current value.
+function ui.TweenPosition:SetEndToCurrentValue() end
 
----@param ... any
----@return any
-function ui.TweenPosition:SetStartToCurrentValue(...) end
+---Sets `from` to the current value.
+function ui.TweenPosition:SetStartToCurrentValue() end
 
+---Tweens an object's local rotation, in Euler angles (degrees).
 ---@class ui.TweenRotation : ui.Tweener
----@field from any
----@field to any
----@field value any
+---@field from Vector3 The value at factor 0.
+---@field to Vector3 The value at factor 1.
+---@field value Vector3 The tweened value now.
 ui.TweenRotation = {}
 
----@param ... any
----@return any
-function ui.TweenRotation.Begin(...) end
+---Tweens `go` from its current value to `target` over `duration` seconds (at once for 0).
+---@param go engine.GameObject
+---@param duration number
+---@param target Vector3
+---@return ui.TweenRotation?
+function ui.TweenRotation.Begin(go, duration, target) end
 
----@param ... any
----@return any
-function ui.TweenRotation:SetEndToCurrentValue(...) end
+---Sets `to` to the current value.
+function ui.TweenRotation:SetEndToCurrentValue() end
 
----@param ... any
----@return any
-function ui.TweenRotation:SetStartToCurrentValue(...) end
+---Sets `from` to the current value.
+function ui.TweenRotation:SetStartToCurrentValue() end
 
+---Tweens an object's local scale.
 ---@class ui.TweenScale : ui.Tweener
----@field from any
----@field to any
----@field value any
+---@field from Vector3 The value at factor 0.
+---@field to Vector3 The value at factor 1.
+---@field value Vector3 The tweened value now.
 ui.TweenScale = {}
 
----@param ... any
----@return any
-function ui.TweenScale.Begin(...) end
+---Tweens `go` from its current value to `target` over `duration` seconds (at once for 0).
+---@param go engine.GameObject
+---@param duration number
+---@param target Vector3
+---@return ui.TweenScale?
+function ui.TweenScale.Begin(go, duration, target) end
 
----@param ... any
----@return any
-function ui.TweenScale:SetEndToCurrentValue(...) end
+---Sets `to` to the current value.
+function ui.TweenScale:SetEndToCurrentValue() end
 
----@param ... any
----@return any
-function ui.TweenScale:SetStartToCurrentValue(...) end
+---Sets `from` to the current value.
+function ui.TweenScale:SetStartToCurrentValue() end
 
+---Moves, turns and scales an object from one transform's values to another's.
 ---@class ui.TweenTransform : ui.Tweener
----@field from any
----@field to any
+---@field from engine.Transform? The transform whose values are factor 0.
+---@field to engine.Transform? The transform whose values are factor 1.
 ui.TweenTransform = {}
 
----@param ... any
----@return any
-function ui.TweenTransform.Begin(...) end
+---Tweens `go` to `to`'s values (from `from`'s, or its own) over `duration` seconds.
+---@param go engine.GameObject
+---@param duration number
+---@param to engine.Transform
+---@return ui.TweenTransform?
+---@overload fun(go: engine.GameObject, duration: number, from: engine.Transform, to: engine.Transform): ui.TweenTransform?
+function ui.TweenTransform.Begin(go, duration, to) end
 
+---Tweens the volume of an object's audio source.
 ---@class ui.TweenVolume : ui.Tweener
----@field from any
----@field to any
----@field value any
+---@field from number The value at factor 0.
+---@field to number The value at factor 1.
+---@field value number The tweened value now.
 ui.TweenVolume = {}
 
----@param ... any
----@return any
-function ui.TweenVolume.Begin(...) end
+---Tweens `go` from its current value to `target` over `duration` seconds (at once for 0).
+---@param go engine.GameObject
+---@param duration number
+---@param target number
+---@return ui.TweenVolume?
+function ui.TweenVolume.Begin(go, duration, target) end
 
----@param ... any
----@return any
-function ui.TweenVolume:SetEndToCurrentValue(...) end
+---Sets `to` to the current value.
+function ui.TweenVolume:SetEndToCurrentValue() end
 
----@param ... any
----@return any
-function ui.TweenVolume:SetStartToCurrentValue(...) end
+---Sets `from` to the current value.
+function ui.TweenVolume:SetStartToCurrentValue() end
 
+---The tween base: moves a factor from 0 to 1 over `duration` seconds and applies it.
 ---@class ui.Tweener : engine.MonoBehaviour
----@field amountPerDelta any read-only
----@field animationCurve any
----@field current any read-only, static
----@field delay any
----@field duration any
----@field ignoreTimeScale any
----@field isForward any read-only
----@field method any
----@field onFinished any
----@field style any
----@field tweenFactor any
----@field tweenGroup any
+---@field amountPerDelta number (read-only) The factor's change per second; negative in reverse.
+---@field animationCurve engine.AnimationCurve A curve that shapes the factor as well.
+---@field current ui.Tweener? (read-only, static) The tween whose finished callbacks are running, or nil.
+---@field delay number Seconds before the tween starts.
+---@field duration number Seconds from factor 0 to 1.
+---@field ignoreTimeScale boolean Whether the tween runs on unscaled time (the default).
+---@field isForward boolean (read-only) Whether the tween plays forward.
+---@field method ui.Tweener.Method How the factor is shaped (linear, ease in, ...).
+---@field onFinished ui.EventList The finished callbacks, run in order when a Once tween ends.
+---@field style ui.Tweener.Style Once, Loop or PingPong.
+---@field tweenFactor number The factor now, 0 to 1.
+---@field tweenGroup integer A number to pick tweens of one object by.
 ui.Tweener = {}
 
----@param ... any
----@return any
-function ui.Tweener:AddOnFinished(...) end
+---Adds a finished callback; returns its entry.
+---@param callback function
+---@return ui.EventDelegate?
+function ui.Tweener:AddOnFinished(callback) end
 
----@param ... any
----@return any
-function ui.Tweener:Play(...) end
+---Plays forward or in reverse.
+---@param forward boolean
+function ui.Tweener:Play(forward) end
 
----@param ... any
----@return any
-function ui.Tweener:PlayForward(...) end
+---Plays towards factor 1.
+function ui.Tweener:PlayForward() end
 
----@param ... any
----@return any
-function ui.Tweener:PlayReverse(...) end
+---Plays towards factor 0.
+function ui.Tweener:PlayReverse() end
 
----@param ... any
----@return any
-function ui.Tweener:RemoveOnFinished(...) end
+---Removes a finished callback's entry.
+---@param entry ui.EventDelegate
+function ui.Tweener:RemoveOnFinished(entry) end
 
----@param ... any
----@return any
-function ui.Tweener:RemoveOnFinishedAll(...) end
+---Removes every finished callback.
+function ui.Tweener:RemoveOnFinishedAll() end
 
----@param ... any
----@return any
-function ui.Tweener:ResetFactor(...) end
+---Marks the tween as not started and applies factor 0 without finishing.
+function ui.Tweener:ResetFactor() end
 
----@param ... any
----@return any
-function ui.Tweener:ResetToBeginning(...) end
+---Back to the start of the current direction, applied now.
+function ui.Tweener:ResetToBeginning() end
 
----@param ... any
----@return any
-function ui.Tweener:Sample(...) end
+---Applies the tween at `factor`.
+---@param factor number
+---@param isFinished boolean
+function ui.Tweener:Sample(factor, isFinished) end
 
----@param ... any
----@return any
-function ui.Tweener:SetOnFinished(...) end
+---Makes `callback` the only finished callback.
+---@param callback function
+function ui.Tweener:SetOnFinished(callback) end
 
----@param ... any
----@return any
-function ui.Tweener:Toggle(...) end
+---Plays the other way.
+function ui.Tweener:Toggle() end
 
 ---@enum ui.Tweener.Method
 ui.Tweener.Method = {
@@ -3658,35 +3539,28 @@ ui.Tweener.Style = {
 }
 
 ---@class ui.TypewriterEffect : engine.MonoBehaviour
----@field charsPerSecond any
----@field isActive any read-only
----@field onFinished any
+---@field charsPerSecond integer
+---@field isActive boolean (read-only)
+---@field onFinished ui.EventList
 ui.TypewriterEffect = {}
 
----@param ... any
----@return any
-function ui.TypewriterEffect:Finish(...) end
+function ui.TypewriterEffect:Finish() end
 
----@param ... any
----@return any
-function ui.TypewriterEffect:ResetToBeginning(...) end
+function ui.TypewriterEffect:ResetToBeginning() end
 
+---The base of what the kit draws: depth, size, pivot, colour and alpha.
 ---@class ui.Widget : ui.RectBase
----@field alpha any
----@field changed any read-only
----@field color any
----@field depth any
----@field height any
----@field pivot any
----@field pivotOffset any read-only
----@field width any
+---@field alpha number The opacity, 0 to 1.
+---@field changed boolean (read-only) Whether the widget changed since the mark was last cleared.
+---@field color Color The tint; its alpha is the widget's alpha.
+---@field depth integer The drawing order within its panel: higher draws on top.
+---@field height integer The height in pixels.
+---@field pivot ui.Pivot The point of the widget that sits on its position.
+---@field pivotOffset Vector2 (read-only) The pivot as a fraction of the size, (0, 0) bottom left.
+---@field width integer The width in pixels.
 ui.Widget = {}
 
----@param ... any
----@return any
-function ui.Widget:ClearChanged(...) end
+function ui.Widget:ClearChanged() end
 
----@param ... any
----@return any
-function ui.Widget:MarkAsChanged(...) end
+function ui.Widget:MarkAsChanged() end
 
