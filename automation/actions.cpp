@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "automation/keys.h"
 #include "automation/scene_view.h"
 #include "engine/camera.h"
 #include "engine/device.h"
@@ -95,6 +96,11 @@ bool Region(const ObjectState& s, const ui::EventCamera& camera, render::PixelSp
     return false;
   }
   return true;
+}
+
+// Whether a finger can touch the point: on the screen, and a number.
+bool OnScreen(engine::Vector2 p) {
+  return p.x >= 0 && p.y >= 0 && p.x <= engine::Screen::width() && p.y <= engine::Screen::height();
 }
 
 std::string DisabledBecause(const engine::GameObject& go, const std::string& path) {
@@ -207,7 +213,7 @@ std::string Action::Describe() const {
     case Kind::DragObject:
       return "drag " + Quoted(targetPath_) + (begun_ ? " from " + PointText(point_) : "") + " by " + PointText(delta_);
     case Kind::Type: return "type " + Quoted(text_);
-    case Kind::Key: return "key " + std::to_string(static_cast<int>(key_));
+    case Kind::Key: return "key " + KeyName(key_);
     case Kind::Done: return "the on-screen keyboard's done";
     case Kind::Cancel: return "the on-screen keyboard's cancel";
   }
@@ -233,12 +239,20 @@ bool Action::PlanPointer() {
     point_ = aim.point;
     layer = target->layer;
   }
+  bool drag = kind_ == Kind::DragPoint || kind_ == Kind::DragObject;
+  if (drag && steps_ > kMaxDragSteps)
+    return Fail("cannot " + Describe() + ": a drag takes 1 to " + std::to_string(kMaxDragSteps) + " steps, not " +
+                std::to_string(steps_));
+  engine::Vector2 last{point_.x + delta_.x, point_.y + delta_.y};
+  for (engine::Vector2 p : drag ? std::vector<engine::Vector2>{point_, last} : std::vector<engine::Vector2>{point_})
+    if (!OnScreen(p))
+      return Fail("cannot " + Describe() + ": " + PointText(p) + " is off the " + std::to_string(engine::Screen::width()) +
+                  " x " + std::to_string(engine::Screen::height()) + " screen");
   ui::EventCamera* camera = onObject ? CameraFor(layer) : ui::EventCamera::current();
   hit_ = camera ? RayHit(*camera, point_) : nullptr;
   Pointer pointer = PointerFor(camera);
   engine::Vector2 from = point_, delta = delta_;
   frames_.push_back([pointer, from] { pointer.Down(from); });
-  bool drag = kind_ == Kind::DragPoint || kind_ == Kind::DragObject;
   engine::Vector2 end = from;
   if (drag) {
     for (int i = 1; i <= steps_; ++i) {

@@ -13,7 +13,7 @@
 //   do world.Tick(); while (!a.Step());     // each Step queues the next frame's input
 // Begin refuses a tap or drag on an object that is destroyed, inactive, disabled (its button or
 // collider), not visible, outside every event camera's layers or covered wherever it shows, and
-// says why. Actions on an object aim at the centre of the part of its widget that shows, or the
+// a point (or a drag's end) off the screen, and says why. Actions on an object aim at the centre of the part of its widget that shows, or the
 // nearest point of it that the event camera's ray reaches (the object or one above it, as a
 // label inside a button). Main thread only; one action at a time.
 #pragma once
@@ -67,6 +67,8 @@ class Action {
 
   // The on-screen keyboard's close must show within this many frames after the last input.
   static constexpr int kMaxWaitFrames = 4;
+  // A drag's frames are planned at Begin: this bounds them.
+  static constexpr int kMaxDragSteps = 1000;
 
  private:
   enum class Kind { TapPoint, TapObject, DragPoint, DragObject, Type, Key, Done, Cancel };

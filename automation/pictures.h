@@ -10,7 +10,8 @@
 // (removed again once the picture matches or the golden is rewritten). A golden file is outside
 // input: its size is read from its header and checked against the actual picture before any
 // pixel is decoded, and a file larger than kMaxGoldenBytes is not read. Files are written
-// atomically. Main thread only (the pictures are engine textures).
+// atomically; one that cannot be written fails with a HostError saying which. Main thread only
+// (the pictures are engine textures).
 #pragma once
 
 #include <memory>

@@ -4,7 +4,8 @@
 // visible (scene_view.h). Every criterion given must hold; none given matches every object.
 // Queries are pure: they read the scene as it is now and never wait. A caller that waits for a
 // match (the test runner) asks again after each frame, and on giving up reports the miss
-// message, which names the query and the nearest paths that exist. Main thread only.
+// message, which names the query and the nearest paths that exist. The search covers what
+// SurveyScene's default bounds cover. Main thread only.
 #pragma once
 
 #include <optional>

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "automation/actions.h"
+#include "automation/keys.h"
 #include "automation/scene_view.h"
 #include "automation/tests/scene_fixture.h"
+#include "engine/error.h"
 #include "engine/transform.h"
+#include "uikit/event_listener.h"
 #include "uikit/button.h"
 #include "uikit/input_field.h"
 
@@ -124,6 +128,26 @@ TEST_F(ActionsTest, ATapOnWhatAFingerCannotReachFailsBeforeInjectingAndSaysWhy) 
   EXPECT_EQ(gone.error(), "cannot tap 'Gone': it no longer exists");
 }
 
+TEST_F(ActionsTest, PointsAFingerCannotReachAreRefused) {
+  struct Case {
+    Action action;
+    const char* error;
+  };
+  const double nan = std::nan("");
+  std::vector<Case> cases = {
+      {Action::Tap({1300, 10}), "cannot tap at (1300, 10): (1300, 10) is off the 1280 x 720 screen"},
+      {Action::Tap({nan, 10}), "cannot tap at (nan, 10): (nan, 10) is off the 1280 x 720 screen"},
+      {Action::Drag({640, 360}, {0, 400}), "cannot drag from (640, 360) by (0, 400): (640, 760) is off the 1280 x 720 screen"},
+      {Action::Drag({640, 360}, {10, 0}, 5000), "cannot drag from (640, 360) by (10, 0): a drag takes 1 to 1000 steps, not 5000"},
+  };
+  for (Case& c : cases) {
+    EXPECT_FALSE(c.action.Begin()) << c.error;
+    EXPECT_EQ(c.action.error(), c.error);
+  }
+  runFrames(1);
+  EXPECT_EQ(engine::Input::touchCount(), 0);
+}
+
 TEST_F(ActionsTest, ADragPressesMovesInStepsAndReleases) {
   GameObject* knob = Button("Knob", 0, 0, 100, 100);
   Action drag = Action::Drag(*knob, {90, 30}, 3);  // right and down on the picture
@@ -171,6 +195,34 @@ TEST_F(ActionsTest, APointTapWorksWithTheMouseWhenTheCameraReadsNoTouches) {
   EXPECT_EQ(clicks, (std::vector<std::string>{"B"}));
   EXPECT_EQ(ui::EventCamera::currentScheme(), ui::ControlScheme::Mouse);
   EXPECT_FALSE(engine::Input::GetMouseButton(0));
+}
+
+TEST_F(ActionsTest, AHandlerThatDestroysTheTappedButtonEndsTheTapQuietly) {
+  GameObject* b = Button("B", 0, 0);
+  ui::EventListener::Get(b)->onPress = [](GameObject* g, bool) { engine::Destroy(g); };
+  Action tap = Action::Tap(*b);
+  EXPECT_EQ(Run(tap), "");
+  EXPECT_EQ(GameObject::Find("B"), nullptr);
+  EXPECT_EQ(tap.hit(), nullptr);  // a handle, not a dangling pointer
+  EXPECT_TRUE(clicks.empty());
+  EXPECT_EQ(engine::Input::touchCount(), 0);
+}
+
+TEST_F(ActionsTest, KeysGoByTheirNames) {
+  for (int i = 1; i < static_cast<int>(engine::KeyCode::Count); ++i) {
+    auto key = static_cast<engine::KeyCode>(i);
+    EXPECT_EQ(automation::ParseKey(automation::KeyName(key)), key) << automation::KeyName(key);
+  }
+  EXPECT_EQ(automation::ParseKey("return"), engine::KeyCode::Return);
+  EXPECT_EQ(automation::KeyName(engine::KeyCode::Alpha1), "Alpha1");
+  EXPECT_EQ(Action::Key(engine::KeyCode::Escape).Describe(), "key Escape");
+  try {
+    automation::ParseKey("Retrun");
+    ADD_FAILURE() << "no error";
+  } catch (const engine::HostError& e) {
+    EXPECT_EQ(std::string(e.what()), "there is no key 'Retrun'; did you mean 'Return'? (keys are named as Return, "
+                                     "Escape, Tab, Space, A, Alpha1, UpArrow)");
+  }
 }
 
 }  // namespace
