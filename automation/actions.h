@@ -13,9 +13,10 @@
 //   do world.Tick(); while (!a.Step());     // each Step queues the next frame's input
 // Begin refuses a tap or drag on an object that is destroyed, inactive, disabled (its button or
 // collider), not visible, outside every event camera's layers or covered wherever it shows, and
-// a point (or a drag's end) off the screen, and says why. Actions on an object aim at the centre of the part of its widget that shows, or the
-// nearest point of it that the event camera's ray reaches (the object or one above it, as a
-// label inside a button). Main thread only; one action at a time.
+// a point (or a drag's end) off the screen, and says why. Actions on an object aim at the centre
+// of the part of its widget that shows, or the nearest point of it that the event camera's ray
+// reaches (the object or one above it, as a label inside a button). Main thread only; one
+// action at a time.
 #pragma once
 
 #include <functional>
