@@ -5,7 +5,8 @@
 // Queries are pure: they read the scene as it is now and never wait. A caller that waits for a
 // match (the test runner) asks again after each frame, and on giving up reports the miss
 // message, which names the query and the nearest paths that exist. The search covers what
-// SurveyScene's default bounds cover. Main thread only.
+// SurveyScene's default bounds cover. An object whose name holds '/' cannot be found by path,
+// only by name. Main thread only.
 #pragma once
 
 #include <optional>

@@ -9,6 +9,7 @@
 #include "automation/scene_view.h"
 #include "engine/device.h"
 #include "engine/game_object.h"
+#include "engine/physics.h"
 #include "engine/registry.h"
 #include "engine/transform.h"
 #include "uikit/label.h"
@@ -29,14 +30,18 @@ namespace {
 nlohmann::json Node(const ObjectState& s) {
   nlohmann::json node = {{"path", s.path}, {"name", s.object->name()}, {"active", s.active}, {"visible", s.visible}};
   if (!s.visible) node["hidden"] = s.hiddenBecause;
-  nlohmann::json components = nlohmann::json::array();
+  nlohmann::json components = nlohmann::json::array(), disabled = nlohmann::json::array();
   const ui::Label* label = nullptr;
   for (const auto& c : s.object->components()) {
     if (dynamic_cast<const engine::Transform*>(c.get())) continue;  // every object has one
     components.push_back(ClassNameOf(*c));
+    auto* behaviour = dynamic_cast<const engine::Behaviour*>(c.get());
+    auto* collider = dynamic_cast<const engine::Collider*>(c.get());
+    if ((behaviour && !behaviour->enabled()) || (collider && !collider->enabled)) disabled.push_back(ClassNameOf(*c));
     if (!label) label = dynamic_cast<const ui::Label*>(c.get());
   }
   node["components"] = std::move(components);
+  if (!disabled.empty()) node["disabled"] = std::move(disabled);  // why a tap or an update does nothing
   if (label) node["text"] = label->text();
   if (s.widget) {
     node["rect"] = {{"x", s.rect.left}, {"y", s.rect.top}, {"width", s.rect.width()}, {"height", s.rect.height()}};

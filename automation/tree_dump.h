@@ -1,9 +1,9 @@
 // automation::DumpTree: the scene as JSON, for a test's report and for one-off runs: every live
 // scene object in tree order (roots in creation order, children in sibling order), each with
 // its path, name, whether it is active and visible (scene_view.h says what visible means) and
-// why not, its components by registered class name, a label's text, and for an object with a
-// widget its screen rectangle in pixels (top-left origin, y down, as in pictures of the
-// screen), final alpha and depth. The dump is bounded: past `maxObjects` objects or below
+// why not, its components by registered class name (and those that are disabled), a label's
+// text, and for an object with a widget its screen rectangle in pixels (top-left origin, y
+// down, as in pictures of the screen), final alpha and depth. The dump is bounded: past `maxObjects` objects or below
 // `maxDepth` levels it stops and says so in "truncated". Main thread only.
 //
 //   {"screen": {"width": 1280, "height": 720},

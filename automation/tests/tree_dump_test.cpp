@@ -54,6 +54,11 @@ TEST_F(TreeDumpTest, ListsObjectsInSiblingOrderWithComponentsTextsAndPictureRect
   EXPECT_FALSE(enter.contains("hidden"));
   EXPECT_EQ((*FindNode(dump["objects"], "UIRoot/Login/Title"))["text"], "Welcome");
   EXPECT_FALSE((*FindNode(dump["objects"], "UIRoot/Login/Aside")).contains("rect"));
+  EXPECT_FALSE(enter.contains("disabled"));
+
+  GameObject::Find("UIRoot/Login/Enter")->GetComponent<engine::BoxCollider>()->enabled = false;
+  EXPECT_EQ((*FindNode(automation::DumpTree()["objects"], "UIRoot/Login/Enter"))["disabled"],
+            (nlohmann::json{"engine::BoxCollider"}));
 }
 
 // Each case hides the box "B" one way; the reason names what hid it.
