@@ -14,6 +14,8 @@
 #include "uikit/event_listener.h"
 #include "uikit/button.h"
 #include "uikit/input_field.h"
+#include "uikit/root.h"
+#include "engine/camera.h"
 
 namespace {
 
@@ -71,6 +73,23 @@ TEST_F(ActionsTest, ATapOnAPointReachesTheWidgetOnTopAndATapOnAnObjectAimsAtWhat
   Action covered = Action::Tap(*GameObject::Find("Under"));
   EXPECT_FALSE(covered.Begin());
   EXPECT_EQ(covered.error(), "cannot tap 'Under': it is covered by 'Lid' (at (640, 360) and everywhere else it shows)");
+}
+
+// The way games lay out their screens: a UI root scaling its tree for a camera of size 1.
+TEST_F(ActionsTest, UnderAUiRootATapLandsWhereTheWidgetShows) {
+  camera->GetComponent<engine::Camera>()->orthographicSize = 1;
+  GameObject* root = Child("UIRoot", nullptr);
+  root->AddComponent<ui::Root>();
+  Button("Left", -400, 200, 160, 60, root);
+  Button("Right", 400, -200, 160, 60, root);
+  runFrames(1);  // the root scales its tree
+  Action right = Action::Tap(*GameObject::Find("UIRoot/Right"));
+  EXPECT_EQ(Run(right), "");
+  EXPECT_EQ(right.point().x, 1040);
+  EXPECT_EQ(right.point().y, 560);
+  Action left = Action::Tap({240, 160});
+  EXPECT_EQ(Run(left), "");
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Right", "Left"}));
 }
 
 TEST_F(ActionsTest, ALabelInsideAButtonIsTappedThroughTheButton) {
