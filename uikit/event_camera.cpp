@@ -1,11 +1,15 @@
 #include "uikit/event_camera.h"
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 #include <vector>
 
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/physics.h"
+#include "uikit/panel.h"
+#include "uikit/widget.h"
 #include "uikit/event_handler.h"
 
 namespace ui {
@@ -91,15 +95,54 @@ ClickNotification EventCamera::clickNotification() { return S().click; }
 void EventCamera::clickNotification(ClickNotification value) { S().click = value; }
 engine::GameObject* EventCamera::pressedObject() { return S().pressed.get(); }
 
+namespace {
+
+// Where a hit object sorts among the others under the pointer: what is drawn on top first, as a
+// finger meets it. Widgets draw by the depth of their panel, then by their own depth; an object
+// shows the widgets on it and under it, so its highest one counts. Objects without a widget sort
+// below those with one; the nearest along the ray breaks ties.
+struct HitOrder {
+  int panelDepth = 0;
+  int widgetDepth = std::numeric_limits<int>::min();
+  double distance = 0;
+  bool Above(const HitOrder& o) const {
+    if (panelDepth != o.panelDepth) return panelDepth > o.panelDepth;
+    if (widgetDepth != o.widgetDepth) return widgetDepth > o.widgetDepth;
+    return distance < o.distance;
+  }
+};
+
+HitOrder OrderOf(const engine::RaycastHit& hit) {
+  HitOrder order;
+  order.distance = hit.distance;
+  engine::GameObject* go = hit.collider->gameObject();
+  for (Widget* w : go->GetComponentsInChildren<Widget>())
+    if (w->enabled()) order.widgetDepth = std::max(order.widgetDepth, w->depth());
+  for (engine::Transform* t = go->transform(); t; t = t->parent())
+    if (auto* panel = t->gameObject()->GetComponent<Panel>(); panel && panel->enabled()) {
+      order.panelDepth = panel->depth();
+      break;
+    }
+  return order;
+}
+
+}  // namespace
+
 engine::GameObject* EventCamera::Raycast(engine::Vector2 position, engine::Vector3& hit) const {
   engine::Camera* camera = cachedCamera();
   if (!camera) return nullptr;
-  engine::RaycastHit result;
-  if (!engine::Physics::Raycast(camera->ScreenPointToRay({position.x, position.y, 0}), result,
-                                engine::Physics::Infinity, eventReceiverMask))
-    return nullptr;
-  hit = result.point;
-  return result.collider ? result.collider->gameObject() : nullptr;
+  const engine::RaycastHit* best = nullptr;
+  HitOrder bestOrder;
+  std::vector<engine::RaycastHit> hits = engine::Physics::RaycastAll(camera->ScreenPointToRay({position.x, position.y, 0}),
+                                                                     engine::Physics::Infinity, eventReceiverMask);
+  for (const auto& h : hits) {
+    if (!h.collider || !h.collider->gameObject()) continue;
+    HitOrder order = OrderOf(h);
+    if (!best || order.Above(bestOrder)) best = &h, bestOrder = order;
+  }
+  if (!best) return nullptr;
+  hit = best->point;
+  return best->collider->gameObject();
 }
 
 void EventCamera::Update() {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/camera.h"
@@ -10,6 +12,8 @@
 #include "uikit/event_camera.h"
 #include "uikit/event_listener.h"
 #include "uikit/key_navigation.h"
+#include "uikit/panel.h"
+#include "uikit/widget.h"
 
 namespace {
 
@@ -70,6 +74,39 @@ TEST_F(EventCameraTest, APressSelectsTheObjectUnderThePointerAndAReleaseOverItCl
   engine::Input::SetKeyHeld(KeyCode::Mouse0, false);
   runFrames(1);
   EXPECT_EQ(events, (std::vector<std::string>{"a press on", "a drag 300", "a press off", "a hover off", "b hover on"}));
+}
+
+// A finger meets what is drawn on top: the panel's depth first, then the widget's, then the
+// nearest collider, whatever order the objects were made in.
+TEST_F(EventCameraTest, APressReachesTheWidgetDrawnOnTopNotTheFirstColliderMade) {
+  struct Case {
+    const char* what;
+    int buttonWidget, popupWidget;  // widget depths (the popup is made first)
+    int buttonPanel, popupPanel;    // depths of a panel on each; -1: none
+    const char* pressed;
+  };
+  const Case cases[] = {
+      {"higher widget depth", 0, 10, -1, -1, "popup"},
+      {"lower widget depth", 10, 0, -1, -1, "button"},
+      {"its panel's depth over the widget's", 50, 0, 1, 2, "popup"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    events.clear();
+    GameObject* popup = Target("popup", 0, 0);
+    GameObject* button = Target("button", 0, 0);
+    for (auto [go, widget, panel] : {std::tuple{popup, c.popupWidget, c.popupPanel}, std::tuple{button, c.buttonWidget, c.buttonPanel}}) {
+      go->AddComponent<ui::Widget>()->depth(widget);
+      if (panel >= 0) go->AddComponent<ui::Panel>()->depth(panel);
+    }
+    engine::Input::MoveMouse({640, 360});
+    engine::Input::PressKey(KeyCode::Mouse0);
+    runFrames(2);
+    EXPECT_NE(std::find(events.begin(), events.end(), std::string(c.pressed) + " click"), events.end())
+        << ::testing::PrintToString(events);
+    engine::DestroyImmediate(popup);
+    engine::DestroyImmediate(button);
+  }
 }
 
 TEST_F(EventCameraTest, KeysGoToTheSelectedObjectAndTabMovesAlongKeyNavigation) {
