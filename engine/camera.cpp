@@ -5,6 +5,8 @@
 
 #include "engine/device.h"
 #include "engine/game_object.h"
+#include "engine/registry.h"
+#include "engine/vector_json.h"
 
 namespace engine {
 namespace {
@@ -67,6 +69,21 @@ Ray Camera::ScreenPointToRay(const Vector3& screenPoint) const {
   Vector3 dir = onNear - eye;
   double len = std::sqrt(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z);
   return {onNear, len > 0 ? dir * (1.0 / len) : Vector3{0, 0, 1}};
+}
+
+void RegisterCameraClasses() {
+  ClassRegistry::Instance()
+      .Register<Camera>("engine.Camera")
+      .Field("orthographic", &Camera::orthographic)
+      .Field("orthographicSize", &Camera::orthographicSize)
+      .Field("fieldOfView", &Camera::fieldOfView)
+      .Field("nearClipPlane", &Camera::nearClipPlane)
+      .Field("farClipPlane", &Camera::farClipPlane)
+      .Field("depth", &Camera::depth);
+  ClassRegistry::Instance()
+      .Register<BoxCollider>("engine.BoxCollider")
+      .Field("center", &BoxCollider::center)
+      .Field("size", &BoxCollider::size);
 }
 
 }  // namespace engine

@@ -32,4 +32,8 @@ class Camera : public Behaviour {
   Vector3 WorldToViewportPoint(const Vector3& world) const;
 };
 
+// Registers "engine.Camera" and "engine.BoxCollider" with the class registry, so scenes,
+// templates and AddComponent make them (the event camera and what it hits).
+void RegisterCameraClasses();
+
 }  // namespace engine

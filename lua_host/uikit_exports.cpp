@@ -73,6 +73,9 @@ void ExportWidgets(lua::Exports& exports) {
                 static_cast<void (Widget::*)(const engine::Color&)>(&Widget::color)>("color", "The tint; its alpha is the widget's alpha.")
       .Property<static_cast<double (Widget::*)() const>(&Widget::alpha), static_cast<void (Widget::*)(double)>(&Widget::alpha)>(
           "alpha", "The opacity, 0 to 1.")
+      .Property<static_cast<bool (Widget::*)() const>(&Widget::autoResizeBoxCollider),
+                static_cast<void (Widget::*)(bool)>(&Widget::autoResizeBoxCollider)>(
+          "autoResizeBoxCollider", "On: a box collider covers the widget and follows its size, so taps find it.")
       .Property<&Widget::pivotOffset>("pivotOffset", "The pivot as a fraction of the size, (0, 0) bottom left.")
       .Property<&Widget::changed>("changed", "Whether the widget changed since the mark was last cleared.")
       .Method<&Widget::MarkAsChanged>("MarkAsChanged")

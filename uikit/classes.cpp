@@ -2,6 +2,7 @@
 
 #include "uikit/enum_names.h"
 
+#include "engine/camera.h"
 #include "engine/registry.h"
 #include "engine/vector_json.h"
 #include "uikit/anchor.h"
@@ -70,7 +71,8 @@ engine::ClassBuilder<T> RegisterWidget(const char* name) {
       .Property("height", &Widget::height, &Widget::height)
       .Property("pivot", &Widget::pivot, &Widget::pivot)
       .Property("color", &Widget::color, &Widget::color)
-      .Property("alpha", &Widget::alpha, &Widget::alpha);
+      .Property("alpha", &Widget::alpha, &Widget::alpha)
+      .Property("autoResizeBoxCollider", &Widget::autoResizeBoxCollider, &Widget::autoResizeBoxCollider);
   return c;
 }
 
@@ -117,6 +119,7 @@ engine::ClassBuilder<T> RegisterTween(const char* name) {
 }  // namespace
 
 void RegisterUiKitClasses() {
+  engine::RegisterCameraClasses();  // what the event camera and its targets are made of
   RegisterWidget<Widget>("ui.Widget");
   RegisterWidget<Label>("ui.Label")
       .Property("text", &Label::text, &Label::text)

@@ -1,5 +1,8 @@
 #include "uikit/widget.h"
 
+#include "engine/game_object.h"
+#include "engine/physics.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -31,16 +34,30 @@ void Widget::depth(int value) {
 
 void Widget::width(int value) {
   value = std::max(value, 0);
-  if (width_ != value) width_ = value, changed_ = true;
+  if (width_ != value) width_ = value, changed_ = true, FitCollider();
 }
 
 void Widget::height(int value) {
   value = std::max(value, 0);
-  if (height_ != value) height_ = value, changed_ = true;
+  if (height_ != value) height_ = value, changed_ = true, FitCollider();
 }
 
 void Widget::pivot(Pivot value) {
-  if (pivot_ != value) pivot_ = value, changed_ = true;
+  if (pivot_ != value) pivot_ = value, changed_ = true, FitCollider();
+}
+
+void Widget::autoResizeBoxCollider(bool value) {
+  autoResizeBoxCollider_ = value;
+  FitCollider();
+}
+
+void Widget::FitCollider() {
+  if (!autoResizeBoxCollider_ || !gameObject()) return;
+  auto* collider = gameObject()->GetComponent<engine::BoxCollider>();
+  if (!collider) collider = gameObject()->AddComponent<engine::BoxCollider>();
+  engine::Vector2 pivot = pivotOffset();
+  collider->center = {(0.5 - pivot.x) * width_, (0.5 - pivot.y) * height_, 0};
+  collider->size = {static_cast<double>(width_), static_cast<double>(height_), 0};
 }
 
 void Widget::color(const engine::Color& value) {

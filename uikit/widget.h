@@ -1,7 +1,8 @@
 // ui::Widget: the base of everything the kit draws. Geometry as data: depth (draw order),
 // width and height in pixels, a pivot (which point of the rectangle sits at the object's
 // position), a colour whose alpha is the widget's alpha, and a changed mark that every
-// visible change sets and the renderer clears once it has drawn. Main thread only.
+// visible change sets and the renderer clears once it has drawn; optionally a box collider
+// kept to its rectangle, for the event camera. Main thread only.
 #pragma once
 
 #include <string_view>
@@ -38,6 +39,11 @@ class Widget : public RectBase {
   // Held to 0..1 (infinities included); NaN is refused with a HostError.
   void alpha(double value);
 
+  // On: the object carries a box collider that covers the widget's rectangle and follows its
+  // size and pivot, so the event camera's ray finds it where it shows (made when turned on).
+  bool autoResizeBoxCollider() const { return autoResizeBoxCollider_; }
+  void autoResizeBoxCollider(bool value);
+
   bool changed() const { return changed_; }
   void MarkAsChanged() { changed_ = true; }
   void ClearChanged() { changed_ = false; }
@@ -54,6 +60,9 @@ class Widget : public RectBase {
   Pivot pivot_ = Pivot::Center;
   engine::Color color_;
   bool changed_ = true;
+  bool autoResizeBoxCollider_ = false;
+
+  void FitCollider();
 };
 
 }  // namespace ui

@@ -3551,6 +3551,7 @@ function ui.TypewriterEffect:ResetToBeginning() end
 ---The base of what the kit draws: depth, size, pivot, colour and alpha.
 ---@class ui.Widget : ui.RectBase
 ---@field alpha number The opacity, 0 to 1.
+---@field autoResizeBoxCollider boolean On: a box collider covers the widget and follows its size, so taps find it.
 ---@field changed boolean (read-only) Whether the widget changed since the mark was last cleared.
 ---@field color Color The tint; its alpha is the widget's alpha.
 ---@field depth integer The drawing order within its panel: higher draws on top.

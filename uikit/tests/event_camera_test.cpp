@@ -9,6 +9,8 @@
 #include "engine/game_object.h"
 #include "engine/physics.h"
 #include "engine/testing/world_test.h"
+#include "engine/assets.h"
+#include "uikit/classes.h"
 #include "uikit/event_camera.h"
 #include "uikit/event_listener.h"
 #include "uikit/key_navigation.h"
@@ -107,6 +109,32 @@ TEST_F(EventCameraTest, APressReachesTheWidgetDrawnOnTopNotTheFirstColliderMade)
     engine::DestroyImmediate(popup);
     engine::DestroyImmediate(button);
   }
+}
+
+// A widget that keeps a collider to its rectangle, as scene data makes it: the collider follows
+// its size and pivot, so a press lands where the widget is and not beside it.
+TEST_F(EventCameraTest, AWidgetsOwnColliderFollowsItsSizeAndPivot) {
+  ui::RegisterUiKitClasses();
+  auto scene = engine::ObjectTemplate::Parse("button", R"({"name": "wide", "components": [
+      {"type": "ui.Widget", "width": 300, "height": 40, "pivot": "Left", "autoResizeBoxCollider": true}]})");
+  GameObject* go = engine::Instantiate(*scene);
+  ui::EventListener::Get(go)->onClick = [this](GameObject* g) { events.push_back(g->name() + " click"); };
+  auto* collider = go->GetComponent<engine::BoxCollider>();
+  ASSERT_NE(collider, nullptr);
+  EXPECT_EQ(collider->center.x, 150);
+  EXPECT_EQ(collider->size.x, 300);
+  auto press = [&](double x) {
+    events.clear();
+    engine::Input::MoveMouse({640 + x, 360});
+    engine::Input::PressKey(KeyCode::Mouse0);
+    runFrames(2);
+    return std::find(events.begin(), events.end(), "wide click") != events.end();
+  };
+  EXPECT_TRUE(press(250));   // right of the object's origin, inside the widget
+  EXPECT_FALSE(press(-50));  // left of it: outside, since the pivot is on the left edge
+  go->GetComponent<ui::Widget>()->width(100);
+  EXPECT_FALSE(press(250));  // narrowed: the collider went with it
+  EXPECT_TRUE(press(50));
 }
 
 TEST_F(EventCameraTest, KeysGoToTheSelectedObjectAndTabMovesAlongKeyNavigation) {
