@@ -14,6 +14,15 @@ set(ORB_PACKAGE_FONT_DEPENDS "fonts-dejavu-core, fonts-droid-fallback, fonts-nan
 set(ORB_PACKAGE_LIBRARY_DEPENDS
     "libc6, libgcc-s1, libstdc++6, libcurl4, libsqlite3-0, libsodium23, libzstd1, libxxhash0, libpng16-16, libfreetype6, libfontconfig1, libluajit-5.1-2"
     CACHE STRING "Debian packages of the shared libraries orbhost links (used when dpkg-shlibdeps is missing)")
+# A build tree configured before the fonts came through fontconfig keeps the old defaults in its
+# cache: they are brought up to date (a value set by hand stays).
+if(ORB_PACKAGE_FONT_DEPENDS STREQUAL "fonts-dejavu-core, fonts-droid-fallback")
+  set_property(CACHE ORB_PACKAGE_FONT_DEPENDS PROPERTY VALUE
+               "fonts-dejavu-core, fonts-droid-fallback, fonts-nanum, fonts-noto-color-emoji")
+endif()
+string(REPLACE "libfreetype6, libluajit" "libfreetype6, libfontconfig1, libluajit" _orb_library_depends
+       "${ORB_PACKAGE_LIBRARY_DEPENDS}")
+set_property(CACHE ORB_PACKAGE_LIBRARY_DEPENDS PROPERTY VALUE "${_orb_library_depends}")
 
 set(CPACK_PACKAGE_NAME orbhost)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
