@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -203,6 +204,13 @@ class SystemFonts {
   SystemFonts() {
     config_ = FcInitLoadConfigAndFonts();
     if (!config_) engine::Debug::LogWarning("the font configuration (fontconfig) did not load: no system fonts are used");
+    // At exit fontconfig lets go of what it holds; the fonts read stay (they need none of it).
+    std::atexit([] {
+      SystemFonts& fonts = Get();
+      if (fonts.config_) FcConfigDestroy(fonts.config_);
+      fonts.config_ = nullptr;
+      FcFini();
+    });
   }
 
   FcFontSet* Sorted(FcPattern* pattern) {
