@@ -125,4 +125,29 @@ void DrawCoverage(Canvas& canvas, const Clip& clip, int x, int y, const std::uin
   }
 }
 
+void DrawColour(Canvas& canvas, const Clip& clip, int x, int y, const std::uint8_t* bgra, int width, int height,
+                const Tint& tint) {
+  PixelSpan span = Visible(canvas, clip, {x, y, x + width, y + height});
+  if (span.empty()) return;
+  const Fade fade(clip.soft, span);
+  const unsigned final = tint.alpha[255];  // the final alpha, in 1/4096
+  for (int py = span.y0; py < span.y1; ++py) {
+    const std::uint8_t* row = bgra + static_cast<std::size_t>(py - y) * static_cast<std::size_t>(width) * 4;
+    engine::Color32* out = canvas.pixels + static_cast<std::size_t>(py) * static_cast<std::size_t>(canvas.width);
+    for (int px = span.x0; px < span.x1; ++px) {
+      const std::uint8_t* s = row + static_cast<std::size_t>(px - x) * 4;
+      unsigned f = final;
+      if (!fade.none()) f = (f * fade.At(px, py) + kAlphaOne / 2) / kAlphaOne;
+      const unsigned a = (s[3] * f + 127) / 255;  // the source's alpha times the fade, in 1/4096
+      if (a == 0) continue;
+      // Premultiplied: the source's channels times the fade, over what the source leaves.
+      engine::Color32& d = out[px];
+      const unsigned keep = kAlphaOne - a;
+      d.r = static_cast<std::uint8_t>(std::min(255u, (s[2] * f + d.r * keep + kAlphaOne / 2) / kAlphaOne));
+      d.g = static_cast<std::uint8_t>(std::min(255u, (s[1] * f + d.g * keep + kAlphaOne / 2) / kAlphaOne));
+      d.b = static_cast<std::uint8_t>(std::min(255u, (s[0] * f + d.b * keep + kAlphaOne / 2) / kAlphaOne));
+    }
+  }
+}
+
 }  // namespace render

@@ -58,4 +58,9 @@ void DrawTexels(Canvas& canvas, const Clip& clip, PixelSpan area, const engine::
 void DrawCoverage(Canvas& canvas, const Clip& clip, int x, int y, const std::uint8_t* coverage, int width, int height,
                   const Tint& tint);
 
+// A colour bitmap (premultiplied blue, green, red, alpha; `width` × `height`, rows running down)
+// with its top-left pixel at (x, y), in its own colours: only the tint's final alpha applies.
+void DrawColour(Canvas& canvas, const Clip& clip, int x, int y, const std::uint8_t* bgra, int width, int height,
+                const Tint& tint);
+
 }  // namespace render

@@ -3,7 +3,8 @@
 // anti-aliased coverage, cached by font face, pixel size and code point (the cache keeps the
 // face it read, and is bounded in bytes), each glyph from the font that has it
 // (the kit's fallback for code points the font lacks); the fixed-advance font's glyphs are
-// solid boxes, so tests are deterministic. Metrics (advances, kerning, line height) stay the
+// solid boxes, so tests are deterministic. A colour font's glyphs come as premultiplied colour
+// pixels (GlyphCoverage::colour), scaled from its nearest bitmap strike. Metrics (advances, kerning, line height) stay the
 // kit's, so glyphs land where the kit measured them. Main thread only.
 #pragma once
 

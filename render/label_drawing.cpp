@@ -116,7 +116,8 @@ void DrawLabel(Canvas& canvas, const DrawItem& item, const ui::Label& label) {
       const ui::GlyphCoverage& g = Glyphs::Get(font, glyphSize, cp.value);
       if (!g.pixels.empty()) {
         int x = static_cast<int>(std::lround(std::clamp(left + pen * kx, -1e9, 1e9)));
-        DrawCoverage(canvas, item.clip, x + g.left, baseline + g.top, g.pixels.data(), g.width, g.height, tint);
+        if (g.colour) DrawColour(canvas, item.clip, x + g.left, baseline + g.top, g.pixels.data(), g.width, g.height, tint);
+        else DrawCoverage(canvas, item.clip, x + g.left, baseline + g.top, g.pixels.data(), g.width, g.height, tint);
       }
       pen += font.Advance(cp.value, style.fontSize);
       previous = cp.value;

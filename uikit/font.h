@@ -1,13 +1,19 @@
 // ui::Font: glyph metrics for text measuring, at a pixel size: advance, kerning between two code
 // points, line height. Two kinds: the fixed-advance font (every glyph half the size wide, one
 // size high, no kerning; deterministic tests) and TrueType fonts (read through FreeType by
-// ui::FontFace, metrics cached per code point). ui::Fonts names them: "Fixed" is the fixed-advance font, "" the default font
-// (DejaVu Sans from the built-in resources "Fonts/DejaVuSans"; the fixed-advance font stands in
-// when the resources hold no such font), other names are fonts registered from checked bundles,
-// then built-in resources "Fonts/<name>". A code point a TrueType font lacks (CJK in DejaVu) is
-// measured and drawn from the built-in fallback font "Fonts/Fallback", read on first need. A
-// damaged font file is refused with an error naming it: a resource font is then logged once and
-// treated as missing (the default font stands in, or no fallback is used).
+// ui::FontFace, metrics cached per code point). ui::Fonts names them: "Fixed" is the fixed-advance
+// font; other names are fonts registered from checked bundles, then built-in resources
+// "Fonts/<name>.ttf". "" is the default font: "Fonts/DejaVuSans.ttf" when the resources ship one,
+// else, when the resources hold "Fonts/system" (a text naming the default family, "default: DejaVu
+// Sans"), the system's font of that family found through fontconfig; else the fixed-advance font.
+// A code point a TrueType font lacks (CJK and Hangul in DejaVu) is measured and drawn from the
+// fallback chain: the resources' own "Fonts/Fallback.ttf" when it has the glyph, then (with
+// "Fonts/system") the system font that fontconfig finds by coverage of that code point, a colour
+// one preferred for emoji (which are taken from a colour font even when the font has a plain
+// glyph). System font files are read once for the process, each code point's choice made once; a
+// missing family or script logs one warning naming the Debian package to install. A damaged font
+// file is refused with an error naming it: a resource font is then logged once and treated as
+// missing (the default font stands in, or no fallback is used); a damaged system font is skipped.
 // Main thread only (the caches are not locked).
 #pragma once
 
@@ -55,10 +61,14 @@ class TrueTypeFont final : public Font {
   double LineHeight(int size) const override;
 
   bool HasGlyph(char32_t cp) const;
-  // The font that shows `cp`: this one, else the fallback font when it has the glyph, else this
-  // one (its missing-glyph box).
+  // Colour glyphs (an emoji font's bitmaps).
+  bool colour() const;
+  // The font that shows `cp`: for an emoji, a colour font of the fallback chain when this one is
+  // not; else this one when it has the glyph, else the chain's font for it, else this one (its
+  // missing-glyph box).
   const TrueTypeFont& FontFor(char32_t cp) const;
-  using FallbackSource = std::shared_ptr<const TrueTypeFont> (*)();
+  // The chain: a font that has `cp` (a colour one preferred for emoji), or null.
+  using FallbackSource = const TrueTypeFont* (*)(char32_t cp);
   void fallback(FallbackSource source) { fallbackSource_ = source; }
 
  private:
@@ -66,9 +76,10 @@ class TrueTypeFont final : public Font {
   std::string name_;
   std::unique_ptr<Impl> impl_;
   FallbackSource fallbackSource_ = nullptr;
-  mutable std::shared_ptr<const TrueTypeFont> fallback_;  // from fallbackSource_ on first need
-  mutable bool fallbackAsked_ = false;
 };
+
+// Code points shown as emoji by default (in colour where a colour font has them).
+bool IsEmoji(char32_t cp);
 
 class Fonts {
  public:
@@ -77,7 +88,7 @@ class Fonts {
   static const Font& Get(std::string_view name);
   // Adds a font read from a checked bundle (fails with a HostError when it is not a font).
   static void Register(const std::string& name, std::string bytes);
-  // Forgets registered and loaded fonts (a bundle unload; tests).
+  // Forgets registered fonts and warnings (a bundle unload; tests). System fonts stay read.
   static void Clear();
 };
 

@@ -1,5 +1,6 @@
 #include "uikit/font_face.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -140,7 +141,19 @@ FontFace::FontFace(const std::string& name, std::shared_ptr<const std::string> b
     fail("the font engine cannot read it (" + ErrorText(error) + ")");
   }
   FT_Face f = face_->face;
-  if (!FT_IS_SCALABLE(f) || f->num_glyphs <= 0) fail("it holds no outline glyphs");
+  if (f->num_glyphs <= 0) fail("it holds no glyphs");
+  if (!FT_IS_SCALABLE(f)) {
+    // A colour emoji font: its strikes, each bounded, a few at most.
+    if (FT_HAS_COLOR(f) && FT_HAS_FIXED_SIZES(f) && f->available_sizes)
+      for (int i = 0; i < std::min(f->num_fixed_sizes, kMaxStrikes); ++i) {
+        const double ppem = f->available_sizes[i].y_ppem / 64.0;
+        if (ppem >= 1 && ppem <= kMaxSide) strikes_.push_back({i, ppem});
+      }
+    if (strikes_.empty()) fail("it holds no outline glyphs and no colour bitmaps");
+    const auto* head = static_cast<const TT_Header*>(FT_Get_Sfnt_Table(f, FT_SFNT_HEAD));
+    if (!head || head->Units_Per_EM < 16 || head->Units_Per_EM > 16384) fail("its head table gives no units per em");
+    unitsPerEm_ = head->Units_Per_EM;
+  }
   if (FT_Select_Charmap(f, FT_ENCODING_UNICODE) != 0) fail("it has no usable Unicode character map (cmap)");
   const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(f, FT_SFNT_HHEA));
   if (!hhea || hhea->Ascender - hhea->Descender <= 0)
@@ -174,6 +187,7 @@ int FontFace::KerningUnits(unsigned left, unsigned right) const {
 GlyphCoverage FontFace::Rasterise(unsigned glyph, int size) const {
   GlyphCoverage g;
   if (size <= 0 || size > kMaxSide || glyph >= static_cast<unsigned>(glyphCount_)) return g;
+  if (colour()) return RasteriseColour(glyph, size);
   FT_Face f = face_->face;
   // Unhinted, in font units: no bytecode runs, and the outline is scaled by the kit's rule below.
   if (FT_Load_Glyph(f, glyph, FT_LOAD_NO_SCALE) != 0 || f->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return g;
@@ -210,6 +224,88 @@ GlyphCoverage FontFace::Rasterise(unsigned glyph, int size) const {
   bitmap.num_grays = 256;
   bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;  // anti-aliased
   if (FT_Outline_Get_Bitmap(Library(), &outline, &bitmap) != 0) return {};
+  return g;
+}
+
+namespace {
+
+// For each pixel of an axis scaled by `scale`: the source pixels it covers and how much of each
+// (weights in 1/256 of the pixel, summing to about 256), so scaling averages areas either way.
+struct Taps {
+  std::vector<int> first, count, weights;
+  int per = 0;  // weights a pixel: the most source pixels one covers
+};
+
+Taps AxisTaps(int source, int target, double scale) {
+  Taps t;
+  t.per = static_cast<int>(std::ceil(1 / scale)) + 1;
+  t.first.resize(static_cast<std::size_t>(target));
+  t.count.resize(static_cast<std::size_t>(target));
+  t.weights.assign(static_cast<std::size_t>(target) * static_cast<std::size_t>(t.per), 0);
+  for (int o = 0; o < target; ++o) {
+    const double lo = o / scale, hi = std::min((o + 1) / scale, static_cast<double>(source));
+    const int s0 = std::clamp(static_cast<int>(std::floor(lo)), 0, source - 1);
+    int n = 0;
+    for (int s = s0; s < source && s < hi && n < t.per; ++s, ++n) {
+      const double covered = std::min<double>(s + 1, hi) - std::max<double>(s, lo);
+      t.weights[static_cast<std::size_t>(o * t.per + n)] = static_cast<int>(std::lround(covered * scale * 256));
+    }
+    t.first[static_cast<std::size_t>(o)] = s0;
+    t.count[static_cast<std::size_t>(o)] = n;
+  }
+  return t;
+}
+
+}  // namespace
+
+GlyphCoverage FontFace::RasteriseColour(unsigned glyph, int size) const {
+  GlyphCoverage g;
+  FT_Face f = face_->face;
+  // The kit's size is ascent minus descent; a strike's is pixels per em.
+  const double wanted = static_cast<double>(size) * unitsPerEm_ / (ascent_ - descent_);
+  // The smallest strike at least as large (scaling down looks better), else the largest.
+  const Strike* strike = &strikes_.front();
+  for (const Strike& s : strikes_) {
+    const bool large = s.ppem >= wanted, chosenLarge = strike->ppem >= wanted;
+    if (large != chosenLarge ? large : large ? s.ppem < strike->ppem : s.ppem > strike->ppem) strike = &s;
+  }
+  if (FT_Select_Size(f, strike->index) != 0 || FT_Load_Glyph(f, glyph, FT_LOAD_COLOR) != 0) return g;
+  const FT_GlyphSlot slot = f->glyph;
+  const FT_Bitmap& b = slot->bitmap;
+  if (slot->format != FT_GLYPH_FORMAT_BITMAP || b.pixel_mode != FT_PIXEL_MODE_BGRA || !b.buffer) return g;
+  const int bw = static_cast<int>(b.width), bh = static_cast<int>(b.rows);
+  if (bw <= 0 || bh <= 0 || bw > kMaxSide || bh > kMaxSide || b.pitch < bw * 4) return g;
+
+  const double scale = wanted / strike->ppem;
+  const int w = static_cast<int>(std::ceil(bw * scale - 1e-6)), h = static_cast<int>(std::ceil(bh * scale - 1e-6));
+  if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return g;
+  if (std::abs(slot->bitmap_left) > 4 * kMaxSide || std::abs(slot->bitmap_top) > 4 * kMaxSide) return g;
+  const Taps across = AxisTaps(bw, w, scale), down = AxisTaps(bh, h, scale);
+
+  g.width = w, g.height = h, g.colour = true;
+  g.left = static_cast<int>(std::lround(slot->bitmap_left * scale));
+  g.top = -static_cast<int>(std::lround(slot->bitmap_top * scale));
+  g.pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
+  std::vector<std::uint32_t> row(static_cast<std::size_t>(w) * 4);
+  for (int y = 0; y < h; ++y) {
+    std::fill(row.begin(), row.end(), 0u);
+    for (int k = 0; k < down.count[static_cast<std::size_t>(y)]; ++k) {
+      const int sy = down.first[static_cast<std::size_t>(y)] + k;
+      const unsigned wy = static_cast<unsigned>(down.weights[static_cast<std::size_t>(y * down.per + k)]);
+      const unsigned char* src = b.buffer + static_cast<std::ptrdiff_t>(sy) * b.pitch;
+      for (int x = 0; x < w; ++x)
+        for (int j = 0; j < across.count[static_cast<std::size_t>(x)]; ++j) {
+          const int sx = across.first[static_cast<std::size_t>(x)] + j;
+          const unsigned wxy = wy * static_cast<unsigned>(across.weights[static_cast<std::size_t>(x * across.per + j)]);
+          for (int c = 0; c < 4; ++c) row[static_cast<std::size_t>(x * 4 + c)] += src[sx * 4 + c] * wxy;
+        }
+    }
+    std::uint8_t* out = g.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4;
+    for (std::size_t i = 0; i < row.size(); ++i) out[i] = static_cast<std::uint8_t>(std::min(255u, (row[i] + 32768) >> 16));
+  }
+  // Premultiplied: no channel above its alpha after rounding.
+  for (std::size_t i = 0; i < g.pixels.size(); i += 4)
+    for (int c = 0; c < 3; ++c) g.pixels[i + c] = std::min(g.pixels[i + c], g.pixels[i + 3]);
   return g;
 }
 

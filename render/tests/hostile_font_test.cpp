@@ -2,7 +2,8 @@
 // Every font seed of the fuzz corpus (a small working font and damaged copies of it, written by
 // fuzz/make_font_seeds.py) is put in a resources folder as the default or the fallback font,
 // then text is measured and drawn with it: each is refused with an error naming it, or drawn,
-// and nothing crashes (the ASan and UBSan build runs these too).
+// and nothing crashes (the ASan and UBSan build runs these too). The system's colour emoji font,
+// damaged in its bitmap tables, is read the same way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +11,9 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "engine/error.h"
 #include "engine/frame_buffer.h"
 #include "engine/game_object.h"
 #include "engine/resources.h"
@@ -70,7 +73,7 @@ class HostileFonts : public render::testing::RenderTest {
     for (int size : {1, 24, render::Glyphs::kMaxSide, render::Glyphs::kMaxSide + 1, 1 << 20})
       for (char32_t cp : text) {
         const ui::GlyphCoverage& g = render::Glyphs::Get(font, size, cp);
-        EXPECT_EQ(g.pixels.size(), static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height));
+        EXPECT_EQ(g.pixels.size(), static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height) * (g.colour ? 4 : 1));
         EXPECT_LE(std::max(g.width, g.height), render::Glyphs::kMaxSide);
       }
   }
@@ -154,9 +157,8 @@ TEST_F(HostileFonts, BrokenGlyphsDrawNothingAndHugeBoxesAreNotAllocated) {
 }
 
 TEST_F(HostileFonts, ADamagedFallbackFontLeavesTheDefaultFontsMissingGlyphBox) {
-  std::ifstream in(std::string(ORB_BUILTIN_DIR) + "/Fonts/DejaVuSans.ttf", std::ios::binary);
-  const std::string dejavu(std::istreambuf_iterator<char>(in), {});
-  ASSERT_FALSE(dejavu.empty());
+  engine::Resources::SetRoot(ORB_BUILTIN_DIR);  // the system's DejaVu Sans, copied into each folder
+  const std::string dejavu = *dynamic_cast<const ui::TrueTypeFont&>(ui::Fonts::Get("")).file();
   for (const auto& [name, bytes] : Seeds()) {
     SCOPED_TRACE(name);
     log().Clear();
@@ -173,6 +175,59 @@ TEST_F(HostileFonts, ADamagedFallbackFontLeavesTheDefaultFontsMissingGlyphBox) {
     EXPECT_GT(Draw("Hello 名前"), 50);
     EXPECT_LE(errors(), 1);
   }
+}
+
+// The colour emoji font with its bitmap tables damaged: every 61st byte of the strike index
+// (CBLC) or of the bitmaps (CBDT) set to 0xFF, and the strike's size set to 0 and to 255.
+TEST_F(HostileFonts, ADamagedColourEmojiFontIsRefusedOrDrawnWithinBounds) {
+  engine::Resources::SetRoot(ORB_BUILTIN_DIR);
+  const auto& font = dynamic_cast<const ui::TrueTypeFont&>(ui::Fonts::Get(""));
+  const ui::TrueTypeFont& emoji = font.FontFor(U'\U0001F600');
+  ASSERT_TRUE(emoji.colour());
+  const std::string original = *emoji.file();
+  auto table = [&](const char* tag) -> std::pair<std::size_t, std::size_t> {
+    auto u32 = [&](std::size_t at) {
+      return static_cast<std::size_t>(static_cast<unsigned char>(original[at])) << 24 |
+             static_cast<std::size_t>(static_cast<unsigned char>(original[at + 1])) << 16 |
+             static_cast<std::size_t>(static_cast<unsigned char>(original[at + 2])) << 8 |
+             static_cast<std::size_t>(static_cast<unsigned char>(original[at + 3]));
+    };
+    const std::size_t tables = u32(4) >> 16;
+    for (std::size_t i = 0; i < tables; ++i)
+      if (original.compare(12 + i * 16, 4, tag) == 0) return {u32(12 + i * 16 + 8), u32(12 + i * 16 + 12)};
+    return {0, 0};
+  };
+  std::vector<std::string> damaged;
+  for (const char* tag : {"CBLC", "CBDT"}) {
+    auto [offset, length] = table(tag);
+    ASSERT_GT(length, 64u) << tag;
+    std::string bytes = original;
+    for (std::size_t at = offset + 8; at < offset + length; at += 61) bytes[at] = '\xFF';
+    damaged.push_back(std::move(bytes));
+  }
+  const std::size_t firstStrike = table("CBLC").first + 8;  // 48 bytes a strike; ppemX, ppemY at 44, 45
+  for (char ppem : {'\0', '\xFF'}) {
+    std::string bytes = original;
+    bytes[firstStrike + 44] = bytes[firstStrike + 45] = ppem;
+    damaged.push_back(std::move(bytes));
+  }
+  for (std::size_t i = 0; i < damaged.size(); ++i) {
+    SCOPED_TRACE(i);
+    try {
+      ui::Fonts::Register("Damaged", damaged[i]);
+    } catch (const engine::HostError& e) {
+      EXPECT_NE(std::string(e.what()).find("cannot load font 'Damaged'"), std::string::npos);
+      continue;
+    }
+    const ui::Font& f = ui::Fonts::Get("Damaged");
+    RasteriseAll(f, U"\U0001F600\U0001F3AE\u2705A");
+    for (int size : {1, 7, 24, 300})
+      for (char32_t cp : {U'\U0001F600', U'\U0001F3AE'}) {
+        const ui::GlyphCoverage& g = render::Glyphs::Get(f, size, cp);
+        if (g.colour) EXPECT_EQ(g.pixels.size(), static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height) * 4);
+      }
+  }
+  ui::Fonts::Clear();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/frame_buffer.h"
@@ -111,6 +112,42 @@ TEST_F(LabelPicture, CharactersTheDefaultFontLacksAreDrawnFromTheFallbackNotAsBo
   const ui::GlyphCoverage before = render::Glyphs::Get(font, 24, U'前');
   EXPECT_FALSE(name.pixels.empty());
   EXPECT_NE(name.pixels, before.pixels);  // missing-glyph boxes would all be alike
+}
+
+TEST_F(LabelPicture, HangulAndEmojiDrawAsGlyphsNotBoxesAndEmojiInTheirOwnColours) {
+  const std::string text = "[ffffff]\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4[-] \xF0\x9F\x98\x80\xF0\x9F\x8E\xAE";  // 한국어 😀🎮
+  const auto& font = dynamic_cast<const ui::TrueTypeFont&>(ui::Fonts::Get(""));
+  for (char32_t cp : {U'한', U'국', U'어', U'\U0001F600', U'\U0001F3AE'}) {
+    SCOPED_TRACE(static_cast<unsigned>(cp));
+    const ui::TrueTypeFont& shown = font.FontFor(cp);
+    EXPECT_NE(shown.face()->GlyphIndex(cp), 0u);
+    const ui::GlyphCoverage& drawn = render::Glyphs::Get(font, 24, cp);
+    EXPECT_FALSE(drawn.pixels.empty());
+    EXPECT_NE(drawn.pixels, shown.face()->Rasterise(0, 24).pixels);  // not the missing-glyph box
+    EXPECT_EQ(drawn.colour, cp > 0xFFFF);
+    EXPECT_LE(std::max(drawn.width, drawn.height), 40);  // the strike scaled to the label's size
+  }
+
+  // White text: any pixel that is not grey is an emoji's own colour.
+  auto* label = AddLabel(text, ui::Pivot::Center);
+  auto count = [](auto&& keep) {
+    engine::FrameBuffer::Refresh();
+    int n = 0;
+    for (int y = 300; y < 420; ++y)
+      for (int x = 400; x < 880; ++x) n += keep(*engine::FrameBuffer::GetPixel(x, y));
+    return n;
+  };
+  auto spread = [](engine::Color32 p) { return std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}); };
+  const int coloured = count([&](engine::Color32 p) { return spread(p) > 60; });
+  const int grey = count([&](engine::Color32 p) { return p != kBlack && spread(p) == 0; });
+  EXPECT_GT(coloured, 100);
+  EXPECT_GT(grey, 100);  // the Hangul
+
+  label->color({0, 0, 1, 1});  // the label's colour tints its text, not the emoji
+  EXPECT_GT(count([](engine::Color32 p) { return p.r > 100; }), 100);  // tinted blue, none would be red
+  label->color({0, 0, 1, 0.5});  // its alpha applies to both
+  EXPECT_EQ(count([](engine::Color32 p) { return std::max({p.r, p.g, p.b}) > 129; }), 0);
+  EXPECT_GT(count([&](engine::Color32 p) { return spread(p) > 30; }), 50);
 }
 
 TEST_F(LabelPicture, TheFixedFontDrawsOneBoxPerGlyphAtItsAdvance) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 using namespace std::string_literals;
@@ -77,15 +79,17 @@ class Fonts : public engine::testing::WorldTest {
 // The checkout's built-in resources (an absolute path: __FILE__ may be relative to the build).
 std::string BuiltInResources() { return ORB_BUILTIN_DIR; }
 
-TEST_F(Fonts, TheDefaultIsDejaVuFromTheBuiltInResourcesWithRealAdvancesAndKerning) {
+TEST_F(Fonts, TheDefaultIsTheSystemsDejaVuSansWithRealAdvancesAndKerning) {
   engine::Resources::SetRoot(BuiltInResources());
   const ui::Font& font = ui::Fonts::Get("");
   ASSERT_NE(dynamic_cast<const ui::TrueTypeFont*>(&font), nullptr);
+  EXPECT_NE(dynamic_cast<const ui::TrueTypeFont&>(font).name().find("DejaVuSans"), std::string::npos);
   EXPECT_GT(font.Advance('W', 20), font.Advance('i', 20));
   EXPECT_NEAR(font.Advance('W', 40), 2 * font.Advance('W', 20), 1e-9);
   EXPECT_LT(font.Kerning('A', 'V', 100), 0);
   EXPECT_GT(font.LineHeight(20), 20);
-  EXPECT_EQ(&ui::Fonts::Get("DejaVuSans"), &font);
+  EXPECT_EQ(&ui::Fonts::Get("DejaVuSans"), &font);  // its old name, without a warning
+  EXPECT_TRUE(log().entries().empty()) << ::testing::PrintToString(log().texts());
 
   ui::TextStyle style{.fontSize = 20, .font = &font};
   double kerned = ui::PrintedSize(u"AV", style).x;
@@ -93,16 +97,50 @@ TEST_F(Fonts, TheDefaultIsDejaVuFromTheBuiltInResourcesWithRealAdvancesAndKernin
   EXPECT_EQ(&ui::Fonts::Get("Fixed"), &ui::Fonts::fixed());
 }
 
-TEST_F(Fonts, CodePointsTheDefaultLacksAreMeasuredFromTheBuiltInFallbackFont) {
+TEST_F(Fonts, CodePointsTheDefaultLacksComeFromASystemFontThatHasThemEmojiFromAColourOne) {
   engine::Resources::SetRoot(BuiltInResources());
   const auto& font = dynamic_cast<const ui::TrueTypeFont&>(ui::Fonts::Get(""));
-  const auto& fallback = dynamic_cast<const ui::TrueTypeFont&>(ui::Fonts::Get("Fallback"));
-  ASSERT_FALSE(font.HasGlyph(U'名'));
   EXPECT_EQ(&font.FontFor('A'), &font);
-  EXPECT_EQ(&font.FontFor(U'名'), &fallback);
-  EXPECT_EQ(&font.FontFor(U'\U0010FFFD'), &font);  // in neither: the default's missing-glyph box
-  EXPECT_DOUBLE_EQ(font.Advance(U'名', 20), fallback.Advance(U'名', 20));
-  EXPECT_EQ(font.Kerning('A', U'名', 20), 0);
+  for (char32_t cp : {U'名', U'한', U'국', U'\U0001F600', U'\U0001F3AE'}) {
+    SCOPED_TRACE(static_cast<unsigned>(cp));
+    const ui::TrueTypeFont& shown = font.FontFor(cp);
+    EXPECT_NE(&shown, &font);
+    EXPECT_TRUE(shown.HasGlyph(cp));
+    EXPECT_EQ(shown.colour(), ui::IsEmoji(cp));  // DejaVu's own plain 😀 gives way to colour
+    EXPECT_DOUBLE_EQ(font.Advance(cp, 20), shown.Advance(cp, 20));
+    EXPECT_GT(font.Advance(cp, 20), 0);
+    EXPECT_EQ(font.Kerning('A', cp, 20), 0);
+  }
+  EXPECT_EQ(&font.FontFor(U'\U0010FFFD'), &font);  // in no font: the default's missing-glyph box
+  EXPECT_TRUE(log().entries().empty()) << ::testing::PrintToString(log().texts());
+
+  // The resources' own fallback font wins over the system's for what it has.
+  const ui::TrueTypeFont& hangul = font.FontFor(U'한');
+  const std::string root = tempDir() + "/own";
+  std::filesystem::create_directories(root + "/Fonts");
+  std::filesystem::copy_file(BuiltInResources() + "/Fonts/system.txt", root + "/Fonts/system.txt");
+  std::ofstream(root + "/Fonts/Fallback.ttf", std::ios::binary) << *hangul.file();
+  engine::Resources::SetRoot(root);
+  const auto& again = dynamic_cast<const ui::TrueTypeFont&>(ui::Fonts::Get(""));
+  EXPECT_EQ(&again, &font);  // the system's file, read once
+  EXPECT_EQ(again.FontFor(U'한').name(), "Fonts/Fallback");
+}
+
+TEST_F(Fonts, ResourcesWithoutFontsOrLinksAskTheSystemAndAMissingFamilyWarnsOnceNamingThePackage) {
+  // The built-in resources hold no links: a copy with a font dropped in cannot write a system file.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(BuiltInResources()))
+    EXPECT_FALSE(entry.is_symlink()) << entry.path();
+
+  const std::string root = tempDir() + "/other";
+  std::filesystem::create_directories(root + "/Fonts");
+  std::ofstream(root + "/Fonts/system.txt") << "# a family this machine lacks\ndefault: No Such Family Sans\nsize 12\n";
+  engine::Resources::SetRoot(root);
+  const ui::Font& font = ui::Fonts::Get("");
+  ASSERT_NE(dynamic_cast<const ui::TrueTypeFont*>(&font), nullptr);  // the first usable font stands in
+  EXPECT_EQ(&ui::Fonts::Get(""), &font);
+  EXPECT_TRUE(log().Contains("'No Such Family Sans'")) << ::testing::PrintToString(log().texts());
+  EXPECT_TRUE(log().Contains("'size 12' (expected 'default: <font family>')")) << ::testing::PrintToString(log().texts());
+  EXPECT_EQ(log().entries().size(), 2u) << ::testing::PrintToString(log().texts());
 }
 
 TEST_F(Fonts, UnknownNamesFallBackToTheDefaultWithOneWarningAndBadFontsAreRefused) {

@@ -2,8 +2,9 @@
 # Installs the build into a temporary prefix outside the tree and runs the installed binary as a
 # user does, from a folder outside the tree with PATH pointing at the prefix's bin/: the demo, a
 # new game's content and the demo on it each exit 0; that game packed and served by `orbhost serve`
-# boots under `orbhost run --server` with the built-in scene and with the game's own (--game); links in the shipped folders stay links; a
-# copy of the binary without its share/ folder fails saying where it looked and what to give.
+# boots under `orbhost run --server` with the built-in scene, with the game's own (--game) and
+# with the game's resources shipped beside the binary; `orbhost test` runs its tests; a copy of
+# the binary without its share/ folder fails saying where it looked and what to give.
 #   install_test.sh CMAKE BUILD_DIR SOURCE_DIR
 set -euo pipefail
 cmake=$1 build=$2 source=$3
@@ -22,13 +23,6 @@ prefix=$tmp/prefix
 for folder in builtin demo starter testing lua; do
   [ -d "$prefix/share/orbhost/$folder" ] || fail "no $prefix/share/orbhost/$folder"
 done
-# A link of the tree (the built-in fonts point at system font files) is installed as the same link.
-while IFS= read -r -d '' link; do
-  relative=${link#"$source/content/"}
-  installed=$prefix/share/orbhost/$relative
-  [ -L "$installed" ] || fail "$installed is not a link (its source $link is)"
-  [ "$(readlink "$installed")" = "$(readlink "$link")" ] || fail "$installed points elsewhere than $link"
-done < <(find "$source/content/builtin" "$source/content/demo" "$source/content/starter" -type l -print0)
 
 mkdir "$tmp/work"
 cd "$tmp/work"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build (CPack, as scripts/package does) into a temporary
 # folder and checks it: it depends on the packages of the libraries the binary links and of the
-# fonts its built-in resources link to; unpacked into a fresh root (dpkg -x) its links stay links
-# to those fonts' files, and its binary, found on PATH, runs the demo from a folder outside the tree.
+# system fonts the UI kit finds through fontconfig; unpacked into a fresh root (dpkg -x) it holds
+# no links, and its binary, found on PATH, runs the demo from a folder outside the tree.
 #   package_test.sh CMAKE_CPACK BUILD_DIR
 set -euo pipefail
 cpack=$1 build=$2
@@ -14,7 +14,7 @@ fail() { echo "package test: $*" >&2; exit 1; }
 deb=$(ls "$tmp"/cpack/*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
 names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/ .*//')  # the package names, versions and choices apart
-for package in fonts-dejavu-core fonts-droid-fallback libcurl4 libsqlite3-0 libsodium23 libzstd1 libxxhash0 \
+for package in fonts-dejavu-core fonts-droid-fallback fonts-nanum fonts-noto-color-emoji libfontconfig1 libcurl4 libsqlite3-0 libsodium23 libzstd1 libxxhash0 \
                libpng16-16 libluajit-5.1-2 libfreetype6 libstdc++6 libc6; do
   grep -qxF "$package" <<<"$names" || fail "Depends lacks $package: $depends"
 done
@@ -22,11 +22,8 @@ done
 root=$tmp/root
 dpkg -x "$deb" "$root"
 [ -x "$root/usr/bin/orbhost" ] || fail "the package has no usr/bin/orbhost"
-fonts=$root/usr/share/orbhost/builtin/Fonts
-for font in "$fonts"/*; do
-  [ -L "$font" ] || fail "$font is a copy, not a link to a font package's file"
-  [ -f "$(readlink "$font")" ] || fail "$font points at $(readlink "$font"), which no installed package holds"
-done
+links=$(find "$root/usr/share/orbhost" -type l)
+[ -z "$links" ] || fail "the shipped folders hold links (a copy of them would write through): $links"
 
 mkdir "$tmp/work"
 cd "$tmp/work"
