@@ -45,7 +45,7 @@ TEST_F(TreeDumpTest, ListsObjectsInSiblingOrderWithComponentsTextsAndPictureRect
   EXPECT_EQ(children, (std::vector<std::string>{"Enter", "Title", "Aside"}));
 
   const nlohmann::json& enter = *FindNode(dump["objects"], "UIRoot/Login/Enter");
-  EXPECT_EQ(enter["components"], (nlohmann::json{"ui.Sprite", "engine::BoxCollider"}))
+  EXPECT_EQ(enter["components"], (nlohmann::json{"ui.Sprite", "engine.BoxCollider"}))
       << enter.dump();
   // Centred at world (100, 50): picture x 640 + 100 - 100, y 360 - 50 - 50.
   EXPECT_EQ(enter["rect"], (nlohmann::json{{"x", 640}, {"y", 260}, {"width", 200}, {"height", 100}}));
@@ -58,7 +58,7 @@ TEST_F(TreeDumpTest, ListsObjectsInSiblingOrderWithComponentsTextsAndPictureRect
 
   GameObject::Find("UIRoot/Login/Enter")->GetComponent<engine::BoxCollider>()->enabled = false;
   EXPECT_EQ((*FindNode(automation::DumpTree()["objects"], "UIRoot/Login/Enter"))["disabled"],
-            (nlohmann::json{"engine::BoxCollider"}));
+            (nlohmann::json{"engine.BoxCollider"}));
 }
 
 // Each case hides the box "B" one way; the reason names what hid it.
