@@ -32,6 +32,8 @@ struct TestOptions {
   bool realTime = false;
   double testLimit = 30;
   double fileLimit = 600;
+  bool updateScreenshots = false;
+  std::string results = "test-results";
   ClientOptions client;  // only what a client process takes over: resources, platform, device, limits
   // A client process of the runner: runs this one file and writes its results here.
   std::string child;
@@ -46,6 +48,9 @@ int RunChild(const TestOptions& o) {
   run.file = o.child;
   run.name = FindTestFiles(o.game, {o.child}).front().name;
   run.testLimit = o.testLimit;
+  run.natives.goldens = (fs::path(o.game) / "tests" / "__screenshots__").string();
+  run.natives.updateGoldens = o.updateScreenshots;
+  run.natives.results = o.results;
   ProgressBar bar(stderr);
   TestFileResult result;
   try {
@@ -76,6 +81,7 @@ void Print(const TestFileResult& r) {
     if (t.status == TestCaseResult::Status::Passed) continue;
     std::printf("%s\n", Indented(t.message, "       ").c_str());
     if (!t.traceback.empty()) std::printf("%s\n", Indented(t.traceback, "       ").c_str());
+    if (!t.artifacts.empty()) std::printf("       the screen and the tree then: %s/ (screen.png, tree.json)\n", t.artifacts.c_str());
   }
   if (!r.error.empty()) {
     std::printf("  FAIL %s\n", r.error.c_str());
@@ -106,6 +112,12 @@ int RunParent(const TestOptions& o) {
                                   "--data-root", (folder / "data").string(), "--test-limit", std::to_string(o.testLimit),
                                   "--platform", o.client.platform};
     if (o.realTime) args.push_back("--real-time");
+    if (o.updateScreenshots) args.push_back("--update-screenshots");
+    // Each file's failures go to RESULTS/<file's stem>, emptied first so it holds this run's only.
+    fs::path kept = fs::absolute(o.results) / fs::path(files[i].name).stem();
+    std::error_code cleared;
+    fs::remove_all(kept, cleared);
+    args.insert(args.end(), {"--results", kept.string()});
     if (!o.client.resources.empty()) args.insert(args.end(), {"--resources", o.client.resources});
     for (const auto& fact : o.client.deviceFacts) args.insert(args.end(), {"--device", fact});
     if (o.client.verbose) args.push_back("-v");
@@ -161,6 +173,12 @@ void AddTestCommand(CLI::App& app, const Choose& choose) {
   cmd->add_option("-j,--jobs", o->jobs, "Test files run at once (default: the machine's cores)")->check(CLI::Range(1, 1024));
   cmd->add_option("--junit", o->junit, "Write the results as JUnit XML to this file");
   cmd->add_flag("--real-time", o->realTime, "Run the clients on real time instead of the virtual clock");
+  cmd->add_flag("--update-screenshots", o->updateScreenshots,
+                "Write the screen as the golden picture of each expect_screenshot (tests/__screenshots__/NAME.png)");
+  cmd->add_option("--results", o->results,
+                  "Folder for what each failed test leaves (RESULTS/<file>/<test>/: its screen's picture and the tree "
+                  "dump; each file's folder is emptied first)")
+      ->capture_default_str();
   cmd->add_option("--test-limit", o->testLimit, "Game seconds one test may take")->check(CLI::Range(0.001, 86400.0))
       ->capture_default_str();
   cmd->add_option("--file-limit", o->fileLimit, "Real seconds one file's client may take before it is stopped")

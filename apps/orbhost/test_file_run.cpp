@@ -54,6 +54,7 @@ TestCaseResult ReadResult(const lua::Value& r) {
   auto text = [&](const char* key) { return r.Get(key).IsNil() ? std::string() : r.Get(key).As<std::string>(); };
   out.message = text("message");
   out.traceback = text("traceback");
+  out.artifacts = text("artifacts");
   std::string locals = text("locals");
   if (!locals.empty()) out.traceback += "\nlocals of the failing frame:\n" + locals;
   return out;
@@ -74,7 +75,7 @@ void RunTests(const TestFileRun& run, const fs::path& testing, LogLines& log, de
   globals.Set("FrameworkName", (testing / "framework.lua").string());
   globals.Set("ClientSource", ReadText(testing / "client.lua", "the test framework"));
   globals.Set("ClientName", (testing / "client.lua").string());
-  void* natives = PushTestNatives(L, log, servers);
+  void* natives = PushTestNatives(L, log, servers, run.natives);
   lua::Value nativesTable = lua::Value::FromStack(L, -1);
   lua_pop(L, 1);
   globals.Set("TestNatives", nativesTable);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "apps/orbhost/demo_run.h"
+#include "apps/orbhost/test_natives.h"
 #include "apps/orbhost/test_results.h"
 
 namespace orbhost {
@@ -19,6 +20,7 @@ struct TestFileRun {
   std::string name;              // its name in results and tracebacks ("tests/login_test.lua")
   std::filesystem::path testing;  // the test framework's folder (empty: the one shipped)
   double testLimit = 30;         // game seconds one test may take
+  TestNativesOptions natives;    // golden pictures and where failures are kept
 };
 
 // Runs the file's tests; a boot that does not finish, or a file that does not load, is the

@@ -1,21 +1,32 @@
 #include "apps/orbhost/test_natives.h"
 
+#include "apps/orbhost/test_natives_context.h"
+
 #include "devserver/fault.h"
 #include "engine/error.h"
 
 namespace orbhost {
+namespace natives {
+
+Context& Of(lua_State* L) {
+  auto* context = static_cast<Context*>(lua_touserdata(L, lua_upvalueindex(1)));
+  if (!context->log) luaL_error(L, "the test's client is gone: its tests are over");
+  return *context;
+}
+
+void SetFunctions(lua_State* L, int context, const std::pair<const char*, lua_CFunction>* functions, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    lua_pushvalue(L, context);
+    lua_pushcclosure(L, functions[i].second, 1);
+    lua_setfield(L, -2, functions[i].first);
+  }
+}
+
+}  // namespace natives
+
 namespace {
 
-struct Natives {
-  LogLines* log;
-  devserver::DevServers* servers;
-};
-
-Natives& Of(lua_State* L) {
-  auto* natives = static_cast<Natives*>(lua_touserdata(L, lua_upvalueindex(1)));
-  if (!natives->log) luaL_error(L, "the test's client is gone: its tests are over");
-  return *natives;
-}
+using natives::Of;
 
 void SetField(lua_State* L, const char* key, const std::string& value) {
   lua_pushlstring(L, value.data(), value.size());
@@ -132,24 +143,22 @@ int SessionPush(lua_State* L) {
 
 }  // namespace
 
-void* PushTestNatives(lua_State* L, LogLines& log, devserver::DevServers& servers) {
-  auto* natives = static_cast<Natives*>(lua_newuserdata(L, sizeof(Natives)));
-  *natives = {&log, &servers};
-  const std::pair<const char*, lua_CFunction> functions[] = {
-      {"log_since", LogSince},         {"log_last", LogLast},           {"fault", Fault},
+void* PushTestNatives(lua_State* L, LogLines& log, devserver::DevServers& servers, const TestNativesOptions& options) {
+  auto* context = static_cast<natives::Context*>(lua_newuserdata(L, sizeof(natives::Context)));
+  *context = {&log, &servers, &options};
+  const int at = lua_gettop(L);
+  static const std::pair<const char*, lua_CFunction> functions[] = {
+      {"log_since", LogSince},         {"log_last", LogLast},             {"fault", Fault},
       {"session_sent", SessionSent},   {"session_answer", SessionAnswer}, {"session_ignore", SessionIgnore},
       {"session_push", SessionPush},
   };
   lua_newtable(L);
-  for (const auto& [name, fn] : functions) {
-    lua_pushvalue(L, -2);
-    lua_pushcclosure(L, fn, 1);
-    lua_setfield(L, -2, name);
-  }
-  lua_remove(L, -2);  // the userdata lives on as the closures' upvalue
-  return natives;
+  natives::SetFunctions(L, at, functions, std::size(functions));
+  natives::AddSceneFunctions(L, at);
+  lua_remove(L, at);  // the userdata lives on as the closures' upvalue
+  return context;
 }
 
-void EndTestNatives(void* natives) { *static_cast<Natives*>(natives) = {nullptr, nullptr}; }
+void EndTestNatives(void* context) { *static_cast<natives::Context*>(context) = {}; }
 
 }  // namespace orbhost

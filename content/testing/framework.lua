@@ -191,6 +191,8 @@ Run.__index = Run
 -- take (30 by default).
 function framework.new(options)
   local run = setmetatable({ now = options.now, limit = options.limit or 30, results = {}, tests = {} }, Run)
+  -- Files whose frames tracebacks leave out (the framework's and the files built on it).
+  run.hidden = { debug.getinfo(1, "S").source:sub(2) }
   run.root = { name = nil, before = {}, after = {}, parent = nil }
   run.suite = run.root
   return run
@@ -296,12 +298,13 @@ function Run:start(test)
   }
 end
 
--- The traceback of `co` without the framework's own frames.
-local function traceback(co)
-  local here = debug.getinfo(1, "S").source:sub(2)
+-- The traceback of `co` without the frames of the framework's own files (`hidden`).
+local function traceback(co, hidden)
   local lines = {}
   for line in debug.traceback(co, "", 0):gmatch("[^\n]+") do
-    if not line:find(here, 1, true) and not line:find("in function 'error'", 1, true) then lines[#lines + 1] = line end
+    local ours = line:find("in function 'error'", 1, true)
+    for _, file in ipairs(hidden) do ours = ours or line:find(file, 1, true) end
+    if not ours then lines[#lines + 1] = line end
   end
   return table.concat(lines, "\n")
 end
@@ -311,8 +314,12 @@ function Run:failWith(current, co, message)
   if r.status == "failed" then return end
   r.status = "failed"
   r.message = tostring(message)
-  r.traceback = traceback(co)
+  r.traceback = traceback(co, self.hidden)
   r.locals = self:localsOf(co)
+  if self.onFailure then
+    local ok, problem = pcall(self.onFailure, r)
+    if not ok then r.message = r.message .. "\n(keeping its picture and tree failed: " .. tostring(problem) .. ")" end
+  end
 end
 
 function Run:finish()

@@ -135,4 +135,34 @@ TEST_F(CliTest, TestRunsEachFileInItsOwnClientAndReportsFailuresAndEarlyEndsWith
   }
 }
 
+// The starter's golden picture as a game team meets it: a changed label fails the picture test
+// with a diff beside the golden and a folder with the screen and the tree of that moment; the
+// golden taken again with --update-screenshots passes.
+TEST_F(CliTest, TestComparesTheScreenWithItsGoldenAndKeepsWhatAFailureSaw) {
+  fs::path game = root_ / "game";
+  ASSERT_EQ(orbhost::testing::RunOrbhost("new " + game.string()).code, 0);
+  std::ofstream(game / "bundles" / "texts" / "Text" / "strings.txt") << "welcome=Welcome! A line of our own.\nplay=Play\n";
+  const std::string args = "test " + game.string() + " tests/screen_test.lua --results " + (root_ / "results").string();
+  orbhost::testing::Ran failed = orbhost::testing::RunOrbhost(args);
+  EXPECT_EQ(failed.code, 1) << failed.output;
+  EXPECT_NE(failed.output.find("FAIL the first screen fades in and looks as it should"), std::string::npos) << failed.output;
+  EXPECT_NE(failed.output.find("expect_screenshot: "), std::string::npos) << failed.output;
+  fs::path shots = game / "tests" / "__screenshots__";
+  EXPECT_TRUE(fs::is_regular_file(shots / "first-screen.diff.png"));
+  EXPECT_TRUE(fs::is_regular_file(shots / "first-screen.actual.png"));
+  fs::path kept = root_ / "results" / "screen_test";
+  bool picture = false, tree = false;
+  for (const auto& entry : fs::recursive_directory_iterator(kept)) {
+    picture = picture || entry.path().filename() == "screen.png";
+    tree = tree || (entry.path().filename() == "tree.json" &&
+                    orbhost::testing::ReadAll(entry.path()).find("A line of our own.") != std::string::npos);
+  }
+  EXPECT_TRUE(picture && tree) << "the failed test's folder holds its screen and a tree with the new line";
+
+  EXPECT_EQ(orbhost::testing::RunOrbhost(args + " --update-screenshots").code, 0);
+  orbhost::testing::Ran passed = orbhost::testing::RunOrbhost(args);
+  EXPECT_EQ(passed.code, 0) << passed.output;
+  EXPECT_FALSE(fs::exists(shots / "first-screen.diff.png")) << "a passing check removes what a failure left";
+}
+
 }  // namespace
