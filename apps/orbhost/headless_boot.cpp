@@ -12,6 +12,9 @@
 
 #include "apps/orbhost/client_setup.h"
 #include "apps/orbhost/game_scene.h"
+#include "apps/orbhost/input_script.h"
+#include "automation/tree_dump.h"
+#include "engine/atomic_file.h"
 #include "boot/builtin_scenes.h"
 #include "boot/cn_loading.h"
 #include "boot/cn_loading_policy.h"
@@ -269,6 +272,20 @@ void AddBootChoices(CLI::App& command, BootChoices& c) {
                      "After the boot has finished, go on for this many seconds of the game's clock (with "
                      "--until-log: at most this long, 30 by default)")
       ->check(CLI::Range(0.0, 86400.0));
+  command.add_option("--input", c.input,
+                     "After the boot, play the timed actions of FILE (one a line: SECONDS tap PATH | tap X Y | "
+                     "drag PATH DX DY | type TEXT | key NAME | keyboard done|cancel)")
+      ->check([](const std::string& path) {
+        try {
+          ReadInputScript(path);
+          return std::string();
+        } catch (const engine::HostError& e) {
+          return std::string(e.what());
+        }
+      });
+  command.add_option("--dump-tree", c.dumpTree, "Write the widget tree as JSON to FILE at the end (or at --dump-at)");
+  command.add_option("--dump-at", c.dumpAt, "Write --dump-tree this many seconds of the game's clock after the boot")
+      ->check(CLI::Range(0.0, 86400.0));
   command.add_option("--until-log", c.untilLog,
                      "After the boot has finished, go on until a line of the engine log matches this regular "
                      "expression (exit 1 when none does in time)")
@@ -290,32 +307,53 @@ void WatchLog(BootChoices& choices, ClientOptions& client) {
 
 namespace {
 
-// The frames after a finished boot that --run-for and --until-log ask for; fails `outcome` when
-// the log line does not come or a fatal Lua error ends the run.
+// The frames after a finished boot that --run-for, --until-log and --input ask for, and the
+// tree --dump-tree writes (also after a boot that did not finish); fails `outcome` when the log line does not come, an input line fails
+// or a fatal Lua error ends the run.
 void RunAfterBoot(const BootChoices& choices, BootOutcome& outcome) {
-  if (choices.runFor <= 0 && choices.untilLog.empty()) return;
-  const double limit = choices.runFor > 0 ? choices.runFor : 30;
   const double start = engine::Time::time();
-  std::optional<std::regex> wanted;
-  if (!choices.untilLog.empty()) wanted.emplace(choices.untilLog);
-  std::uint64_t read = 0;
-  bool seen = false;
-  engine::World::Get().Run([&] {
-    if (FatalLuaError()) return true;
-    if (wanted && choices.log) {
-      for (const auto& line : choices.log->Since(read)) {
-        read = line.number;
-        if (std::regex_search(line.text, *wanted)) seen = true;
+  auto dump = [&] {
+    engine::WriteFileAtomically(choices.dumpTree, automation::DumpTreeText());
+    return true;
+  };
+  bool dumped = false;
+  const bool more = choices.runFor > 0 || !choices.untilLog.empty() || !choices.input.empty() || choices.dumpAt;
+  if (more && outcome.finished) {
+    const double limit = choices.runFor > 0 ? choices.runFor : !choices.untilLog.empty() ? 30 : 0;
+    std::optional<std::regex> wanted;
+    if (!choices.untilLog.empty()) wanted.emplace(choices.untilLog);
+    std::optional<InputPlayer> player;
+    if (!choices.input.empty()) player.emplace(ReadInputScript(choices.input), start);
+    std::uint64_t read = 0;
+    bool seen = false, played = !player;
+    engine::World::Get().Run([&] {
+      if (FatalLuaError()) return true;
+      const double now = engine::Time::time();
+      if (choices.dumpAt && !dumped && now - start >= *choices.dumpAt && !choices.dumpTree.empty()) dumped = dump();
+      if (player && !played) {
+        played = player->Frame(now);
+        if (!player->error().empty()) return true;
       }
-      if (seen) return true;
+      if (wanted && choices.log) {
+        for (const auto& line : choices.log->Since(read)) {
+          read = line.number;
+          if (std::regex_search(line.text, *wanted)) seen = true;
+        }
+      }
+      bool dumpDone = !choices.dumpAt || dumped || choices.dumpTree.empty();
+      if (wanted) return seen && played && dumpDone ? true : now - start >= limit && played;
+      return played && dumpDone && now - start >= limit;
+    });
+    if (player && !player->error().empty() && !FatalLuaError()) {
+      outcome.finished = false;
+      outcome.failure = player->error();
+    } else if (wanted && !seen && !FatalLuaError()) {
+      outcome.finished = false;
+      outcome.failure = "no line of the engine log matched --until-log '" + choices.untilLog + "' within " +
+                        engine::NumberText(limit) + " s of the game's clock after the boot";
     }
-    return engine::Time::time() - start >= limit;
-  });
-  if (wanted && !seen && !FatalLuaError()) {
-    outcome.finished = false;
-    outcome.failure = "no line of the engine log matched --until-log '" + choices.untilLog + "' within " +
-                      engine::NumberText(limit) + " s of the game's clock after the boot";
   }
+  if (!choices.dumpTree.empty() && !dumped) dump();
 }
 
 }  // namespace
@@ -333,7 +371,7 @@ BootOutcome RunBoot(const BootChoices& choices, engine::android::FakePhone& phon
   engine::SceneManager::LoadSceneNow("Boot");
   engine::World::Get().Run([&] { return watch.Frame(); });
   BootOutcome outcome = watch.outcome();
-  if (outcome.finished) RunAfterBoot(choices, outcome);
+  RunAfterBoot(choices, outcome);
   pictures.End();
   outcome.serverGiven = !choices.server.empty();
   return outcome;

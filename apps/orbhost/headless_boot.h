@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,11 @@ struct BootChoices {
   // expression), for at most runFor seconds (30 when not given).
   double runFor = 0;
   std::string untilLog;
+  // After the boot: the timed actions of an input file (input_script.h), played before the run
+  // ends; the widget tree written as JSON to dumpTree at the end, or at dumpAt seconds after the boot.
+  std::string input;
+  std::string dumpTree;
+  std::optional<double> dumpAt;
   std::shared_ptr<LogLines> log;  // what untilLog reads (WatchLog sets it)
 };
 

@@ -165,4 +165,27 @@ TEST_F(CliTest, TestComparesTheScreenWithItsGoldenAndKeepsWhatAFailureSaw) {
   EXPECT_FALSE(fs::exists(shots / "first-screen.diff.png")) << "a passing check removes what a failure left";
 }
 
+// The same input as a player's, without a test file: the run goes on past SetFinished, applies
+// the timed taps through the event camera and writes the tree at the end.
+TEST_F(CliTest, DemoPlaysAnInputFileAfterTheBootAndDumpsTheTree) {
+  fs::path game = root_ / "game";
+  ASSERT_EQ(orbhost::testing::RunOrbhost("new " + game.string()).code, 0);
+  std::ofstream(root_ / "taps.txt") << "0.6 tap Screen/PlayButton\n1 tap 640 340\n";
+  fs::path tree = root_ / "tree.json";
+  orbhost::testing::Ran ran = orbhost::testing::RunOrbhost("demo --content " + game.string() + " --virtual-time --input " +
+                                                           (root_ / "taps.txt").string() + " --run-for 5 --dump-tree " +
+                                                           tree.string() + " --data-root " + (root_ / "data").string());
+  EXPECT_EQ(ran.code, 0) << ran.output;
+  EXPECT_NE(ran.output.find("game: play pressed"), std::string::npos) << ran.output;
+  EXPECT_NE(orbhost::testing::ReadAll(tree).find("\"Pressed 2 times\""), std::string::npos);
+
+  std::ofstream(root_ / "miss.txt") << "0 tap Screen/Nowhere\n";
+  orbhost::testing::Ran missed = orbhost::testing::RunOrbhost("demo --content " + game.string() + " --virtual-time --input " +
+                                                              (root_ / "miss.txt").string() + " --data-root " +
+                                                              (root_ / "data").string());
+  EXPECT_EQ(missed.code, 1) << missed.output;
+  EXPECT_NE(missed.output.find("input line 1 (tap): no object matches path 'Screen/Nowhere'"), std::string::npos)
+      << missed.output;
+}
+
 }  // namespace
