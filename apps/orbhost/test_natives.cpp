@@ -97,25 +97,42 @@ int Fault(lua_State* L) {
   });
 }
 
-int SessionSent(lua_State* L) {
-  auto frames = Of(L).servers->session().received();
+const char* ReceivedTypeName(std::uint8_t type) {
+  switch (type) {
+    case 1: return "LogonReply";
+    case 16: return "Request";
+    case 17: return "Response";
+    case 33: return "Publish";
+    case 48: return "RoomMsg";
+    case 65: return "Pong";
+    default: return "Other";
+  }
+}
+
+// `frames` as a list of tables; a request's opcode and message apart.
+int PushFrames(lua_State* L, const std::vector<devserver::SessionFrame>& frames, const char* (*typeName)(std::uint8_t)) {
   lua_newtable(L);
   int i = 0;
   for (const auto& f : frames) {
     lua_newtable(L);
     SetField(L, "connection", f.connection);
-    SetField(L, "type", std::string(TypeName(f.type)));
+    SetField(L, "type", std::string(typeName(f.type)));
     SetField(L, "user", static_cast<double>(f.userId));
     SetField(L, "index", f.msgIdx);
     SetField(L, "payload", Bytes(f.payload));
-    if ((f.type == 16 || f.type == 48) && !f.payload.empty() && f.payload[0] + 1u <= f.payload.size()) {
+    if (f.type == 16 && !f.payload.empty() && f.payload[0] + 1u <= f.payload.size()) {
       SetField(L, "opcode", Bytes(devserver::SessionBytes(f.payload.begin() + 1, f.payload.begin() + 1 + f.payload[0])));
       SetField(L, "message", Bytes(f.payload, 1u + f.payload[0]));
+    } else if (f.type == 17) {
+      SetField(L, "message", Bytes(f.payload));
     }
     lua_rawseti(L, -2, ++i);
   }
   return 1;
 }
+
+int SessionSent(lua_State* L) { return PushFrames(L, Of(L).servers->session().received(), TypeName); }
+int SessionReceived(lua_State* L) { return PushFrames(L, Of(L).servers->session().sent(), ReceivedTypeName); }
 
 devserver::SessionBytes ArgBytes(lua_State* L, int index) {
   std::size_t size = 0;
@@ -149,7 +166,8 @@ void* PushTestNatives(lua_State* L, LogLines& log, devserver::DevServers& server
   const int at = lua_gettop(L);
   static const std::pair<const char*, lua_CFunction> functions[] = {
       {"log_since", LogSince},         {"log_last", LogLast},             {"fault", Fault},
-      {"session_sent", SessionSent},   {"session_answer", SessionAnswer}, {"session_ignore", SessionIgnore},
+      {"session_sent", SessionSent},   {"session_received", SessionReceived},
+      {"session_answer", SessionAnswer}, {"session_ignore", SessionIgnore},
       {"session_push", SessionPush},
   };
   lua_newtable(L);

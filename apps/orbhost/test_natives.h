@@ -4,7 +4,9 @@
 //   log_last()            -> the number of the last line written
 //   fault(text)           -> adds a fault of `orbhost serve --fault` for the answers to come
 //   session_sent()        -> the frames the client sent: { {connection=, type=, user=, index=,
-//                            opcode= (requests and room messages), message=, payload=}, ... }
+//                            opcode= and message= of a request, payload=}, ... }
+//   session_received()    -> the frames the server sent the client, likewise (responses carry
+//                            their message)
 //   session_answer(op, s) -> requests with opcode `op` get `s` as their response
 //   session_ignore(op)    -> requests with opcode `op` get no response
 //   session_push(op, s)   -> the server sends a request to every logged-on client; its index

@@ -50,6 +50,8 @@ return function(env, natives, run)
   env.session = {}
   -- The frames the client sent the session server, in order: { {type=, opcode=, message=, ...} }.
   function env.session.sent() return natives.session_sent() end
+  -- What the server sent the client, in order: { {type="Response", index=, message=, ...} }.
+  function env.session.received() return natives.session_received() end
   -- The requests (type "Request") the client sent with `opcode`.
   function env.session.requests(opcode)
     local out = {}

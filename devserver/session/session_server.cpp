@@ -171,6 +171,7 @@ struct SessionServer::Impl {
   const SessionBytes logonReply{'o', 'k'};
   std::map<std::string, std::int64_t> userIds;           // logon data -> id; guarded by mutex
   std::vector<SessionFrame> frames;                      // guarded by mutex
+  std::vector<SessionFrame> sentFrames;                  // guarded by mutex
   std::vector<SessionBytes> logonData;                   // guarded by mutex
   int accepted = 0;                                      // guarded by mutex
   int logons = 0;                                        // guarded by mutex
@@ -184,6 +185,15 @@ struct SessionServer::Impl {
   void Close(const std::shared_ptr<Connection>& c);
   bool Handle(const std::shared_ptr<Connection>& c, const SessionFrame& f);
   void ApplyFault(const std::shared_ptr<Connection>& c);
+  // Writes one whole frame to `to` and records it among the frames sent.
+  bool Send(const std::shared_ptr<Connection>& to, std::uint8_t type, std::int64_t user, std::int32_t index,
+            const SessionBytes& payload) {
+    {
+      std::lock_guard lock(mutex);
+      sentFrames.push_back({to->number, type, user, index, payload});
+    }
+    return to->Write(Frame(Body(type, user, index, payload)));
+  }
   std::vector<std::shared_ptr<Connection>> LoggedOn() {
     std::lock_guard lock(mutex);
     std::vector<std::shared_ptr<Connection>> out;
@@ -458,12 +468,12 @@ bool SessionServer::Impl::Handle(const std::shared_ptr<Connection>& c, const Ses
       }
       c->userId = id;
       c->loggedOn = true;
-      return c->Write(Frame(Body(kLogonReply, id, 0, reply)));
+      return Send(c, kLogonReply, id, 0, reply);
     }
     case kPing: {
       if (silent) return true;
       pinged = true;
-      if (!c->Write(Frame(Body(kPong, c->userId, 0, f.payload)))) return false;
+      if (!Send(c, kPong, c->userId, 0, f.payload)) return false;
       if (c->fault != SessionFault::None && c->fault != SessionFault::WrongUserId && c->fault != SessionFault::Silence)
         ApplyFault(c);
       return c->fault != SessionFault::CleanClose && c->fault != SessionFault::CloseInsideBody;
@@ -480,7 +490,7 @@ bool SessionServer::Impl::Handle(const std::shared_ptr<Connection>& c, const Ses
         if (auto it = answers.find(opCode); it != answers.end()) answer = it->second;
       }
       const std::int64_t id = c->userId + (c->fault == SessionFault::WrongUserId ? 1 : 0);
-      return c->Write(Frame(Body(kResponse, id, f.msgIdx, answer)));
+      return Send(c, kResponse, id, f.msgIdx, answer);
     }
     case kRoomMsg: {
       if (silent) return true;
@@ -489,9 +499,9 @@ bool SessionServer::Impl::Handle(const std::shared_ptr<Connection>& c, const Ses
       if (f.payload.size() < 13 + opLength) return false;
       SessionBytes message(f.payload.begin() + 13 + static_cast<long>(opLength), f.payload.end());
       const std::int64_t id = c->userId + (c->fault == SessionFault::WrongUserId ? 1 : 0);
-      if (!c->Write(Frame(Body(kResponse, id, f.msgIdx, message)))) return false;
+      if (!Send(c, kResponse, id, f.msgIdx, message)) return false;
       for (auto& other : LoggedOn())
-        if (other != c) other->Write(Frame(Body(kRoomMsg, other->userId, 0, f.payload)));
+        if (other != c) Send(other, kRoomMsg, other->userId, 0, f.payload);
       return true;
     }
     case kSubscribe:
@@ -515,7 +525,7 @@ bool SessionServer::Impl::Handle(const std::shared_ptr<Connection>& c, const Ses
         for (auto& [number, other] : connections)
           if (other->loggedOn && other->topics.count(topic)) targets.push_back(other);
       }
-      for (auto& other : targets) other->Write(Frame(Body(kPublish, other->userId, 0, f.payload)));
+      for (auto& other : targets) Send(other, kPublish, other->userId, 0, f.payload);
       return true;
     }
     default:
@@ -590,7 +600,7 @@ int SessionServer::PushRequest(const std::string& opCode, const SessionBytes& me
   payload[0] = static_cast<std::uint8_t>(opCode.size());
   std::copy(opCode.begin(), opCode.end(), payload.begin() + 1);
   payload.insert(payload.end(), message.begin(), message.end());
-  for (auto& c : impl_->LoggedOn()) c->Write(Frame(Body(kRequest, c->userId, index, payload)));
+  for (auto& c : impl_->LoggedOn()) impl_->Send(c, kRequest, c->userId, index, payload);
   return index;
 }
 
@@ -619,6 +629,11 @@ int SessionServer::logons() const {
 std::vector<SessionFrame> SessionServer::received() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->frames;
+}
+
+std::vector<SessionFrame> SessionServer::sent() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->sentFrames;
 }
 
 std::vector<SessionFrame> SessionServer::received(std::uint8_t type) const {

@@ -99,6 +99,9 @@ class SessionServer {
   std::vector<SessionBytes> logonData() const;
   // The frames of one type received so far.
   std::vector<SessionFrame> received(std::uint8_t type) const;
+  // Every whole frame the server sent (answers, pongs, pushes, relayed messages), in order;
+  // `connection` is the one it went to. Bytes written on purpose by a fault are not frames.
+  std::vector<SessionFrame> sent() const;
 
   // Polls `done` until it holds or `limit` passes (real time); returns done().
   static bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));

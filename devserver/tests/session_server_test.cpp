@@ -2,6 +2,8 @@
 // answers, silence after the pong, and pushes to every logged-on connection.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+
+#include <tuple>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -115,6 +117,13 @@ TEST(SessionServer, GivesTheSameUserIdForTheSameLogonDataAndAnswersWithEchoOrThe
   SessionBytes fixed = a.Read();
   EXPECT_EQ(SessionBytes(fixed.begin() + 13, fixed.end()), (SessionBytes{'4', '2'}));
   EXPECT_EQ(server.logons(), 3);
+  // What went out is recorded as frames, in order, with the connection each went to.
+  std::vector<std::tuple<int, std::uint8_t, std::int32_t, SessionBytes>> sent;
+  for (const auto& f : server.sent()) sent.emplace_back(f.connection, f.type, f.msgIdx, f.payload);
+  using Sent = decltype(sent)::value_type;
+  const SessionBytes ping(16, 0);  // each client's ping, answered with its pong
+  EXPECT_EQ(sent, (std::vector<Sent>{{1, 1, 0, {'o', 'k'}}, {1, 65, 0, ping}, {2, 1, 0, {'o', 'k'}}, {2, 65, 0, ping},
+                                     {3, 1, 0, {'o', 'k'}}, {3, 65, 0, ping}, {1, 17, 5, {'h', 'i'}}, {1, 17, 6, {'4', '2'}}}));
 }
 
 TEST(SessionServer, StaysSilentAfterThePongWhenScriptedSo) {

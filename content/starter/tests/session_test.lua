@@ -6,6 +6,11 @@ describe("the session", function()
   it("carried the bundle's text to the server", function()
     local request = session.wait_for_request("game.hello")
     expect(request.message).to_contain("Hello from a new game.")
+    local answers = {}
+    for _, frame in ipairs(session.received()) do
+      if frame.type == "Response" and frame.index == request.index then answers[#answers + 1] = frame.message end
+    end
+    expect(answers).to_equal({ request.message })  -- the dev server echoes it, once
   end)
 
   it("logs what the plugin says", function()
