@@ -49,13 +49,26 @@ World& World::Reset(std::unique_ptr<Clock> clock) {
 
 World::World(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
   MainThread::Adopt();
-  startNs_ = clock_->NowNanoseconds();
+  startNs_ = Now();
   lastTickNs_ = startNs_;
+}
+
+std::int64_t World::Now() const {
+  return (holds_ > 0 ? heldSinceNs_ : clock_->NowNanoseconds()) - heldNs_;
+}
+
+void World::HoldClock() {
+  if (holds_++ == 0) heldSinceNs_ = clock_->NowNanoseconds();
+}
+
+void World::ReleaseClock() {
+  if (holds_ == 0) return;
+  if (--holds_ == 0) heldNs_ += std::max<std::int64_t>(0, clock_->NowNanoseconds() - heldSinceNs_);
 }
 
 World::~World() = default;
 
-std::int64_t World::RealtimeNanoseconds() const { return clock_->NowNanoseconds() - startNs_; }
+std::int64_t World::RealtimeNanoseconds() const { return Now() - startNs_; }
 
 std::size_t World::routineCount() const {
   return static_cast<std::size_t>(
@@ -63,7 +76,7 @@ std::size_t World::routineCount() const {
 }
 
 void World::Tick() {
-  std::int64_t now = clock_->NowNanoseconds();
+  std::int64_t now = Now();
   std::int64_t unscaled = std::max<std::int64_t>(0, now - lastTickNs_);
   lastTickNs_ = now;
   times_.unscaledDeltaNs = unscaled;
@@ -90,12 +103,12 @@ void World::Tick() {
 
 void World::Run(const std::function<bool()>& until) {
   while (!Application::quitRequested() && !(until && until())) {
-    std::int64_t begin = clock_->NowNanoseconds();
+    std::int64_t begin = Now();
     Tick();
     int fps = Application::targetFrameRate();
     if (fps <= 0) fps = 60;
     std::int64_t budget = 1'000'000'000LL / fps;
-    std::int64_t spent = clock_->NowNanoseconds() - begin;
+    std::int64_t spent = Now() - begin;
     clock_->SleepFor(budget - spent);
   }
 }

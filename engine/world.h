@@ -54,6 +54,12 @@ class World {
   // Runs frames at Application::targetFrameRate until Application::Quit or until `until()`.
   void Run(const std::function<bool()>& until = {});
 
+  // Stops the world's time (a debugger holding the game at a breakpoint): until the matching
+  // ReleaseClock, readings stay where they were, and the time the hold lasted never shows in
+  // the frames' times. Holds nest.
+  void HoldClock();
+  void ReleaseClock();
+
   Clock& clock() { return *clock_; }
   const FrameTimes& times() const { return times_; }
   FrameTimes& mutableTimes() { return times_; }
@@ -74,6 +80,8 @@ class World {
   friend void DestroyImmediate(Object*);
 
   explicit World(std::unique_ptr<Clock> clock);
+  // The clock's reading less the time spent held.
+  std::int64_t Now() const;
 
   // Objects.
   void Adopt(GameObject* go);
@@ -113,6 +121,9 @@ class World {
   std::vector<MonoBehaviour*> starting_;  // the batch RunStarts is calling; null entries are gone
   std::vector<std::shared_ptr<RoutineState>> routines_;
   bool routinesEnded_ = false;  // a routine of the list has ended since the last Compact
+  int holds_ = 0;               // HoldClock calls not yet released
+  std::int64_t heldSinceNs_ = 0;  // the clock's reading when the outermost hold began
+  std::int64_t heldNs_ = 0;       // time spent held, left out of every reading
 
   struct PendingDestroy {
     std::shared_ptr<Liveness> target;

@@ -7,6 +7,7 @@
 #include "engine/error.h"
 #include "engine/game_object.h"
 #include "engine/testing/world_test.h"
+#include "engine/world.h"
 #include "engine/time.h"
 
 namespace {
@@ -57,6 +58,29 @@ TEST_F(Routines, GameTimeWaitsFollowTheTimeScaleAndRealtimeWaitsDoNot) {
   EXPECT_TRUE(real.done());
   advance(1, 0.25);
   EXPECT_TRUE(game.done());
+}
+
+// A debugger holding the game: the time of the hold shows in no frame and in no wait.
+TEST_F(Routines, TimeHeldStillShowsInNoFrameAndNoWait) {
+  auto game = host->StartCoroutine(WaitSeconds(host, 1));
+  auto real = host->StartCoroutine([]() -> Routine { co_await engine::WaitForSecondsRealtime{1}; }());
+  runFrames(1, 0.5);
+  engine::World::Get().HoldClock();
+  engine::World::Get().HoldClock();  // holds nest
+  clock().Advance(60);
+  EXPECT_EQ(Time::realtimeSinceStartup(), 0.5);
+  engine::World::Get().ReleaseClock();
+  clock().Advance(60);
+  engine::World::Get().ReleaseClock();
+  runFrames(1, 0.25);
+  EXPECT_EQ(Time::deltaTime(), 0.25);
+  EXPECT_EQ(Time::time(), 0.75);
+  EXPECT_EQ(Time::realtimeSinceStartup(), 0.75);
+  EXPECT_FALSE(game.done());
+  EXPECT_FALSE(real.done());
+  runFrames(1, 0.25);
+  EXPECT_TRUE(game.done());
+  EXPECT_TRUE(real.done());
 }
 
 TEST_F(Routines, NextFrameAndEndOfFrameResumeInTheirPhases) {
