@@ -87,7 +87,10 @@ engine::Routine LuaManager::SetupRoutine() {
     p._svr = std::make_unique<lua::Runtime>();
     lua::SetupOptions options;
     options.onProgress = [](float) {};
-    options.onComplete = [] { Shared()._isInited = true; };
+    options.onComplete = [] {
+      Shared()._isInited = true;
+      if (Shared()._onStateReady && Shared()._svr) Shared()._onStateReady(Shared()._svr->L());
+    };
     options.nativeOpeners = true;
     options.exports = luahost::HostExportFunctions();
     try {
@@ -99,6 +102,8 @@ engine::Routine LuaManager::SetupRoutine() {
   }
   while (!Shared()._isInited) co_await engine::NextFrame{};
 }
+
+void LuaManager::SetOnStateReady(std::function<void(lua_State*)> onReady) { Shared()._onStateReady = std::move(onReady); }
 
 engine::Coroutine LuaManager::LoadBundles(std::function<void()> onComplete) {
   LuaManager* m = Instance();

@@ -24,6 +24,7 @@
 // logged (script name and traceback) by the bridge and never thrown at the caller.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -91,6 +92,10 @@ class LuaManager : public engine::MonoBehaviour {
   static void ExtractFullpath(const std::string& fullPath, std::string& pluginName, std::string& filename);
   static void GCCollect();
 
+  // Called once the process's state is set up, before any script of a plugin runs in it (a
+  // debugger attaches there). Empty: none. Main thread.
+  static void SetOnStateReady(std::function<void(lua_State*)> onReady);
+
   static AssetBundleGroup* bundleManager();
   static lua_State* L();
   static bool isInited();
@@ -114,6 +119,7 @@ class LuaManager : public engine::MonoBehaviour {
     bool _isInited = false;
     lua::Value _pluginsTable;
     std::vector<std::string> _failedLaunches;
+    std::function<void(lua_State*)> _onStateReady;
   };
   static Process& Shared();
 
