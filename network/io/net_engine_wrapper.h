@@ -100,19 +100,22 @@ class NetEngineWrapper : public TaskProductor {
   template <typename Callback, typename Before = std::nullptr_t>
   Callback onMainThread(Callback callback, const char* queued = nullptr, Before before = nullptr) {
     if (!callback) return {};
-    return Callback([tasks = tasks_, callback = std::move(callback), queued, before](const auto&... args) {
-      if constexpr (sizeof...(args) == 0) {
+    if constexpr (std::is_same_v<Callback, std::function<void()>>) {
+      return Callback([tasks = tasks_, callback = std::move(callback), queued] {
         tasks->add(0, callback);
-      } else {
+        if (queued) logger().debug(queued);
+      });
+    } else {
+      return Callback([tasks = tasks_, callback = std::move(callback), queued, before](const auto&... args) {
         int msgIdx = 0;
         if constexpr (std::is_same_v<Callback, OnResponse>) msgIdx = std::get<2>(std::forward_as_tuple(args...));
         tasks->add(msgIdx, [callback, before, ... copied = std::decay_t<decltype(args)>(args)] {
           if constexpr (!std::is_null_pointer_v<Before>) before(copied...);
           callback(copied...);
         });
-      }
-      if (queued) logger().debug(queued);
-    });
+        if (queued) logger().debug(queued);
+      });
+    }
   }
 
   std::shared_ptr<TaskList> tasks_ = std::make_shared<TaskList>();
