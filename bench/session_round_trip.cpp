@@ -5,10 +5,11 @@
 //     also until the callback ran with the pump ticking the world as fast as it can.
 //   pipelined: 20 000 requests with 30 in flight (the writer's queue), requests per second.
 //   pump: the runner's own cost per delivered task, 100 000 queued tasks in one frame (single
-//     threaded: CPU time, as bench/cpu_clock.h explains).
+//     threaded: CPU time, as bench/cpu_clock.h explains), against the plain way: one lock to
+//     take them all and a loop calling each.
 // Figures are ratios to the raw client's (ours / raw), which the goals bound: median <= 1.1,
-// p99 <= 1.3, pipelined >= 0.85 (the writer and the pump cost the difference); and the pump's
-// cost, <= 50 ns per task. The network engine logs through its default logger, the engine's log
+// p99 <= 1.3, pipelined >= 0.85 (the writer and the pump cost the difference); and the pump,
+// <= 2x the plain drain. The network engine logs through its default logger, the engine's log
 // at the client's default level (errors only), as a client run without --verbose does.
 // Scale: the pipelined ratio with 1, 30 and 300 requests in flight.
 #include <arpa/inet.h>
@@ -295,6 +296,26 @@ double MeasurePumpNanosPerTask() {
   return std::chrono::duration<double, std::nano>(elapsed).count() / kTasks;
 }
 
+// The pump's limit: the plain way to run tasks other threads queued, one lock to take them all
+// and a loop calling each.
+double MeasurePlainDrainNanosPerTask() {
+  constexpr int kTasks = 100000;
+  std::mutex lock;
+  std::vector<std::function<void()>> queued;
+  long delivered = 0;
+  for (int i = 0; i < kTasks; ++i) queued.push_back([&delivered] { ++delivered; });
+  auto start = bench::ThreadCpuClock::now();
+  std::vector<std::function<void()>> taken;
+  {
+    std::lock_guard guard(lock);
+    taken.swap(queued);
+  }
+  for (auto& task : taken) task();
+  auto elapsed = bench::ThreadCpuClock::now() - start;
+  if (delivered != kTasks) throw std::runtime_error("plain drain: tasks lost");
+  return std::chrono::duration<double, std::nano>(elapsed).count() / kTasks;
+}
+
 // Runs `measure` against a fresh echo server, with a fresh real-time world and pump.
 void Compare(const std::function<void(Comparison&)>& measure) {
   EchoSessionServer server;
@@ -312,6 +333,7 @@ void BM_SessionRoundTrip(benchmark::State& state) {
       comparison.Pipelined(raw, ours, kInFlight);
     });
     const double pump = MeasurePumpNanosPerTask();
+    const double plainDrain = MeasurePlainDrainNanosPerTask();
     state.counters["raw_median_us"] = raw.median;
     state.counters["raw_p99_us"] = raw.p99;
     state.counters["median_us"] = ours.median;
@@ -322,7 +344,8 @@ void BM_SessionRoundTrip(benchmark::State& state) {
     bench::AtMost(state, "median / raw", ours.median / raw.median, 1.1);
     bench::AtMost(state, "p99 / raw", ours.p99 / raw.p99, 1.3);
     bench::AtLeast(state, "pipelined / raw", ours.perSecond / raw.perSecond, 0.85);
-    bench::AtMost(state, "pump ns per task", pump, 50);
+    state.counters["pump_ns_per_task"] = pump;
+    bench::AtMost(state, "pump / plain one-lock drain", pump / plainDrain, 2);
   }
 }
 BENCHMARK(BM_SessionRoundTrip)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -130,13 +130,17 @@ void UnityThreadRunner::runProductors() {
     logger().warn("no task productor found!");
     ++errorCnt;
   }
+  // Whether each task's debug line is written, asked once a pass: the line is per task, so
+  // asking per task would cost as much as running a small one.
+  NetEngine::ILogger& log = logger();
+  const bool debugLines = log.isEnabled(NetEngine::LogLevel::Debug);
   // By index: a task may register or unregister productors while the pass runs.
   for (std::size_t i = 0; i < taskProductors.size(); ++i) {
     TaskProductor* productor = taskProductors[i];
     while (std::function<void()> task = productor->getTask()) {
       try {
         task();
-        logger().debug("finish one task!");
+        if (debugLines) log.debug("finish one task!");
       } catch (const std::exception& e) {
         logger().error("ignore exception while handle task:{0}", engine::DescribeException(e));
       }
