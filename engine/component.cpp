@@ -43,6 +43,7 @@ Coroutine MonoBehaviour::StartCoroutine(Routine routine) {
   state->handle.promise().owner = this;
   World::Get().routines_.push_back(state);
   state->Step(Time::frameCount());
+  if (state->kind() == WaitKind::EndOfFrame) World::Get().NoteEndOfFrameWaiter();
   return Coroutine(state);
 }
 

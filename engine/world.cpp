@@ -315,6 +315,8 @@ void World::RunPhase(FramePhase phase) {
 }
 
 void World::RunRoutines(bool endOfFrame) {
+  if (endOfFrame && !endOfFrameWaiters_) return;  // a second pass over every routine for nothing
+  if (!endOfFrame) endOfFrameWaiters_ = false;    // found again below, and by StartCoroutine
   const std::size_t n = routines_.size();
   const int frame = times_.frameCount;
   for (std::size_t i = 0; i < n; ++i) {
@@ -349,8 +351,11 @@ void World::RunRoutines(bool endOfFrame) {
       r->Step(frame);
       routinesEnded_ = routinesEnded_ || r->done();
     }
+    if (!endOfFrame && r->kind() == WaitKind::EndOfFrame) endOfFrameWaiters_ = true;
   }
 }
+
+void World::NoteEndOfFrameWaiter() { endOfFrameWaiters_ = true; }
 
 void World::RunDestroys() {
   for (std::size_t i = 0; i < destroys_.size();) {

@@ -80,6 +80,8 @@ class World {
   friend void DestroyImmediate(Object*);
 
   explicit World(std::unique_ptr<Clock> clock);
+  // A routine started outside the routine passes now waits for the end of the frame.
+  void NoteEndOfFrameWaiter();
   // The clock's reading less the time spent held.
   std::int64_t Now() const;
 
@@ -121,6 +123,8 @@ class World {
   std::vector<MonoBehaviour*> starting_;  // the batch RunStarts is calling; null entries are gone
   std::vector<std::shared_ptr<RoutineState>> routines_;
   bool routinesEnded_ = false;  // a routine of the list has ended since the last Compact
+  // A routine waits for the end of this frame: without one, the end-of-frame pass is skipped.
+  bool endOfFrameWaiters_ = false;
   int holds_ = 0;               // HoldClock calls not yet released
   std::int64_t heldSinceNs_ = 0;  // the clock's reading when the outermost hold began
   std::int64_t heldNs_ = 0;       // time spent held, left out of every reading
