@@ -1,7 +1,7 @@
 // Serialising and parsing session requests (the send path's frame, the reader's parse), against
 // limits measured in the same run:
 //  - 64 KiB of data: throughput against memcpy of the same body bytes into a reused buffer
-//    (goal: ratio >= 0.5 both ways);
+//    (goal: ratio >= 0.85 both ways);
 //  - 16 bytes of opcode and data (a 30-byte body): the frame encoded into a reused buffer (the
 //    writer's) against a hand encoder of the same 34 bytes into a reused buffer, and the parse
 //    against a hand decoder giving the same message (a new Request holding a copy of the
@@ -156,8 +156,8 @@ void BM_Codec64KiB(benchmark::State& state) {
   for (auto _ : state) {
     auto [frame, copy] = Compare([&] { return FrameTime(r); }, [&] { return MemcpyTime(body); });
     auto [parse, copy2] = Compare([&] { return ParseTime(body); }, [&] { return MemcpyTime(body); });
-    bench::AtLeast(state, "serialise / memcpy", copy / frame, 0.5);
-    bench::AtLeast(state, "parse / memcpy", copy2 / parse, 0.5);
+    bench::AtLeast(state, "serialise / memcpy", copy / frame, 0.85);
+    bench::AtLeast(state, "parse / memcpy", copy2 / parse, 0.85);
   }
 }
 

@@ -1,17 +1,12 @@
 #include "network/session/byte_field.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace NetEngine::session {
 
-void AppendBytes(Bytes& out, std::span<const std::uint8_t> data) {
-  constexpr std::size_t kStep = 2048;
-  for (std::size_t done = 0; done < data.size(); done += kStep) {
-    const auto piece = data.subspan(done, std::min(kStep, data.size() - done));
-    out.insert(out.end(), piece.begin(), piece.end());
-  }
-}
+void AppendBytes(Bytes& out, std::span<const std::uint8_t> data) { out.insert(out.end(), data.begin(), data.end()); }
 
 ByteField::ByteField(Bytes&& bytes) {
   auto owned = std::make_shared<const Bytes>(std::move(bytes));
@@ -42,10 +37,21 @@ ByteField& ByteField::operator=(ByteField&& other) noexcept {
 }
 
 ByteField ByteField::CopyOf(View bytes) {
-  Bytes copy;
-  copy.reserve(bytes.size());
-  AppendBytes(copy, bytes);
-  return ByteField(std::move(copy));
+  if (bytes.size() < kPlacedFrom) {
+    Bytes copy(bytes.begin(), bytes.end());
+    return ByteField(std::move(copy));
+  }
+  // Half a page from the source modulo 4 KiB: the copy never runs at an aliased distance. The
+  // room is left unwritten (a vector would zero it first, a second pass over the bytes).
+  std::shared_ptr<std::uint8_t[]> owned(new std::uint8_t[bytes.size() + 4096]);
+  const auto gap = reinterpret_cast<std::uintptr_t>(owned.get()) - reinterpret_cast<std::uintptr_t>(bytes.data());
+  const std::size_t offset = (2048 + 4096 - gap % 4096) % 4096;
+  std::memcpy(owned.get() + offset, bytes.data(), bytes.size());
+  ByteField field;
+  field.bytes_ = View(owned.get() + offset, bytes.size());
+  field.owner_ = std::move(owned);
+  field.present_ = true;
+  return field;
 }
 
 ByteField ByteField::slice(std::size_t offset, std::size_t size) const {

@@ -20,10 +20,7 @@
 
 namespace NetEngine::session {
 
-// Appends `data` to `out` (whose capacity the caller reserved) in 2 KiB steps: above about that
-// size the C library copies with `rep movsb`, which on some processors runs twenty times slower
-// when the target lies a few bytes past the source modulo 4 KiB, and that is where the heap puts
-// a buffer allocated after its source.
+// Appends `data` to `out` (whose capacity the caller reserved).
 void AppendBytes(Bytes& out, std::span<const std::uint8_t> data);
 
 class ByteField {
@@ -43,8 +40,11 @@ class ByteField {
   ByteField(ByteField&& other) noexcept;
   ByteField& operator=(ByteField&& other) noexcept;
 
-  // A copy of `bytes`.
+  // A copy of `bytes`. A large one is placed half a page from its source modulo 4 KiB: some
+  // processors copy many times slower when the target lies a little past the source modulo
+  // 4 KiB, which is where the heap often puts a buffer allocated after its source.
   static ByteField CopyOf(View bytes);
+  static constexpr std::size_t kPlacedFrom = 8192;  // below this the 4 KiB of room cost more
   // `size` bytes from `offset` of these bytes, sharing them; the caller checked the bounds.
   ByteField slice(std::size_t offset, std::size_t size) const;
 
