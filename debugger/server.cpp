@@ -35,6 +35,7 @@ using nlohmann::json;
 constexpr int kThreadId = 1;
 constexpr std::size_t kMaxJsonDepth = 64;
 constexpr std::size_t kMaxBreakpointsPerSource = 10000;
+constexpr std::size_t kMaxQueued = 4096;
 
 // A request the server refuses: its text becomes the error response's message.
 struct RequestError : std::runtime_error {
@@ -304,6 +305,12 @@ struct Server::Impl {
       return;
     }
     std::lock_guard<std::mutex> lock(m);
+    if (conn.id != id) return;  // closed while its last bytes were read
+    if (incoming.size() >= kMaxQueued) {
+      // The main thread is busy (a long frame) and the editor does not wait for answers.
+      if (conn.id == id) CloseConnectionLocked("over 4096 requests waiting to be served");
+      return;
+    }
     incoming.push_back(Incoming{id, false, std::move(message)});
     changed.notify_all();
   }
@@ -358,6 +365,13 @@ struct Server::Impl {
           }
           reader.Feed(std::string_view(buffer, static_cast<std::size_t>(got)));
           while (auto body = reader.Next()) Received(connId, *body);
+          {
+            std::lock_guard<std::mutex> lock(m);
+            if (conn.id != connId) {
+              connFd = -1;
+              break;
+            }
+          }
           if (reader.failed()) {
             std::lock_guard<std::mutex> lock(m);
             if (conn.id == connId) CloseConnectionLocked(reader.error().c_str());
@@ -547,6 +561,7 @@ struct Server::Impl {
                {"supportsEvaluateForHovers", true},
                {"supportsSetVariable", true},
                {"supportsExceptionInfoRequest", true},
+               {"supportsDelayedStackTraceLoading", true},
                {"supportsTerminateRequest", static_cast<bool>(options.onTerminate)},
                {"supportTerminateDebuggee", static_cast<bool>(options.onTerminate)},
                {"exceptionBreakpointFilters", filters}});

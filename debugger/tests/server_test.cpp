@@ -339,6 +339,21 @@ TEST(DebugServer, AnEditorThatStopsReadingIsDropped) {
   EXPECT_EQ(next.Initialize()["success"], true);
 }
 
+TEST(DebugServer, AnEditorThatFloodsRequestsWhileTheHostIsBusyIsDropped) {
+  FakeTarget target;
+  debugger::Server server(target);  // nobody polls: the host is in a long frame
+  std::string error;
+  ASSERT_TRUE(server.Listen("127.0.0.1:0", error)) << error;
+  DapClient client(server.port());
+  std::string flood;
+  for (int i = 0; i < 5000; ++i) {
+    std::string b = R"({"seq":)" + std::to_string(i + 1) + R"(,"type":"request","command":"threads"})";
+    flood += "Content-Length: " + std::to_string(b.size()) + "\r\n\r\n" + b;
+  }
+  client.SendRaw(flood);
+  EXPECT_TRUE(client.Closed());
+}
+
 // Each bad message closes its connection or gets an error response; either way the server
 // serves the next editor.
 TEST(DebugServer, MalformedMessagesCloseTheConnectionOrGetAnErrorAndTheServerGoesOn) {
