@@ -745,8 +745,8 @@ struct Server::Impl {
       Ended(c);
     } else if (command == "terminate") {
       if (!options.onTerminate) throw RequestError("terminate: this client cannot be ended from the editor");
-      Respond(c, request);
       options.onTerminate();
+      Respond(c, request);
       if (serving && !resume) Resume(&Target::Continue);
     } else {
       throw RequestError("unknown command '" + command + "'");
