@@ -678,6 +678,7 @@ struct Server::Impl {
       if (auto filter = args.String("filter"); filter && *filter != "indexed" && *filter != "named") {
         throw RequestError("variables: argument 'filter' must be 'indexed' or 'named'");
       }
+      // The target pages over all children of the reference; the filter is checked, not applied.
       json out = json::array();
       for (const auto& v : target.Variables(ref, start, count)) out.push_back(VariableJson(v));
       Respond(c, request, {{"variables", std::move(out)}});
@@ -868,6 +869,14 @@ void Server::Poll() {
 
 void Server::ServeWhileStopped(lua::StopReason reason, const std::string& description, const std::vector<int>& breakpoints) {
   Impl& d = *impl_;
+  if (!d.serving && !d.session.initialized) {
+    // An editor's initialize may be waiting still (Lua ran since it came): serve what came first.
+    std::unique_lock<std::mutex> lock(d.m);
+    while (auto item = d.Take(lock)) {
+      d.Handle(*item);
+      lock.lock();
+    }
+  }
   // No editor, or a stop inside code the editor had evaluated while stopped: go on.
   if (d.serving || !d.session.initialized) {
     d.target.Continue();

@@ -252,6 +252,8 @@ TEST(DebugServer, OutputReachesAnInitializedEditorOnly) {
   json out = client.Event("output");
   EXPECT_EQ(out["body"]["category"], "stdout");
   EXPECT_EQ(out["body"]["output"], "game: hello\n");
+  f.server.Output("game: \xff\xfe bytes that are not UTF-8");  // Lua strings are bytes
+  EXPECT_EQ(client.Event("output")["body"]["output"], "game: \xEF\xBF\xBD\xEF\xBF\xBD bytes that are not UTF-8\n");
   f.host->Post([&] { f.server.LogPoint("reply is ok", "plug://game/util.lua", 3); });
   json log = client.Event("output");
   EXPECT_EQ(log["body"]["category"], "console");
