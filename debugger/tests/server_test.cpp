@@ -214,6 +214,22 @@ TEST(DebugServer, AStopServesTheStackScopesVariablesAndEvaluationUntilTheEditorS
   EXPECT_EQ(f.target.evaluated().back(), std::make_pair(std::string("x"), 0));
 }
 
+TEST(DebugServer, AnEditorCountingLinesFromZeroGetsItsOwnLineNumbers) {
+  Fixture f;
+  DapClient client(f.server.port());
+  client.Call("initialize", {{"adapterID", "orbhost"}, {"linesStartAt1", false}, {"columnsStartAt1", false}});
+  json bps = client.Call("setBreakpoints", {{"source", {{"path", kMainFile}}}, {"breakpoints", json::array({{{"line", 11}}})}});
+  EXPECT_EQ(bps["body"]["breakpoints"][0]["line"], 11);
+  EXPECT_EQ(f.target.breakpointCalls().at(0).second.at(0).line, 12);
+  f.host->Post([&] { f.target.Stop(lua::StopReason::Breakpoint); });
+  client.Event("stopped");
+  json top = client.Call("stackTrace", {{"threadId", 1}})["body"]["stackFrames"][0];
+  EXPECT_EQ(top["line"], 11);
+  EXPECT_EQ(top["column"], 0);
+  client.Call("continue", {{"threadId", 1}});
+  f.target.WaitResumes(1);
+}
+
 TEST(DebugServer, AnExceptionStopCarriesTheErrorsMessage) {
   Fixture f;
   DapClient client(f.server.port());
