@@ -47,7 +47,12 @@ struct ContentServer::Impl {
 };
 
 ContentServer::ContentServer(Options options) : impl_(std::make_unique<Impl>(std::move(options))) {
+  Reload(impl_->options.groups);
+}
+
+void ContentServer::Reload(std::vector<PackedGroup> groups) {
   auto files = ReadFolder(impl_->options.folder);
+  impl_->options.groups = std::move(groups);
   for (auto& file : files) {
     impl_->http.Route("GET", file.path, [impl = impl_.get(), path = file.path, reply = std::move(file.reply)](const HttpRequest&) {
       return impl->Serve(path, reply);
