@@ -5,6 +5,11 @@
 // step waits on the reload's own report.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -126,6 +131,53 @@ TEST_F(ContentWatchTest, AnEditedScriptRelaunchesItsPluginAndABrokenOneKeepsTheO
   EXPECT_NE(reloads[2].line.find("bundle 'texts' (hello.txt changed)"), std::string::npos) << reloads[2].line;
   EXPECT_EQ(titles[3], "A new hello.") << "the relaunched plugin did not read the reloaded bundle";
   LuaManager::EndOfProcess();
+}
+
+}  // namespace
+
+namespace {
+
+// The binary as a developer runs it: `demo --watch` stays up after the boot until Ctrl-C, which
+// ends the run with exit 0.
+TEST_F(ContentWatchTest, TheBinaryWatchesUntilSigintAndThenExitsZero) {
+  fs::path game = root_ / "game";
+  orbhost::WriteNewContent(game);
+  const std::string data = (root_ / "data").string(), content = game.string();
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    dup2(out[1], STDERR_FILENO);
+    close(out[0]);
+    execl(ORBHOST_BINARY, ORBHOST_BINARY, "demo", "--content", content.c_str(), "--virtual-time", "--data-root",
+          data.c_str(), "--watch", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  std::string output;
+  bool watching = false;
+  for (;;) {
+    pollfd fd{out[0], POLLIN, 0};
+    if (poll(&fd, 1, 100'000) <= 0) break;  // a hang guard only
+    char buffer[4096];
+    ssize_t got = read(out[0], buffer, sizeof buffer);
+    if (got <= 0) break;
+    output.append(buffer, static_cast<std::size_t>(got));
+    if (!watching && output.find("for changes (Ctrl-C ends the run)") != std::string::npos) {
+      watching = true;
+      kill(pid, SIGINT);
+    }
+  }
+  if (!watching) kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(out[0]);
+  EXPECT_TRUE(watching) << output;
+  ASSERT_TRUE(WIFEXITED(status)) << output;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+  EXPECT_NE(output.find("the game finished loading"), std::string::npos) << output;
 }
 
 }  // namespace
