@@ -1,5 +1,6 @@
 #include "devserver/content_server.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -12,7 +13,7 @@ namespace devserver {
 struct ContentServer::Impl {
   Options options;
   HttpServer http;
-  int files = 0;
+  std::atomic<int> files{0};  // set again by Reload
 
   mutable std::mutex mutex;  // guards everything below
   std::map<std::string, int> missing;  // served path -> requests left (kEveryRequest: all)
