@@ -1,5 +1,6 @@
 #include "devserver/content_server.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -12,7 +13,7 @@ namespace devserver {
 struct ContentServer::Impl {
   Options options;
   HttpServer http;
-  int files = 0;
+  std::atomic<int> files{0};  // set again by Reload
 
   mutable std::mutex mutex;  // guards everything below
   std::map<std::string, int> missing;  // served path -> requests left (kEveryRequest: all)
@@ -47,7 +48,12 @@ struct ContentServer::Impl {
 };
 
 ContentServer::ContentServer(Options options) : impl_(std::make_unique<Impl>(std::move(options))) {
+  Reload(impl_->options.groups);
+}
+
+void ContentServer::Reload(std::vector<PackedGroup> groups) {
   auto files = ReadFolder(impl_->options.folder);
+  impl_->options.groups = std::move(groups);
   for (auto& file : files) {
     impl_->http.Route("GET", file.path, [impl = impl_.get(), path = file.path, reply = std::move(file.reply)](const HttpRequest&) {
       return impl->Serve(path, reply);

@@ -44,6 +44,10 @@ class ContentServer {
   std::string url() const;
   int fileCount() const;
 
+  // Serves the folder's files as they are now (after a new pack of `groups`), from the next
+  // request on; a file gone from the folder is still served as it was. Main thread.
+  void Reload(std::vector<PackedGroup> groups);
+
   // A Missing fault: the next `times` requests for the manifest (by group name) or bundle (by
   // its full name) `text` answer 404; with kEveryRequest every request does. Fails with an
   // engine::HostError when no group has a manifest or bundle of that name.

@@ -2,7 +2,7 @@
 
 namespace devserver {
 
-DevServers::DevServers(Options options) : groups_(ReadPackedGroups(options.content)) {
+DevServers::DevServers(Options options) : folder_(options.content), groups_(ReadPackedGroups(folder_)) {
   session_ = std::make_unique<SessionServer>(SessionServer::Options{"127.0.0.1", options.sessionPort});
   content_ = std::make_unique<ContentServer>(
       ContentServer::Options{options.content, groups_, options.contentPort, options.onContentRequest});
@@ -24,6 +24,12 @@ DevServers::DevServers(Options options) : groups_(ReadPackedGroups(options.conte
 }
 
 DevServers::~DevServers() = default;
+
+void DevServers::Reload() {
+  std::vector<PackedGroup> groups = ReadPackedGroups(folder_);
+  content_->Reload(groups);
+  groups_ = std::move(groups);
+}
 
 void DevServers::AddFault(const Fault& fault) {
   if (fault.kind == FaultKind::Missing) content_->AddFault(fault);

@@ -45,6 +45,11 @@ class DevServers {
   // A 404 fault goes to the content server, every other one to the (first) account server.
   void AddFault(const Fault& fault);
 
+  // Reads the packed groups again after a new pack into the same folder and serves the new
+  // files; fails as the constructor does, leaving what is served as it was. The account
+  // servers keep announcing the groups they started with. Main thread.
+  void Reload();
+
   const std::vector<PackedGroup>& groups() const { return groups_; }
   SessionServer& session() { return *session_; }
   ContentServer& content() { return *content_; }
@@ -52,6 +57,7 @@ class DevServers {
   AccountServer& secondAccount() { return *second_; }
 
  private:
+  std::filesystem::path folder_;
   std::vector<PackedGroup> groups_;
   std::unique_ptr<SessionServer> session_;
   std::unique_ptr<ContentServer> content_;

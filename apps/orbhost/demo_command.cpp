@@ -93,13 +93,19 @@ void AddDemoCommand(CLI::App& app, const Choose& choose) {
       "input releases held answers and ends a refusal.\n"
       "Examples:\n"
       "  orbhost demo --data-root /tmp/demo      (run it twice: the second finds everything cached)\n"
-      "  orbhost demo --fault maintenance --on-dialog quit");
+      "  orbhost demo --fault maintenance --on-dialog quit\n"
+      "  orbhost demo --content mygame --watch   (edit mygame/plugins/... and see it in the running client)");
   AddClientOptions(*cmd, options->run.client, "a temporary folder, removed afterwards");
   AddBootChoices(*cmd, options->run.boot);
   cmd->add_option("--content", options->run.content,
                   "Content folder: bundles/ and plugins/, one sub-folder per bundle (default: the demo game's, "
                   "share/orbhost/demo beside the binary's bin/ folder)")
       ->check(CLI::ExistingDirectory);
+  cmd->add_flag("--watch", options->run.watch,
+               "After the boot, keep the client running and reload what changes in the content folder: a "
+               "plugin's scripts are checked, packed and the plugin relaunched; a bundle's files packed and "
+               "its group loaded again; a change that does not compile is printed and the old code kept. "
+               "Ctrl-C ends the run");
   cmd->add_option("--fault", options->faults, "A fault of the servers (repeatable; see orbhost serve --help)");
   cmd->callback(choose([options] { return RunDemoCommand(*options); }));
 }

@@ -141,6 +141,7 @@ BootOutcome RunDemo(const DemoRun& given, ProgressBar& bar) {
   if (run.client.gameResources.empty()) boot.plugins = packed.plugins;
   BootOutcome outcome = RunBoot(boot, phone, bar);
   if (outcome.finished && run.afterBoot) run.afterBoot(servers);
+  if (outcome.finished && run.watch) WatchContent({run.content, serverFolder, run.onReload, run.watchStop}, servers, bar);
   // A loading screen left on a dialog goes with its routines before the servers do.
   while (auto* screen = engine::GameObject::Find("LoadingScreen")) engine::DestroyImmediate(screen);
   ShutDownClient(run.client);

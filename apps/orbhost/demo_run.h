@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "apps/orbhost/client_setup.h"
+#include "apps/orbhost/content_watch.h"
 #include "apps/orbhost/headless_boot.h"
 #include "apps/orbhost/progress_bar.h"
 #include "devserver/account_server.h"
@@ -33,6 +34,11 @@ struct DemoRun {
   // Called once the boot has finished, while the client and its servers are still up (the test
   // runner runs a file's tests there).
   std::function<void(devserver::DevServers& servers)> afterBoot;
+  // After a finished boot (and afterBoot), the client goes on running and reloads what changes
+  // in the content folder (content_watch.h) until SIGINT or watchStop says so.
+  bool watch = false;
+  std::function<void(const ContentReload&)> onReload;
+  std::function<bool()> watchStop;  // asked once a frame
 };
 
 // Fails with a HostError for bad content or options, a DataRootError for an unusable data folder.

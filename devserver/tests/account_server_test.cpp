@@ -289,6 +289,24 @@ TEST_F(AccountServerTest, A404FaultHitsOnlyTheNamedManifestOrBundleForItsCount) 
   EXPECT_EQ(servers_->content().requests().size(), 7u);
 }
 
+// `demo --watch` packs the same folder again while the servers run: a reload serves the new
+// bytes at the same URLs and reads the new manifests' versions.
+TEST_F(AccountServerTest, AReloadServesANewPackOfTheSameFolder) {
+  std::string texts = servers_->content().url() + "Bundles/texts";
+  auto before = Get(texts);
+  ASSERT_TRUE(before && before->status == 200);
+  int version = group("Bundles").version;
+  ASSERT_EQ(testing::PackTestContent(tempDir(), "a changed text"), served_);
+  EXPECT_EQ(Get(texts)->body, before->body) << "served before the reload";
+  servers_->Reload();
+  auto after = Get(texts);
+  ASSERT_TRUE(after && after->status == 200);
+  EXPECT_NE(after->body, before->body);
+  EXPECT_NE(group("Bundles").version, version);
+  servers_->AddFault(ParseFault("404:texts@1"));  // faults still find the groups' names
+  EXPECT_EQ(Get(texts)->status, 404);
+}
+
 TEST_F(AccountServerTest, TheOtherEndpointsAnswerRecordsTheClientDecodes) {
   auto info = Get(account().url() + "serverInfo");
   ASSERT_TRUE(info);
