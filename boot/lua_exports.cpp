@@ -6,6 +6,7 @@
 #include "boot/constants.h"
 #include "boot/server_records.h"
 #include "boot/version_updater.h"
+#include "boot/version_updater_fields.h"
 #include "boot/web_text_request.h"
 #include "boot/web_url_util.h"
 #include "luabridge/exports.h"
@@ -158,7 +159,7 @@ void ExportBootClasses(lua::Exports& exports) {
 
   exports.Class<VersionUpdater>("VersionUpdater", "The boot on the loading screen, from consent to the game scene.")
       .Base<engine::MonoBehaviour>()
-      .Field<&VersionUpdater::useBundles>("useBundles")
+      .Fields(kVersionUpdaterSettings)
       .Field<&VersionUpdater::progressWidget>("progressWidget")
       .Field<&VersionUpdater::infoLabel>("infoLabel")
       .Field<&VersionUpdater::versionLabel>("versionLabel")

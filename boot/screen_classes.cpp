@@ -5,6 +5,7 @@
 #include "boot/load_login.h"
 #include "boot/version_updater.h"
 #include "boot/version_updater_dialog.h"
+#include "boot/version_updater_fields.h"
 #include "engine/registry.h"
 
 void RegisterBootScreenClasses() {
@@ -35,17 +36,13 @@ void RegisterBootScreenClasses() {
       .Reference("noBtnObj", &CNLoadingPolicy::noBtnObj);
   registry.Register<LoadLogin>("LoadLogin");
   registry.Register<VersionUpdater>("VersionUpdater")
-      .Field("useBundles", &VersionUpdater::useBundles)
+      .Fields(kVersionUpdaterSettings)
       .Reference("progressWidget", &VersionUpdater::progressWidget)
       .Reference("infoLabel", &VersionUpdater::infoLabel)
       .Reference("versionLabel", &VersionUpdater::versionLabel)
       .Reference("feedbackObj", &VersionUpdater::feedbackObj)
       .Reference("dialog", &VersionUpdater::dialog)
       .Reference("testChosenObj", &VersionUpdater::testChosenObj)
-      .Field("finishedEventToken", &VersionUpdater::finishedEventToken)
-      .Field("accountFailEventToken", &VersionUpdater::accountFailEventToken)
-      .Field("supportMailAddress", &VersionUpdater::supportMailAddress)
-      .Field("productTitle", &VersionUpdater::productTitle)
       .Message("Load", &VersionUpdater::Load)
       .Message("SetFinished", &VersionUpdater::SetFinished)
       .Message("ClickDev", &VersionUpdater::ClickDev)

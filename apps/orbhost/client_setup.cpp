@@ -15,7 +15,6 @@
 #include <system_error>
 
 #include "boot/game_build_settings.h"
-#include "boot/screen_classes.h"
 #include "bundles/asset_bundle_group.h"
 #include "bundles/asset_bundle_loader.h"
 #include "engine/android/fake_phone.h"
@@ -26,21 +25,12 @@
 #include "engine/world.h"
 #include "lua_host/lua_manager.h"
 #include "lua_host/plugin_log.h"
-#include "lua_host/register_components.h"
+#include "lua_host/scene_classes.h"
 #include "lua_host/script_sources.h"
 #include "luabridge/runtime.h"
-#include "platform/analytics/classes.h"
-#include "platform/identity/classes.h"
-#include "platform/purchases/classes.h"
-#include "platform/social/classes.h"
 #include "render/screen_renderer.h"
 #include "network/io/exception_report.h"
 #include "network/io/net_engine_wrapper.h"
-#include "resources/classes.h"
-#include "skeleton/classes.h"
-#include "ui/tween_classes.h"
-#include "ui/classes.h"
-#include "uikit/classes.h"
 
 namespace orbhost {
 namespace {
@@ -254,17 +244,7 @@ engine::android::FakePhone SetUpClient(const ClientOptions& o) {
   } catch (const engine::HostError& e) {
     throw engine::HostError(std::string("built-in resource '") + GameBuildSettings::kResource + "': " + e.what());
   }
-  ui::RegisterUiKitClasses();
-  skel::RegisterSkeletonClasses();
-  RegisterTweenClasses();
-  RegisterResourceClasses();
-  RegisterUiClasses();
-  RegisterBootScreenClasses();
-  RegisterLuaHostClasses();
-  RegisterPurchaseClasses();
-  RegisterIdentityClasses();
-  RegisterAnalyticsClasses();
-  RegisterSocialClasses();
+  luahost::RegisterSceneClasses();
   return phone;
 }
 

@@ -1734,11 +1734,15 @@ VersionInfoDetailData = {}
 
 ---The boot on the loading screen, from consent to the game scene.
 ---@class VersionUpdater : engine.MonoBehaviour
+---@field accountFailEventToken string
 ---@field bundleMode boolean (static)
 ---@field dialog VersionUpdaterDialog?
 ---@field feedbackObj engine.GameObject?
+---@field finishedEventToken string
 ---@field infoLabel ui.Label?
+---@field productTitle string
 ---@field progressWidget ui.Widget?
+---@field supportMailAddress string
 ---@field testChosenObj engine.GameObject?
 ---@field useBundles boolean
 ---@field versionInfo VersionInfoData? (static) The account server's last boot answer, or nil before it.
