@@ -101,10 +101,11 @@ void Errors::Add(ErrorKind kind, std::string_view detail, std::uint64_t n) {
   auto& details = kinds_[kind];
   std::string text = CleanDetail(detail);
   auto it = details.find(text);
-  if (it == details.end() && details.size() >= kMaxDetailsPerKind) it = details.find(std::string(kOtherDetails));
   if (it == details.end()) {
-    const bool full = details.size() >= kMaxDetailsPerKind;
-    it = details.emplace(full ? std::string(kOtherDetails) : std::move(text), 0).first;
+    // The pool itself does not count towards the bound, so a result read back pools as it did.
+    const std::size_t distinct = details.size() - details.count(std::string(kOtherDetails));
+    if (text != kOtherDetails && distinct >= kMaxDetailsPerKind) text = kOtherDetails;
+    it = details.try_emplace(std::move(text), 0).first;
   }
   it->second = Add64(it->second, n, "the errors");
 }
