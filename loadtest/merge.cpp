@@ -56,8 +56,8 @@ Result ReadResultFile(const std::string& path) {
   return Result::FromJson(json, "shard result '" + file + "'");
 }
 
-Run Merge(const std::vector<std::string>& paths) {
-  Run run;
+RunResult Merge(const std::vector<std::string>& paths) {
+  RunResult run;
   std::map<std::uint32_t, std::string> seen;  // shard index -> its file
   std::string firstFile;
   for (const std::string& path : paths) {

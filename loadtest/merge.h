@@ -31,6 +31,6 @@ Result ReadResultFile(const std::string& path);
 // Merges the shard results at `paths` (files, or folders holding kResultFileName) into one run.
 // Fails with a HostError naming the file when one is damaged, of another run or of another shape,
 // and when none of them exists.
-Run Merge(const std::vector<std::string>& paths);
+RunResult Merge(const std::vector<std::string>& paths);
 
 }  // namespace loadtest

@@ -158,7 +158,7 @@ nlohmann::json ChartPoints(const Result& result) {
   return points;
 }
 
-nlohmann::json ReportJson(const Run& run, const std::vector<Threshold::Outcome>& outcomes) {
+nlohmann::json ReportJson(const RunResult& run, const std::vector<Threshold::Outcome>& outcomes) {
   const Result& r = run.result;
   nlohmann::json figures = nlohmann::json::object();
   for (const auto& [name, h] : r.histograms) figures[name] = Figures(h);
@@ -195,7 +195,7 @@ nlohmann::json ReportJson(const Run& run, const std::vector<Threshold::Outcome>&
           {"result", r.ToJson()}};
 }
 
-std::string ReportHtml(const Run& run, const std::vector<Threshold::Outcome>& outcomes) {
+std::string ReportHtml(const RunResult& run, const std::vector<Threshold::Outcome>& outcomes) {
   const Result& r = run.result;
   const bool passed = Passed(outcomes);
   std::string html =
@@ -277,7 +277,7 @@ std::string ReportHtml(const Run& run, const std::vector<Threshold::Outcome>& ou
   return html;
 }
 
-void WriteReport(const std::string& folder, const Run& run, const std::vector<Threshold::Outcome>& outcomes) {
+void WriteReport(const std::string& folder, const RunResult& run, const std::vector<Threshold::Outcome>& outcomes) {
   engine::WriteFileAtomically(folder + "/report.json", ReportJson(run, outcomes).dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
   engine::WriteFileAtomically(folder + "/report.html", ReportHtml(run, outcomes));
 }

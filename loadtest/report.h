@@ -33,7 +33,7 @@ struct ShardStatus {
 };
 
 // A run: its merged result and where each shard came from. A run on one machine is one shard.
-struct Run {
+struct RunResult {
   Result result;
   std::vector<ShardStatus> shards;          // by index
   std::vector<std::string> missingFiles;    // listed, but not there
@@ -47,11 +47,11 @@ nlohmann::json ChartPoints(const Result& result);
 // The report as JSON: the result (histograms, counters, series), figures of each histogram in
 // microseconds, totals, the chart points, the thresholds with their outcomes, "passed" (every
 // threshold held), and the shards with any missing shard and file.
-nlohmann::json ReportJson(const Run& run, const std::vector<Threshold::Outcome>& outcomes);
+nlohmann::json ReportJson(const RunResult& run, const std::vector<Threshold::Outcome>& outcomes);
 // The same as one HTML page.
-std::string ReportHtml(const Run& run, const std::vector<Threshold::Outcome>& outcomes);
+std::string ReportHtml(const RunResult& run, const std::vector<Threshold::Outcome>& outcomes);
 // Writes `folder`/report.json and `folder`/report.html (each replaced whole), making the folder.
 // Fails with a HostError naming the file that could not be written.
-void WriteReport(const std::string& folder, const Run& run, const std::vector<Threshold::Outcome>& outcomes);
+void WriteReport(const std::string& folder, const RunResult& run, const std::vector<Threshold::Outcome>& outcomes);
 
 }  // namespace loadtest
