@@ -28,8 +28,27 @@ bool Exists(const std::string& file) {
 
 }  // namespace
 
+Result ParseResult(std::string_view text, std::string_view where) {
+  const std::string at(where);
+  if (text.size() > kMaxResultFileBytes)
+    throw engine::HostError("cannot read " + at + ": it is " + std::to_string(text.size()) +
+                            " bytes, more than a result can be (" + std::to_string(kMaxResultFileBytes) + ")");
+  if (engine::JsonDepth(text, kMaxDepth) > kMaxDepth)
+    throw engine::HostError("cannot read " + at + ": it nests deeper than a result (" + std::to_string(kMaxDepth) +
+                            " levels)");
+  nlohmann::json json;
+  try {
+    json = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::exception& e) {
+    throw engine::HostError("cannot read " + at + ": it is not JSON (" + e.what() + ")");
+  }
+  return Result::FromJson(json, at);
+}
+
 void WriteResultFile(const std::string& path, const Result& result) {
-  engine::WriteFileAtomically(path, result.ToJson().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  const std::string text = result.ToJson().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  (void)ParseResult(text, "the result for '" + path + "'");
+  engine::WriteFileAtomically(path, text);
 }
 
 Result ReadResultFile(const std::string& path) {
@@ -44,16 +63,7 @@ Result ReadResultFile(const std::string& path) {
   std::string text(static_cast<std::size_t>(size), '\0');
   if (!in || !in.read(text.data(), static_cast<std::streamsize>(text.size())))
     throw engine::HostError("cannot read shard result '" + file + "': the read failed");
-  if (engine::JsonDepth(text, kMaxDepth) > kMaxDepth)
-    throw engine::HostError("cannot read shard result '" + file + "': it nests deeper than a result (" +
-                            std::to_string(kMaxDepth) + " levels)");
-  nlohmann::json json;
-  try {
-    json = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& e) {
-    throw engine::HostError("cannot read shard result '" + file + "': it is not JSON (" + e.what() + ")");
-  }
-  return Result::FromJson(json, "shard result '" + file + "'");
+  return ParseResult(text, "shard result '" + file + "'");
 }
 
 RunResult Merge(const std::vector<std::string>& paths) {

@@ -20,10 +20,14 @@
 namespace loadtest {
 
 inline constexpr std::string_view kResultFileName = "result.json";
-inline constexpr std::size_t kMaxResultFileBytes = 256u << 20;
+inline constexpr std::size_t kMaxResultFileBytes = 64u << 20;
 
-// Writes `result` to `path`, replaced whole; a HostError names the file if it cannot be written.
+// Writes `result` to `path`, replaced whole. Fails with a HostError, writing nothing, when the
+// result is one the merge would refuse (checked by reading it back), or naming the file if it
+// cannot be written.
 void WriteResultFile(const std::string& path, const Result& result);
+// Reads a result from its file's text (at most kMaxResultFileBytes); `where` names it in refusals.
+Result ParseResult(std::string_view text, std::string_view where);
 // Reads a result file; a folder means the kResultFileName inside it. Fails with a HostError
 // naming the file and what is wrong (missing, too large, not JSON, a bad field).
 Result ReadResultFile(const std::string& path);

@@ -186,9 +186,11 @@ void Result::RecordBootStep(std::string_view step, std::uint64_t micros) {
     throw engine::HostError("cannot record boot step '" + CleanDetail(step) +
                             "': a step name is lower-case letters, digits, '_' and '-', at most " +
                             std::to_string(kMaxNameBytes - 5) + " of them");
-  if (histograms.size() >= kMaxHistograms && !histograms.contains(name))
+  // Room is kept for the session and boot histograms, so what is written can always be read back.
+  const std::size_t fixed = histograms.count(kSessionHistogram) + histograms.count(kBootHistogram);
+  if (!histograms.contains(name) && histograms.size() - fixed >= kMaxHistograms - 2)
     throw engine::HostError("cannot record boot step '" + std::string(step) + "': a result keeps at most " +
-                            std::to_string(kMaxHistograms) + " histograms");
+                            std::to_string(kMaxHistograms - 2) + " boot steps");
   histograms[name].Record(micros);
 }
 

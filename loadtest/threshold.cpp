@@ -38,7 +38,8 @@ std::string Trimmed(double value, int decimals = 3) {
 
 // A percentile's quantile from its digits: "99" 0.99, "999" 0.999, "50" 0.5.
 bool Quantile(std::string_view stat, double& q) {
-  if (stat.size() < 3 || stat.size() > 7 || stat[0] != 'p') return false;
+  // "p100" or "p990" would read as 0.1 and 0.99: refused, so nobody gets the 10th percentile for max.
+  if (stat.size() < 3 || stat.size() > 7 || stat[0] != 'p' || (stat.size() > 3 && stat.back() == '0')) return false;
   for (char c : stat.substr(1))
     if (c < '0' || c > '9') return false;
   q = std::strtod(("0." + std::string(stat.substr(1))).c_str(), nullptr);
@@ -119,7 +120,10 @@ Threshold Threshold::Parse(std::string_view expression) {
     const std::string stat = lastDot == std::string::npos ? "" : m.substr(lastDot + 1);
     if (lastDot == std::string::npos || lastDot == 0 ||
         !(stat == "min" || stat == "max" || stat == "mean" || stat == "count" || Quantile(stat, q)))
-      Refuse(expression, "'" + m + "' is not a metric");
+      Refuse(expression, "'" + m + "' is not a metric" +
+                             (stat.starts_with("p") ? std::string(" (a percentile is p and two or more digits read as a "
+                                                                  "fraction: p50, p99, p999; the largest is max)")
+                                                    : std::string()));
     t.histogram_ = m.substr(0, lastDot);
     t.stat_ = stat;
     if (stat == "count") {

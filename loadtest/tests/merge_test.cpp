@@ -140,5 +140,14 @@ TEST_F(MergeTest, ShardsOfAnotherRunOrShapeAndDamagedFilesAreRefusedNamingTheFil
   }
 }
 
+TEST_F(MergeTest, AResultTheMergeWouldRefuseIsNeverWritten) {
+  Result r;
+  r.run = std::string(kMaxNameBytes + 1, 'r');
+  const std::string file = tempDir() + "/long/result.json";
+  EXPECT_NE(HostErrorText([&] { WriteResultFile(file, r); }).find("'run' is missing, or not a text of 1 to 64 bytes"),
+            std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
 }  // namespace
 }  // namespace loadtest

@@ -88,6 +88,18 @@ TEST(Result, ItsJsonReadsBackEqualAndDamageIsRefusedNamingTheField) {
   }
 }
 
+TEST(Result, BootStepsAreBoundedSoTheFileAlwaysReadsBack) {
+  Result r;
+  r.run = "r";
+  for (std::size_t i = 0; i < kMaxHistograms - 2; ++i) r.RecordBootStep("step" + std::to_string(i), 1);
+  EXPECT_NE(HostErrorText([&] { r.RecordBootStep("one_more", 1); }).find("at most 62 boot steps"), std::string::npos);
+  r.RecordBootStep("step0", 2);  // a known step still records
+  r.RecordBoot(0, 1);
+  r.RecordRequest(0, 1);
+  EXPECT_EQ(r.histograms.size(), kMaxHistograms);
+  EXPECT_EQ(Result::FromJson(r.ToJson(), "f"), r);
+}
+
 TEST(Result, ShardsSplitClientsAsEvenlyAsCanBe) {
   EXPECT_EQ(ShardClients(10, 3, 0), 4u);
   EXPECT_EQ(ShardClients(10, 3, 1), 3u);
