@@ -1,8 +1,9 @@
-// engine::FieldList: a class's data fields declared once, for every table that lists them (the
+// engine::FieldList: a class's fields declared once, for every table that lists them (the
 // class registry's ClassBuilder::Fields and the Lua exports' lua::ExportedClass::Fields). Each
-// entry is a name and a member known at compile time:
+// entry is a name and a data member, or a getter and a setter, known at compile time, and may
+// carry a one-line description (the Lua reference shows it):
 //   inline constexpr engine::FieldList kDoorFields{engine::NamedField<&Door::open>{"open"},
-//                                                  engine::NamedField<&Door::label>{"label"}};
+//                                                  engine::NamedProperty<&Door::label, &Door::SetLabel>{"label", "..."}};
 #pragma once
 
 #include <tuple>
@@ -12,6 +13,14 @@ namespace engine {
 template <auto Member>
 struct NamedField {
   const char* name;
+  const char* doc = nullptr;
+};
+
+// A const getter and a setter taking one value, as member functions.
+template <auto Get, auto Set>
+struct NamedProperty {
+  const char* name;
+  const char* doc = nullptr;
 };
 
 template <typename... Fields>

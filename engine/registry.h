@@ -121,8 +121,16 @@ class ClassBuilder {
   // Each field of a list that other tables share (engine/field_list.h), as Field.
   template <typename... F>
   ClassBuilder& Fields(const FieldList<F...>& fields) {
-    fields.ForEach([this]<auto M>(const NamedField<M>& field) { this->Field(field.name, M); });
+    fields.ForEach([this](const auto& entry) { this->Add(entry); });
     return *this;
+  }
+  template <auto M>
+  void Add(const NamedField<M>& field) {
+    Field(field.name, M);
+  }
+  template <auto Get, auto Set>
+  void Add(const NamedProperty<Get, Set>& property) {
+    Property(property.name, Get, Set);
   }
   // A property with a getter and a setter member function (`p()` and `p(value)`).
   template <typename B, typename G, typename S>

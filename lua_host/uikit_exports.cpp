@@ -23,6 +23,7 @@
 #include "uikit/tween_transform.h"
 #include "uikit/tween_scale.h"
 #include "uikit/tween_volume.h"
+#include "uikit/widget_fields.h"
 
 using namespace ui;
 
@@ -63,19 +64,7 @@ void ExportWidgets(lua::Exports& exports) {
       .Property<&RectBase::worldCorners>("worldCorners");
   exports.Class<Widget>("ui.Widget", "The base of what the kit draws: depth, size, pivot, colour and alpha.")
       .Base<RectBase>()
-      .Property<static_cast<int (Widget::*)() const>(&Widget::depth), static_cast<void (Widget::*)(int)>(&Widget::depth)>("depth", "The drawing order within its panel: higher draws on top.")
-      .Property<static_cast<int (Widget::*)() const>(&Widget::width), static_cast<void (Widget::*)(int)>(&Widget::width)>("width", "The width in pixels.")
-      .Property<static_cast<int (Widget::*)() const>(&Widget::height), static_cast<void (Widget::*)(int)>(&Widget::height)>(
-          "height", "The height in pixels.")
-      .Property<static_cast<Pivot (Widget::*)() const>(&Widget::pivot), static_cast<void (Widget::*)(Pivot)>(&Widget::pivot)>(
-          "pivot", "The point of the widget that sits on its position.")
-      .Property<static_cast<const engine::Color& (Widget::*)() const>(&Widget::color),
-                static_cast<void (Widget::*)(const engine::Color&)>(&Widget::color)>("color", "The tint; its alpha is the widget's alpha.")
-      .Property<static_cast<double (Widget::*)() const>(&Widget::alpha), static_cast<void (Widget::*)(double)>(&Widget::alpha)>(
-          "alpha", "The opacity, 0 to 1.")
-      .Property<static_cast<bool (Widget::*)() const>(&Widget::autoResizeBoxCollider),
-                static_cast<void (Widget::*)(bool)>(&Widget::autoResizeBoxCollider)>(
-          "autoResizeBoxCollider", "On: a box collider covers the widget and follows its size, so taps find it.")
+      .Fields(ui::kWidgetProperties)
       .Property<&Widget::pivotOffset>("pivotOffset", "The pivot as a fraction of the size, (0, 0) bottom left.")
       .Property<&Widget::changed>("changed", "Whether the widget changed since the mark was last cleared.")
       .Method<&Widget::MarkAsChanged>("MarkAsChanged")

@@ -431,8 +431,16 @@ class ExportedClass {
   // Each field of a list the class registry shares (engine/field_list.h), as Field.
   template <typename... F>
   ExportedClass& Fields(const engine::FieldList<F...>& fields) {
-    fields.ForEach([this]<auto M>(const engine::NamedField<M>& field) { this->template Field<M>(field.name); });
+    fields.ForEach([this](const auto& entry) { this->Add(entry); });
     return *this;
+  }
+  template <auto M>
+  void Add(const engine::NamedField<M>& field) {
+    Field<M>(field.name, Doc(field.doc));
+  }
+  template <auto Get, auto Set>
+  void Add(const engine::NamedProperty<Get, Set>& property) {
+    Property<Get, Set>(property.name, Doc(property.doc));
   }
   // Property from a getter (nullptr for a write-only callback property) and an optional setter,
   // each a member function or a free function taking the object first.

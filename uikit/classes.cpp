@@ -13,6 +13,7 @@
 #include "uikit/grid.h"
 #include "uikit/button.h"
 #include "uikit/event_camera.h"
+#include "uikit/widget_fields.h"
 #include "uikit/event_listener.h"
 #include "uikit/input_field.h"
 #include "uikit/key_navigation.h"
@@ -66,13 +67,7 @@ void LoadList(EventList& list, const nlohmann::json& j, const engine::ReferenceR
 template <typename T>
 engine::ClassBuilder<T> RegisterWidget(const char* name) {
   auto c = engine::ClassRegistry::Instance().Register<T>(name);
-  c.Property("depth", &Widget::depth, &Widget::depth)
-      .Property("width", &Widget::width, &Widget::width)
-      .Property("height", &Widget::height, &Widget::height)
-      .Property("pivot", &Widget::pivot, &Widget::pivot)
-      .Property("color", &Widget::color, &Widget::color)
-      .Property("alpha", &Widget::alpha, &Widget::alpha)
-      .Property("autoResizeBoxCollider", &Widget::autoResizeBoxCollider, &Widget::autoResizeBoxCollider);
+  c.Fields(kWidgetProperties);
   return c;
 }
 
