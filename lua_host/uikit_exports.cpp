@@ -23,6 +23,7 @@
 #include "uikit/tween_transform.h"
 #include "uikit/tween_scale.h"
 #include "uikit/tween_volume.h"
+#include "uikit/label_fields.h"
 #include "uikit/widget_fields.h"
 
 using namespace ui;
@@ -73,18 +74,7 @@ void ExportWidgets(lua::Exports& exports) {
   using S = std::string;
   exports.Class<Label>("ui.Label", "A widget that prints text, wrapped at its width.")
       .Base<Widget>()
-      .Property<static_cast<const S& (Label::*)() const>(&Label::text), static_cast<void (Label::*)(S)>(&Label::text)>("text", "The text; with `supportEncoding` on it may hold markup tags.")
-      .Property<static_cast<const S& (Label::*)() const>(&Label::font), static_cast<void (Label::*)(S)>(&Label::font)>("font", "The font by name: \"\" is the default font, \"Fixed\" the fixed-advance one.")
-      .Property<static_cast<int (Label::*)() const>(&Label::fontSize), static_cast<void (Label::*)(int)>(&Label::fontSize)>(
-          "fontSize", "The font size in pixels.")
-      .Property<static_cast<int (Label::*)() const>(&Label::spacingX), static_cast<void (Label::*)(int)>(&Label::spacingX)>(
-          "spacingX", "Extra pixels between characters.")
-      .Property<static_cast<int (Label::*)() const>(&Label::spacingY), static_cast<void (Label::*)(int)>(&Label::spacingY)>(
-          "spacingY", "Extra pixels between lines.")
-      .Property<static_cast<int (Label::*)() const>(&Label::maxLineCount),
-                static_cast<void (Label::*)(int)>(&Label::maxLineCount)>("maxLineCount", "The most lines printed; 0 for no limit.")
-      .Property<static_cast<bool (Label::*)() const>(&Label::supportEncoding),
-                static_cast<void (Label::*)(bool)>(&Label::supportEncoding)>("supportEncoding", "Whether markup tags in the text are read (colours, bold, ...).")
+      .Fields(ui::kLabelProperties)
       .Property<&Label::printedSize>("printedSize", "The size of the text as printed, in pixels.")
       .Property<&Label::printedLines>("printedLines", "The text as printed, one string per line.");
 

@@ -13,6 +13,7 @@
 #include "uikit/grid.h"
 #include "uikit/button.h"
 #include "uikit/event_camera.h"
+#include "uikit/label_fields.h"
 #include "uikit/widget_fields.h"
 #include "uikit/event_listener.h"
 #include "uikit/input_field.h"
@@ -117,13 +118,7 @@ void RegisterUiKitClasses() {
   engine::RegisterCameraClasses();  // what the event camera and its targets are made of
   RegisterWidget<Widget>("ui.Widget");
   RegisterWidget<Label>("ui.Label")
-      .Property("text", &Label::text, &Label::text)
-      .Property("font", &Label::font, &Label::font)
-      .Property("fontSize", &Label::fontSize, &Label::fontSize)
-      .Property("spacingX", &Label::spacingX, &Label::spacingX)
-      .Property("spacingY", &Label::spacingY, &Label::spacingY)
-      .Property("maxLineCount", &Label::maxLineCount, &Label::maxLineCount)
-      .Property("supportEncoding", &Label::supportEncoding, &Label::supportEncoding);
+      .Fields(kLabelProperties);
   RegisterWidget<Sprite>("ui.Sprite")
       .Property("atlas", &Sprite::atlasName, &Sprite::atlasName)
       .Property("spriteName", &Sprite::spriteName, &Sprite::spriteName)
