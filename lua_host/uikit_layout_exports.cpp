@@ -13,6 +13,7 @@
 #include "uikit/grid.h"
 #include "uikit/math.h"
 #include "uikit/panel.h"
+#include "uikit/panel_fields.h"
 #include "uikit/progress_bar.h"
 #include "uikit/root.h"
 #include "uikit/scroll_view.h"
@@ -33,18 +34,8 @@ void ExportPanels(lua::Exports& exports) {
   using V2 = engine::Vector2;
   exports.Class<Panel>("ui.Panel", "Draws the widgets below it, in depth order, and may clip them to a region.")
       .Base<RectBase>()
-      .Property<static_cast<int (Panel::*)() const>(&Panel::depth), static_cast<void (Panel::*)(int)>(&Panel::depth)>(
-          "depth", "The drawing order among panels: higher draws on top.")
-      .Field<&Panel::clipping>("clipping", "Whether and how the panel clips what it holds.")
-      .Property<static_cast<double (Panel::*)() const>(&Panel::alpha), static_cast<void (Panel::*)(double)>(&Panel::alpha)>(
-          "alpha", "The opacity of everything the panel holds, 0 to 1.")
+      .Fields(ui::kPanelProperties)
       .Property<&Panel::hasClipping>("hasClipping", "Whether the panel clips.")
-      .Property<static_cast<V4 (Panel::*)() const>(&Panel::baseClipRegion),
-                static_cast<void (Panel::*)(const V4&)>(&Panel::baseClipRegion)>("baseClipRegion", "The clip region: centre x, y, width, height.")
-      .Property<static_cast<V2 (Panel::*)() const>(&Panel::clipOffset),
-                static_cast<void (Panel::*)(const V2&)>(&Panel::clipOffset)>("clipOffset", "Moves the clip region (scroll views move it).")
-      .Property<static_cast<V2 (Panel::*)() const>(&Panel::clipSoftness),
-                static_cast<void (Panel::*)(const V2&)>(&Panel::clipSoftness)>("clipSoftness", "The width of the soft edge of the clip region, in pixels.")
       .Property<&Panel::finalClipRegion>("finalClipRegion", "The clip region with the offset applied.")
       .Method<&Panel::CalculateConstrainOffset>("CalculateConstrainOffset")
       .Static<&Panel::NextUnusedDepth>("NextUnusedDepth", "One more than the highest panel depth in use.");

@@ -14,6 +14,7 @@
 #include "uikit/button.h"
 #include "uikit/event_camera.h"
 #include "uikit/label_fields.h"
+#include "uikit/panel_fields.h"
 #include "uikit/widget_fields.h"
 #include "uikit/event_listener.h"
 #include "uikit/input_field.h"
@@ -162,12 +163,7 @@ void RegisterUiKitClasses() {
       .Reference("onRight", &KeyNavigation::onRight);
   engine::ClassRegistry::Instance()
       .Register<Panel>("ui.Panel")
-      .Property("depth", &Panel::depth, &Panel::depth)
-      .Field("clipping", &Panel::clipping)
-      .Property("alpha", &Panel::alpha, &Panel::alpha)
-      .Property("baseClipRegion", &Panel::baseClipRegion, &Panel::baseClipRegion)
-      .Property("clipOffset", &Panel::clipOffset, &Panel::clipOffset)
-      .Property("clipSoftness", &Panel::clipSoftness, &Panel::clipSoftness);
+      .Fields(kPanelProperties);
   engine::ClassRegistry::Instance()
       .Register<Root>("ui.Root")
       .Field("scalingStyle", &Root::scalingStyle)
