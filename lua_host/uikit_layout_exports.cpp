@@ -30,8 +30,6 @@ void ExportPanels(lua::Exports& exports) {
       .Constant<Panel::Clipping::None>("None")
       .Constant<Panel::Clipping::SoftClip>("SoftClip")
       .Constant<Panel::Clipping::ConstrainButDontClip>("ConstrainButDontClip");
-  using V4 = engine::Vector4;
-  using V2 = engine::Vector2;
   exports.Class<Panel>("ui.Panel", "Draws the widgets below it, in depth order, and may clip them to a region.")
       .Base<RectBase>()
       .Fields(ui::kPanelProperties)
