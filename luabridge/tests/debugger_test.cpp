@@ -428,11 +428,14 @@ TEST_F(DebuggerTest, ABreakpointInACoroutineCreatedBeforeAttaching) {
       "  end\n"
       "end)\n"
       "function step() local ok, v = coroutine.resume(co, 10) return v end\n"
-      "wrapped = coroutine.wrap(function() for i = 1, 3 do coroutine.yield(i) end end)\n";
+      "wrapped = coroutine.wrap(function()\n"
+      "  local first = 1\n"  // 10
+      "  for i = first, 3 do coroutine.yield(i) end\n"
+      "end)\n";
   StartRuntime();
   ASSERT_TRUE(rt().DoFile("plug://game/co.lua"));
   Attach();
-  auto states = dbg().SetBreakpoints("plug://game/co.lua", {{.line = 4}, {.line = 9}});
+  auto states = dbg().SetBreakpoints("plug://game/co.lua", {{.line = 4}, {.line = 10}});
   ASSERT_TRUE(states[0].verified);
   std::vector<StackFrame> frames;
   std::string n;
@@ -450,8 +453,8 @@ TEST_F(DebuggerTest, ABreakpointInACoroutineCreatedBeforeAttaching) {
   for (std::size_t i = 1; i < frames.size(); ++i) resumer |= frames[i].name == "step";
   EXPECT_TRUE(resumer);
   EXPECT_EQ(Eval<int>("wrapped()"), 1);
-  ASSERT_EQ(stops_.size(), 2u);
-  EXPECT_EQ(stops_[1].where, "plug://game/co.lua:9");
+  ASSERT_EQ(stops_.size(), 2u) << stops_.back().where;
+  EXPECT_EQ(stops_[1].where, "plug://game/co.lua:10");
 }
 
 TEST_F(DebuggerTest, TheTimeBudgetStillStopsEndlessCodeWithABreakpointSet) {
