@@ -251,30 +251,84 @@ struct Debugger::Impl final : DebugAttachment, Governor::HookClient {
 
   int Depth(lua_State* T) const { return Levels(T) + (T != L ? Levels(L) : 0); }
 
+  // PUC Lua, with breakpoints only (no step, no pause): lines are hooked only while a function
+  // of a chunk with breakpoints runs, switched at calls and returns; elsewhere every executed
+  // instruction would pay for the line hook.
+  bool Gated() const { return !kLuaJit && step == Step::None && !pause.load(std::memory_order_relaxed); }
+
   void UpdateMask(bool force = false) {
     std::lock_guard lock(maskMutex);
     int m = 0;
-    if (anyBound || step != Step::None || pause.load()) m = LUA_MASKLINE | (kLuaJit ? 0 : LUA_MASKCALL);
+    if (step != Step::None || pause.load()) m = LUA_MASKLINE | (kLuaJit ? 0 : LUA_MASKCALL);
+    else if (anyBound) m = kLuaJit ? LUA_MASKLINE : LUA_MASKCALL | LUA_MASKRET;
     if (m == mask && !force) return;
     mask = m;
     governor->SetClientMask(m);
   }
 
+  // Whether the chunk of a frame's source holds a bound breakpoint (the last answer is kept:
+  // calls and returns ask it again and again for the same few sources).
+  const char* lastSource = nullptr;
+  std::string lastName;
+  bool lastWanted = false;
+  bool WantsLines(const char* source) {
+    if (!source) return false;
+    if (source == lastSource && lastName == source) return lastWanted;
+    lastSource = source;
+    lastName = source;
+    auto it = breakpoints.find(ChunkOf(source));
+    lastWanted = it != breakpoints.end() && Loaded(it->first);
+    return lastWanted;
+  }
+
+  static void SetLines(lua_State* T, bool on) {
+    const int current = lua_gethookmask(T);
+    if (((current & LUA_MASKLINE) != 0) == on) return;
+    lua_sethook(T, lua_gethook(T), on ? current | LUA_MASKLINE : current & ~LUA_MASKLINE, lua_gethookcount(T));
+  }
+
+  // The first Lua frame at `level` or below it on T decides whether lines are hooked (C frames
+  // run no lines; the Lua function they return to needs its own state).
+  void Gate(lua_State* T, int level) {
+    lua_Debug ar;
+    for (int i = level; i < level + 64 && lua_getstack(T, i, &ar) && lua_getinfo(T, "S", &ar); ++i) {
+      if (ar.what && std::strcmp(ar.what, "C") == 0) continue;
+      SetLines(T, WantsLines(ar.source));
+      return;
+    }
+    SetLines(T, false);
+  }
+
+  // A function returns. A C function changes nothing (its caller's state was kept while it ran)
+  // unless it caught an error, which leaves the lines of the unwound frames.
+  lua_CFunction pcallFn = nullptr, xpcallFn = nullptr;
+  void OnReturn(lua_State* T, lua_Debug* ar) {
+    if (!lua_getinfo(T, "f", ar)) return;
+    const lua_CFunction cf = lua_tocfunction(T, -1);
+    lua_pop(T, 1);
+    if (cf && cf != pcallFn && cf != xpcallFn && cf != &DebugPcall) return;
+    Gate(T, 1);
+  }
+
   void OnHook(lua_State* T, lua_Debug* ar) override {
     if (busy) return;
-    switch (ar->event) {
-      case LUA_HOOKLINE: break;
-      case LUA_HOOKCALL:
-        if (!kLuaJit) BindThread(T, ar);
-        return;
-      case LUA_HOOKCOUNT:
-        if (pause.exchange(false)) Stop(T, StopReason::Pause, {}, {}, 0);
-        return;
-      default: return;
+    if (ar->event == LUA_HOOKCOUNT) {
+      if (pause.exchange(false)) Stop(T, StopReason::Pause, {}, {}, 0);
+      return;
     }
     if (mask == 0 && !pause.load(std::memory_order_relaxed)) {
       governor->ApplyHook(T);  // a coroutine kept the hook of an earlier breakpoint or step
       return;
+    }
+    switch (ar->event) {
+      case LUA_HOOKLINE: break;
+      case LUA_HOOKCALL:
+        if (!kLuaJit) OnCall(T, ar);
+        return;
+      case LUA_HOOKRET:
+        if (Gated()) OnReturn(T, ar);
+        return;
+      default: return;
     }
     if (pause.exchange(false)) {
       Stop(T, StopReason::Pause, {}, {}, 0);
@@ -291,22 +345,27 @@ struct Debugger::Impl final : DebugAttachment, Governor::HookClient {
     if (line > 0 && static_cast<std::size_t>(line) < lineIndex.size() && lineIndex[line]) CheckBreakpoints(T, ar, line);
   }
 
-  // PUC Lua: a coroutine resumed (coroutine.resume's argument, coroutine.wrap's upvalue) gets
-  // the hook, though it was created before.
-  void BindThread(lua_State* T, lua_Debug* ar) {
+  // PUC Lua: the called function switches lines on or off; a coroutine resumed (coroutine.
+  // resume's argument, coroutine.wrap's upvalue) gets the hook, though it was created before.
+  lua_CFunction resumeFn = nullptr, wrapFn = nullptr;
+  void OnCall(lua_State* T, lua_Debug* ar) {
     if (!lua_getinfo(T, "f", ar)) return;
-    if (lua_iscfunction(T, -1)) {
+    const lua_CFunction cf = lua_tocfunction(T, -1);
+    if (!cf) {
+      if (Gated() && lua_getinfo(T, "S", ar)) SetLines(T, WantsLines(ar->source));
+    } else if (cf == resumeFn || cf == wrapFn) {
       lua_State* co = nullptr;
-      if (lua_getlocal(T, ar, 1)) {
+      if (cf == resumeFn && lua_getlocal(T, ar, 1)) {
         co = lua_tothread(T, -1);
         lua_pop(T, 1);
       }
-      if (!co && lua_getupvalue(T, -1, 1)) {
+      if (cf == wrapFn && lua_getupvalue(T, -1, 1)) {
         co = lua_tothread(T, -1);
         lua_pop(T, 1);
       }
-      if (co && co != T && (lua_gethook(co) != lua_gethook(T) || lua_gethookmask(co) != lua_gethookmask(T)))
-        lua_sethook(co, lua_gethook(T), lua_gethookmask(T), lua_gethookcount(T));
+      const int m = lua_gethookmask(T) & ~(Gated() ? LUA_MASKLINE : 0);
+      if (co && co != T && (lua_gethook(co) != lua_gethook(T) || lua_gethookmask(co) != m))
+        lua_sethook(co, lua_gethook(T), m, lua_gethookcount(T));
     }
     lua_pop(T, 1);
   }
@@ -477,6 +536,7 @@ struct Debugger::Impl final : DebugAttachment, Governor::HookClient {
     stepDepth = step == Step::None ? 0 : Depth(T) - level;
     --busy;
     UpdateMask(reason == StopReason::Pause);
+    if (Gated() && mask != 0) Gate(T, level);  // the stopped function may go on to a breakpoint
   }
 
   void EndStop() {
@@ -541,6 +601,7 @@ struct Debugger::Impl final : DebugAttachment, Governor::HookClient {
   }
 
   void Reindex() {
+    lastSource = nullptr;
     lineIndex.clear();
     anyBound = false;
     for (const auto& [source, list] : breakpoints) {
@@ -712,6 +773,31 @@ Debugger::Debugger(lua_State* L) : impl_(std::make_unique<Impl>()) {
   if (!impl_->token || !impl_->governor) throw engine::HostError("the debugger needs a Lua state set up by lua::Runtime");
   if (impl_->token->debugger) throw engine::HostError("a debugger is already attached to this Lua state");
   impl_->L = impl_->token->L;
+  {
+    StackCheck check(L, 0, "Debugger");
+    lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
+    lua_getfield(L, -1, "coroutine");
+    if (lua_istable(L, -1)) {
+      lua_getfield(L, -1, "resume");
+      impl_->resumeFn = lua_tocfunction(L, -1);
+      lua_pop(L, 1);
+      // coroutine.wrap's functions are closures of one C function.
+      lua_getfield(L, -1, "wrap");
+      if (luaL_loadstring(L, "") != 0 || lua_pcall(L, 1, 1, 0) != 0) lua_pushnil(L);
+      impl_->wrapFn = lua_tocfunction(L, -1);
+      lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    lua_getfield(L, -1, "_G");
+    if (lua_istable(L, -1)) {
+      lua_getfield(L, -1, "pcall");
+      impl_->pcallFn = lua_tocfunction(L, -1);
+      lua_getfield(L, -2, "xpcall");
+      impl_->xpcallFn = lua_tocfunction(L, -1);
+      lua_pop(L, 2);
+    }
+    lua_pop(L, 2);
+  }
   impl_->token->debugger = impl_.get();
   impl_->governor->SetHookClient(impl_.get());
 }
@@ -785,7 +871,7 @@ void Debugger::SetExceptionBreakpoints(bool all, bool uncaught) {
 void Debugger::Pause() {
   impl_->pause.store(true);
   std::lock_guard lock(impl_->maskMutex);
-  impl_->governor->SetClientMask(LUA_MASKLINE | (kLuaJit ? 0 : LUA_MASKCALL));
+  impl_->governor->SetClientMask(LUA_MASKLINE | (kLuaJit ? 0 : LUA_MASKCALL));  // every thread's lines
 }
 
 bool Debugger::pausePending() const { return impl_->pause.load(); }

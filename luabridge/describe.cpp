@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::size_t kChunkTextLimit = std::size_t{4} << 20;   // one chunk's kept text
 constexpr std::size_t kChunkTextTotal = std::size_t{64} << 20;  // every kept text together
+constexpr std::size_t kChunkNames = 20000;                       // chunks recorded by name
 constexpr int kCountLimit = 100000;                               // keys counted in a summary
 
 std::string Cut(std::string_view text, std::size_t limit) {
@@ -167,6 +168,10 @@ void NoteChunkLoaded(lua_State* L, std::string_view chunk, std::string_view byte
     auto token = TokenOf(L);
     if (!token) return;
     std::string name(chunk.substr(!chunk.empty() && (chunk[0] == '@' || chunk[0] == '=') ? 1 : 0));
+    if (token->chunks.size() >= kChunkNames && token->chunks.count(name) == 0) {
+      if (token->debugger) token->debugger->ChunkLoaded(L, name);
+      return;
+    }
     auto& slot = token->chunks[name];
     if (slot) token->chunkBytes -= slot->size();
     slot.reset();

@@ -253,7 +253,10 @@ std::string Governor::Cause(int status) const {
 
 // No C++ object is alive when the error is raised.
 void Governor::Hook(lua_State* L, lua_Debug* ar) {
-  Governor* g = GovernorOf(L);
+  // The allocator's data is the governor where it counts memory (no stack work: this runs at
+  // every line while a debugger asks for lines).
+  void* ud = nullptr;
+  Governor* g = lua_getallocf(L, &ud) == &Allocate ? static_cast<Governor*>(ud) : GovernorOf(L);
   if (!g) return;
   // A line or call event (the debugger's) also sees a passed budget: the watchdog's count may
   // race with the interpreter already counting instructions for those events.

@@ -83,7 +83,9 @@ class DebuggerTest : public testing::BridgeTest {
       if (s.name == scope) return s.variablesReference;
     return 0;
   }
-  bool LineHook() const { return (lua_gethookmask(runtime_L()) & LUA_MASKLINE) != 0; }
+  // The debugger's events on the main thread (lines; on PUC Lua calls and returns that switch
+  // lines on in chunks with breakpoints).
+  bool LineHook() const { return (lua_gethookmask(runtime_L()) & ~LUA_MASKCOUNT) != 0; }
   lua_State* runtime_L() const { return const_cast<DebuggerTest*>(this)->rt().L(); }
 
   std::map<std::string, std::string> files_;
@@ -271,6 +273,46 @@ TEST_F(DebuggerTest, StepsOverInAndOutAcrossTwoChunks) {
   EXPECT_FALSE(LineHook() && stops_.empty());
   dbg().SetBreakpoints("plug://game/main.lua", {});
   EXPECT_FALSE(LineHook()) << "the step ended, no breakpoint left";
+}
+
+// Lines are hooked only where breakpoints are (on PUC Lua, switched at calls and returns):
+// each breakpoint still stops after calls into other chunks, into C, a caught error and a tail call.
+TEST_F(DebuggerTest, BreakpointsHitAfterCallsElsewhereCaughtErrorsAndTailCalls) {
+  files_["plug://game/b.lua"] =
+      "local M = {}\n"
+      "function M.work(n) return n + 1 end\n"  // 2
+      "function M.fail() error('x') end\n"
+      "return M\n";
+  files_["plug://game/a.lua"] =
+      "local b = require('plug://game/b.lua')\n"
+      "function run()\n"
+      "  local x = b.work(1)\n"         // 3
+      "  local y = math.floor(2.5)\n"   // 4
+      "  local ok = pcall(b.fail)\n"    // 5
+      "  local z = tostring(x)\n"       // 6
+      "  return b.work(z and 2)\n"      // 7
+      "end\n"
+      "function outer() local r = run() return r end\n";
+  Attach();
+  ASSERT_TRUE(rt().DoFile("plug://game/a.lua"));
+  struct Case {
+    const char* source;
+    std::vector<SourceBreakpoint> bps;
+    std::vector<std::string> where;
+  };
+  const Case cases[] = {
+      {"plug://game/a.lua", {{.line = 4}, {.line = 6}}, {"plug://game/a.lua:4", "plug://game/a.lua:6"}},
+      {"plug://game/b.lua", {{.line = 2}}, {"plug://game/b.lua:2", "plug://game/b.lua:2"}},
+  };
+  for (const Case& c : cases) {
+    stops_.clear();
+    dbg().SetBreakpoints(c.source, c.bps);
+    EXPECT_EQ(Eval<int>("(outer())"), 3) << c.source;
+    std::vector<std::string> where;
+    for (const Stop& s : stops_) where.push_back(s.where);
+    EXPECT_EQ(where, c.where) << c.source;
+    dbg().SetBreakpoints(c.source, {});
+  }
 }
 
 TEST_F(DebuggerTest, PauseFromAnotherThreadStopsARunningLoop) {
