@@ -5,6 +5,8 @@
 // The limit is a best-effort plain side of the same class shape (one metatable whose __index
 // finds methods in a table and the property by comparing the key, with a Lua front on LuaJIT):
 // self checked by a tag in the userdata, the callback's error handler kept in the registry.
+// Also a frame of Lua components with the debugger: attached with nothing set <= 1.05 of the
+// frame without, with a breakpoint in another plugin's chunk <= 1.5.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -320,6 +320,8 @@ struct Debugger::Impl final : DebugAttachment, Governor::HookClient {
       governor->ApplyHook(T);  // a coroutine kept the hook of an earlier breakpoint or step
       return;
     }
+    // A pause's lines may have been switched off by a return racing with it.
+    if (!kLuaJit && ar->event != LUA_HOOKLINE && pause.load(std::memory_order_relaxed)) SetLines(T, true);
     switch (ar->event) {
       case LUA_HOOKLINE: break;
       case LUA_HOOKCALL:
