@@ -300,13 +300,14 @@ struct Debugger::Impl final : DebugAttachment, Governor::HookClient {
   }
 
   // A function returns. A C function changes nothing (its caller's state was kept while it ran)
-  // unless it caught an error, which leaves the lines of the unwound frames.
-  lua_CFunction pcallFn = nullptr, xpcallFn = nullptr;
+  // unless it caught an error, which leaves the lines of the unwound frames, or it yielded.
+  lua_CFunction pcallFn = nullptr, xpcallFn = nullptr, yieldFn = nullptr;
   void OnReturn(lua_State* T, lua_Debug* ar) {
     if (!lua_getinfo(T, "f", ar)) return;
     const lua_CFunction cf = lua_tocfunction(T, -1);
     lua_pop(T, 1);
-    if (cf && cf != pcallFn && cf != xpcallFn && cf != &DebugPcall) return;
+    // A coroutine going on after its yield is back in the function that yielded.
+    if (cf && cf != pcallFn && cf != xpcallFn && cf != yieldFn && cf != &DebugPcall) return;
     Gate(T, 1);
   }
 
@@ -782,7 +783,9 @@ Debugger::Debugger(lua_State* L) : impl_(std::make_unique<Impl>()) {
     if (lua_istable(L, -1)) {
       lua_getfield(L, -1, "resume");
       impl_->resumeFn = lua_tocfunction(L, -1);
-      lua_pop(L, 1);
+      lua_getfield(L, -2, "yield");
+      impl_->yieldFn = lua_tocfunction(L, -1);
+      lua_pop(L, 2);
       // coroutine.wrap's functions are closures of one C function.
       lua_getfield(L, -1, "wrap");
       if (luaL_loadstring(L, "") != 0 || lua_pcall(L, 1, 1, 0) != 0) lua_pushnil(L);

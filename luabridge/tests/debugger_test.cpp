@@ -494,9 +494,14 @@ TEST_F(DebuggerTest, ABreakpointInACoroutineCreatedBeforeAttaching) {
   bool resumer = false;
   for (std::size_t i = 1; i < frames.size(); ++i) resumer |= frames[i].name == "step";
   EXPECT_TRUE(resumer);
+  // Resumed again, it goes on after its yield, in the function with the breakpoint.
+  EXPECT_EQ(Eval<int>("(step())"), 12);
+  ASSERT_EQ(stops_.size(), 2u);
+  EXPECT_EQ(stops_[1].where, "plug://game/co.lua:4");
+  EXPECT_EQ(n, "11");
   EXPECT_EQ(Eval<int>("wrapped()"), 1);
-  ASSERT_EQ(stops_.size(), 2u) << stops_.back().where;
-  EXPECT_EQ(stops_[1].where, "plug://game/co.lua:10");
+  ASSERT_EQ(stops_.size(), 3u) << stops_.back().where;
+  EXPECT_EQ(stops_[2].where, "plug://game/co.lua:10");
 }
 
 TEST_F(DebuggerTest, TheTimeBudgetStillStopsEndlessCodeWithABreakpointSet) {
