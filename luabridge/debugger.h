@@ -13,6 +13,8 @@
 // go on until OnStop returns; the host serves the editor's requests inside it (StackTrace,
 // Variables, Evaluate, ...) and returns once it has called Continue, Next, StepIn or StepOut. The
 // host can also stop between calls into Lua (StopOutsideLua), when a pause comes while no Lua runs.
+// While stopped, the running call's time budget does not run. The Debugger must not be destroyed
+// inside OnStop (an editor leaving: Continue, return, then destroy it).
 //
 // Threads: everything on the main thread except Pause, which any thread may call (it only sets
 // a flag and the hook). Coroutines of the state (the host's routines and Lua's own) are debugged
