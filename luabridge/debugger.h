@@ -13,6 +13,8 @@
 // go on until OnStop returns; the host serves the editor's requests inside it (StackTrace,
 // Variables, Evaluate, ...) and returns once it has called Continue, Next, StepIn or StepOut. The
 // host can also stop between calls into Lua (StopOutsideLua), when a pause comes while no Lua runs.
+// While stopped, the running call's time budget does not run. The Debugger must not be destroyed
+// inside OnStop (an editor leaving: Continue, return, then destroy it).
 //
 // Threads: everything on the main thread except Pause, which any thread may call (it only sets
 // a flag and the hook). Coroutines of the state (the host's routines and Lua's own) are debugged
@@ -32,7 +34,9 @@ namespace lua {
 struct SourceBreakpoint {
   int line = 0;
   std::string condition;     // a Lua expression; the breakpoint stops when it is true
-  std::string hitCondition;  // "N", ">N", ">=N", "%N", "==N": compared with the hit count
+  // "N" or ">=N" (from the N-th hit on), ">N", "==N", "%N" (every N-th): compared with the hit
+  // count, which counts the hits whose condition held.
+  std::string hitCondition;
   std::string logMessage;    // set: a logpoint; "{expr}" parts are evaluated; it never stops
 };
 
@@ -90,10 +94,13 @@ class Debugger {
   // Replaces the breakpoints of one source; gives their states in the order given.
   std::vector<BreakpointState> SetBreakpoints(const std::string& source, const std::vector<SourceBreakpoint>& breakpoints);
   // Errors raised in calls from the host stop when `uncaught` (none of the script's own pcalls
-  // catches them), or every error raised when `all`.
+  // catches them), or every error raised when `all` (while set, the global pcall is the
+  // debugger's, with the same results; code that kept the old one, xpcall and coroutine.resume
+  // catch without a stop).
   void SetExceptionBreakpoints(bool all, bool uncaught);
 
-  // Stops at the next line any Lua code runs (any thread).
+  // Stops at the next line any Lua code runs (any thread). LuaJIT's compiled loops never look at
+  // hooks: a pause reaches them when they call back into the interpreter.
   void Pause();
   // Whether a pause is pending (the host stops between calls into Lua with StopOutsideLua).
   bool pausePending() const;
@@ -109,8 +116,8 @@ class Debugger {
   // Sets the variable `name` of the reference to the value of the Lua expression `value`.
   std::optional<Variable> SetVariable(int variablesReference, const std::string& name, const std::string& value,
                                       std::string& error);
-  // An expression (or, failing that, statements) in the frame: its locals, upvalues and globals.
-  // frameId 0 while not stopped: the globals only.
+  // An expression (or, failing that, statements) in the frame: its locals, upvalues and globals,
+  // readable and writable. frameId 0 (or not stopped): the globals only. Errors are the result.
   Evaluation Evaluate(const std::string& expression, int frameId);
   // How execution goes on; each makes OnStop return (call them from inside it).
   void Continue();
