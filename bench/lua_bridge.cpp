@@ -10,11 +10,15 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <optional>
+#include <vector>
 #include <string>
 
 #include "bench/cpu_clock.h"
 #include "bench/goal.h"
 #include "luabridge/bridge.h"
+#include "luabridge/debugger.h"
 
 namespace {
 
@@ -271,11 +275,89 @@ void BM_CallbackIntoLua(benchmark::State& state) {
   Report(state, bridge, raw, calls, 1.3);
 }
 
+// A frame of Lua components (each Update a dozen lines with a host call) run with a debugger
+// attached and nothing set, and with a breakpoint in another plugin's chunk, against the same
+// frame with no debugger, alternating frame by frame in one state.
+const char* const kFrameScript = R"(
+  local updates = {}
+  for i = 1, 200 do
+    local state = {x = i, hp = 100}
+    updates[i] = function(dt)
+      local vx = math.sin(state.x) * dt
+      state.x = state.x + vx + 1
+      if state.hp > 0 then
+        state.hp = state.hp - 1
+      else
+        state.hp = 100
+      end
+      local s = 0
+      for k = 1, 8 do
+        s = s + k * dt
+      end
+      return s + counter:Add(1)
+    end
+  end
+  return updates
+)";
+const char* const kOtherScript = "local M = {}\nfunction M.hit()\n  return 1\nend\nreturn M\n";
+
+struct Frames {
+  lua::Runtime runtime;
+  std::vector<std::function<double(double)>> updates;
+  Frames() {
+    lua::Runtime::SetLoader([](const std::string& name) -> std::optional<std::string> {
+      if (name == "plug://game/main.lua") return std::string(kFrameScript);
+      if (name == "plug://other/main.lua") return std::string(kOtherScript);
+      return std::nullopt;
+    });
+    runtime.Init({.onProgress = {}, .onComplete = {}, .nativeOpeners = false, .exports = {ExportCounter}});
+    runtime.DoString("counter = Bench.Counter()", "bench");
+    runtime.DoFile("plug://other/main.lua");
+    std::optional<lua::Value> list = runtime.DoFile("plug://game/main.lua");
+    if (!list) throw engine::HostError("the frame script did not load");
+    list->ForEach([&](const lua::Value&, const lua::Value& f) { updates.push_back(f.As<std::function<double(double)>>()); });
+  }
+  double Frame() {
+    double sum = 0;
+    for (auto& update : updates) sum += update(0.016);
+    return sum;
+  }
+};
+
+void BM_FrameWithDebugger(benchmark::State& state) {
+  static Frames* frames = new Frames();
+  Clock::duration plain{}, attached{}, elsewhere{};
+  double sink = 0;
+  for (auto _ : state) {
+    auto a = Clock::now();
+    sink += frames->Frame();
+    auto b = Clock::now();
+    {
+      lua::Debugger debugger(frames->runtime.L());
+      auto c = Clock::now();
+      sink += frames->Frame();
+      auto d = Clock::now();
+      debugger.SetBreakpoints("plug://other/main.lua", {{.line = 3}});
+      auto e = Clock::now();
+      sink += frames->Frame();
+      auto f = Clock::now();
+      attached += d - c;
+      elsewhere += f - e;
+    }
+    plain += b - a;
+  }
+  benchmark::DoNotOptimize(sink);
+  const double p = std::chrono::duration<double>(plain).count();
+  bench::AtMost(state, std::string(kLua) + " frame with a debugger attached / without", std::chrono::duration<double>(attached).count() / p, 1.05);
+  bench::AtMost(state, std::string(kLua) + " frame with a breakpoint in another chunk / without", std::chrono::duration<double>(elsewhere).count() / p, 1.5);
+}
+
 BENCHMARK(BM_InstanceMethod);
 BENCHMARK(BM_StaticFunction);
 BENCHMARK(BM_PropertyRead);
 BENCHMARK(BM_PropertyWrite);
 BENCHMARK(BM_CallbackIntoLua);
+BENCHMARK(BM_FrameWithDebugger);
 
 }  // namespace
 

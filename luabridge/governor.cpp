@@ -76,9 +76,47 @@ lua_State* Governor::NewState() {
   return L_;
 }
 
-void Governor::RestoreHook() {
-  if (permanentHook_) lua_sethook(L_, &Hook, LUA_MASKCOUNT, kHookEvery);
-  else lua_sethook(L_, nullptr, 0, 0);
+void Governor::RestoreHook() { SetHookLocked(L_, permanentHook_ ? kHookEvery : 0); }
+
+void Governor::SetHookLocked(lua_State* L, int count) {
+  const int mask = clientMask_.load(std::memory_order_acquire) | (count > 0 ? LUA_MASKCOUNT : 0);
+  if (mask == 0) lua_sethook(L, nullptr, 0, 0);
+  else lua_sethook(L, &Hook, mask, count > 0 ? count : 0);
+}
+
+void Governor::SetHookClient(HookClient* client) {
+  std::lock_guard lock(mutex_);
+  client_.store(client, std::memory_order_release);
+  if (!client) {
+    clientMask_.store(0, std::memory_order_release);
+    if (L_) SetHookLocked(L_, lua_gethookcount(L_) == 1 && expired() ? 1 : (permanentHook_ ? kHookEvery : 0));
+  }
+}
+
+void Governor::SetClientMask(int mask) {
+  std::lock_guard lock(mutex_);
+  clientMask_.store(mask, std::memory_order_release);
+  if (!L_) return;
+  // A breached call keeps its every-instruction count.
+  const bool breach = lua_gethook(L_) == &Hook && lua_gethookcount(L_) == 1 && (lua_gethookmask(L_) & LUA_MASKCOUNT);
+  SetHookLocked(L_, breach ? 1 : (permanentHook_ ? kHookEvery : 0));
+}
+
+void Governor::ApplyHook(lua_State* thread) {
+  std::lock_guard lock(mutex_);
+  SetHookLocked(thread, expired() ? 1 : (permanentHook_ ? kHookEvery : 0));
+}
+
+void Governor::HoldBudget() {
+  const std::uint64_t call = call_.load(std::memory_order_relaxed);
+  held_ = (call & 1) && !expired() && watchdog_.joinable();
+  if (held_) call_.store(call + 1, std::memory_order_release);  // reads as no call running
+}
+
+void Governor::ReleaseBudget() {
+  if (!held_) return;
+  held_ = false;
+  call_.store(call_.load(std::memory_order_relaxed) + 1, std::memory_order_release);  // a fresh call to time
 }
 
 void* Governor::Allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize) {
@@ -174,7 +212,7 @@ void Governor::Watch() {
     expiredCall_.store(now, std::memory_order_release);
     // Safe from another thread: the interpreter reads the hook at its next instruction. Should
     // the call end meanwhile, the next hook sees no breach and takes itself away.
-    if (!permanentHook_) lua_sethook(L_, &Hook, LUA_MASKCOUNT, 1);
+    if (!permanentHook_) SetHookLocked(L_, 1);
   }
 }
 
@@ -214,21 +252,31 @@ std::string Governor::Cause(int status) const {
 }
 
 // No C++ object is alive when the error is raised.
-void Governor::Hook(lua_State* L, lua_Debug*) {
+void Governor::Hook(lua_State* L, lua_Debug* ar) {
   Governor* g = GovernorOf(L);
   if (!g) return;
+  // A line or call event (the debugger's) also sees a passed budget: the watchdog's count may
+  // race with the interpreter already counting instructions for those events.
+  if (ar->event != LUA_HOOKCOUNT && !g->expired()) {
+    if (HookClient* client = g->client_.load(std::memory_order_acquire)) client->OnHook(L, ar);
+    else if (g->clientMask_.load(std::memory_order_relaxed) == 0) g->ApplyHook(L);  // a coroutine's stale hook
+    return;
+  }
   if (g->expired()) {
     // From here every instruction raises: a script's pcall cannot catch the error and go on.
-    if (lua_gethookcount(L) != 1) lua_sethook(L, &Hook, LUA_MASKCOUNT, 1);
+    if (lua_gethookcount(L) != 1) {
+      std::lock_guard lock(g->mutex_);
+      g->SetHookLocked(L, 1);
+    }
     luaL_error(L, "%s", g->budgetText_.c_str());
   }
   // A coroutine left at every instruction by an earlier stop goes back to the usual pace; a
   // hook the watchdog set as a call was ending takes itself away.
   if (lua_gethookcount(L) == 1) {
     std::lock_guard lock(g->mutex_);
-    if (g->permanentHook_) lua_sethook(L, &Hook, LUA_MASKCOUNT, kHookEvery);
-    else lua_sethook(L, nullptr, 0, 0);
+    g->SetHookLocked(L, g->permanentHook_ ? kHookEvery : 0);
   }
+  if (HookClient* client = g->client_.load(std::memory_order_acquire)) client->OnHook(L, ar);
   if (g->memoryByCount_ &&
       static_cast<std::size_t>(lua_gc(L, LUA_GCCOUNT, 0)) * 1024 > g->limits_.memoryLimitBytes) {
     lua_gc(L, LUA_GCCOLLECT, 0);

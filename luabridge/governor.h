@@ -69,10 +69,29 @@ class Governor {
 
   static void Hook(lua_State* L, lua_Debug* ar);
 
+  // A second user of the state's hook (the debugger): its events join the governor's in the one
+  // hook function, masks combined. Main thread; one client at a time.
+  class HookClient {
+   public:
+    virtual ~HookClient() = default;
+    virtual void OnHook(lua_State* L, lua_Debug* ar) = 0;
+  };
+  void SetHookClient(HookClient* client);
+  // The client's events (LUA_MASKLINE, LUA_MASKCALL, ...; 0: none), set on the main thread's
+  // state; on PUC Lua a coroutine keeps the hook it had (ApplyHook). Any thread (a pause).
+  void SetClientMask(int mask);
+  // Sets the state's combined hook on `thread` (a coroutine that kept an older one).
+  void ApplyHook(lua_State* thread);
+  // While the debugger holds the state stopped, the running call's time budget does not run;
+  // on release the call's time starts again. Main thread.
+  void HoldBudget();
+  void ReleaseBudget();
+
  private:
   static void* Allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize);
   void Watch();
   void RestoreHook();
+  void SetHookLocked(lua_State* L, int count);  // count 0: no count hook; mutex_ held
   double MainCpuSeconds() const;
   [[noreturn]] void EndRun(std::uint64_t call);  // the watchdog, with mutex_ held
 
@@ -103,6 +122,9 @@ class Governor {
   clockid_t mainClock_ = CLOCK_MONOTONIC;  // the main thread's CPU clock where it can be read
   double breachCpu_ = 0;  // mainClock_ when the budget passed
   std::thread watchdog_;
+  std::atomic<HookClient*> client_{nullptr};
+  std::atomic<int> clientMask_{0};
+  bool held_ = false;  // main thread
 };
 
 // The governor of L's state (null for a foreign state), without taking a reference.

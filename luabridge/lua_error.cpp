@@ -133,13 +133,17 @@ std::string ReportLuaError(std::string_view what, std::string_view text, const E
   if (std::string leading = LeadingLocation(message); !leading.empty()) error.location = NameSources(leading);
   else if (place && !place->source.empty() && place->line > 0)
     error.location = NameSources(place->source + ":" + std::to_string(place->line));
-  if (place) error.plugin = place->plugin;
+  if (place) {
+    error.plugin = place->plugin;
+    error.locals = place->locals;
+  }
 
   std::string logged(what);
   logged += ": ";
   if (!cause.empty() && error.message.find(cause) == std::string::npos) logged += std::string(cause) + "; the Lua error: ";
   logged += error.message;
   if (!error.traceback.empty()) logged += "\n" + error.traceback;
+  if (!error.locals.empty()) logged += "\n" + error.locals;
   if (!cause.empty() && error.message.find(cause) == std::string::npos)
     error.message = std::string(cause) + "; the Lua error: " + error.message;
   error.logged = logged;

@@ -22,7 +22,8 @@ struct LuaError {
   std::string traceback;  // "stack traceback:\n\t..." (source names likewise); empty when none
   std::string plugin;     // the plugin of the innermost plugin chunk on the stack; empty: none
   std::string location;   // "<source>:<line>" where it was raised (named likewise); empty: unknown
-  std::string logged;     // the text it is logged with, "<what>: <message>\n<traceback>"
+  std::string locals;     // the failing frame's locals and upvalues ("locals of ...:\n\tx = 1..."); empty: none
+  std::string logged;     // the text it is logged with, "<what>: <message>\n<traceback>\n<locals>"
 };
 
 // Called for every reported error, just before it is logged. Empty: none. The observer must not
@@ -49,13 +50,14 @@ StackOwner OwnerOnStack(lua_State* L, int level = 0);
 
 // Reports an error: `what`, the message with its traceback (as the bridge's message handler
 // leaves it, "<message>\nstack traceback:\n..."), and the place the handler saw on the stack
-// (OwnerOnStack and the innermost Lua frame), when it ran. Logs "<what>: <message>\n<traceback>"
-// after calling the observer; returns the logged text. A `cause` (a passed time budget or memory
+// (OwnerOnStack, the innermost Lua frame and its locals), when it ran. Logs
+// "<what>: <message>\n<traceback>\n<locals>" after calling the observer; returns the logged text. A `cause` (a passed time budget or memory
 // limit) heads the message when the message does not name it. Internal to the bridge.
 struct ErrorPlace {
   std::string plugin;
   std::string source;  // chunk name of the innermost Lua frame, without '@'
   int line = -1;
+  std::string locals;  // FrameLocalsText of the failing frame; empty: none
 };
 std::string ReportLuaError(std::string_view what, std::string_view messageWithTraceback, const ErrorPlace* place,
                     std::string_view cause = {});

@@ -5,6 +5,7 @@
 #include "engine/debug.h"
 #include "engine/main_thread.h"
 #include "luabridge/bind.h"
+#include "luabridge/debug_hooks.h"
 #include "luabridge/governor.h"
 #include "luabridge/math_types.h"
 
@@ -46,7 +47,10 @@ int SearcherBody(lua_State* L) noexcept {
       return 1;
     }
     std::string chunk = "@" + name;
-    if (luaL_loadbuffer(L, bytes->data(), bytes->size(), chunk.c_str()) == 0) return 1;
+    if (luaL_loadbuffer(L, bytes->data(), bytes->size(), chunk.c_str()) == 0) {
+      NoteChunkLoaded(L, chunk, *bytes);
+      return 1;
+    }
     std::string message = lua_tostring(L, -1);
     lua_pop(L, 1);
     lua_pushfstring(L, "error loading module '%s' from the host loader:\n\t%s", name.c_str(), message.c_str());
@@ -227,7 +231,9 @@ std::optional<Value> Runtime::DoFile(const std::string& name) {
     return std::nullopt;
   }
   std::string chunk = "@" + name;
-  return RunLoaded(luaL_loadbuffer(L, bytes->data(), bytes->size(), chunk.c_str()), name);
+  const int status = luaL_loadbuffer(L, bytes->data(), bytes->size(), chunk.c_str());
+  if (status == 0) NoteChunkLoaded(L, chunk, *bytes);
+  return RunLoaded(status, name);
 }
 
 std::optional<Value> Runtime::DoString(std::string_view code, const std::string& chunkName) {
@@ -235,7 +241,9 @@ std::optional<Value> Runtime::DoString(std::string_view code, const std::string&
   lua_State* L = token_->L;
   StackCheck check(L, 0, "Runtime::DoString");
   std::string chunk = "=" + chunkName;
-  return RunLoaded(luaL_loadbuffer(L, code.data(), code.size(), chunk.c_str()), chunkName);
+  const int status = luaL_loadbuffer(L, code.data(), code.size(), chunk.c_str());
+  if (status == 0) NoteChunkLoaded(L, chunk, code);
+  return RunLoaded(status, chunkName);
 }
 
 Value Runtime::Globals() const {

@@ -4,6 +4,7 @@
 
 #include "engine/debug.h"
 #include "engine/main_thread.h"
+#include "luabridge/debug_hooks.h"
 #include "luabridge/governor.h"
 #include "luabridge/runtime.h"
 
@@ -13,15 +14,26 @@ namespace {
 // Before the handler's Lua calls, which may raise: no C++ object outlives this function.
 void NotePlace(lua_State* L) noexcept {
   try {
-    if (auto token = TokenOf(L)) token->errorPlace = PlaceOnStack(L, 0);
+    if (auto token = TokenOf(L)) {
+      token->errorPlace = PlaceOnStack(L, 0);
+      token->errorPlace->locals = FrameLocalsText(L, 1);
+    }
   } catch (...) {
   }
+}
+
+// An attached debugger stops here, where the raising frame is still on the stack.
+void TellDebugger(lua_State* L) {
+  DebugAttachment* debugger = nullptr;
+  if (auto token = TokenOf(L)) debugger = token->debugger;
+  if (debugger) debugger->ErrorRaised(L, true);
 }
 
 }  // namespace
 
 int AddTraceback(lua_State* L) {
   NotePlace(L);
+  TellDebugger(L);
   if (!lua_isstring(L, 1)) {
     if (luaL_callmeta(L, 1, "__tostring") && lua_isstring(L, -1)) {
       lua_replace(L, 1);

@@ -5,7 +5,9 @@
 // main thread later, and a Value outliving its state reads as nil.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +29,11 @@ struct StateToken {
   // Where the error being handled was raised, as the message handler saw the stack; taken by
   // the report that follows the failed call.
   std::optional<ErrorPlace> errorPlace;
+  // The chunks loaded through the bridge by chunk name (without '@' or '='), with their text
+  // while it fits a bound (debug_hooks.h); and the attached debugger, if any.
+  std::map<std::string, std::optional<std::string>, std::less<>> chunks;
+  std::size_t chunkBytes = 0;
+  class DebugAttachment* debugger = nullptr;
 };
 
 enum class Type { Nil, Boolean, Number, String, Table, Function, Userdata, Other };

@@ -89,6 +89,7 @@ TEST_F(LuaErrorTest, EachErrorIsObservedOnceWithItsPluginPlaceAndTraceback) {
   EXPECT_EQ(seen_[0].traceback.rfind("stack traceback:\n", 0), 0u) << seen_[0].traceback;
   EXPECT_NE(seen_[0].traceback.find("plug://game/main.lua:2:"), std::string::npos) << seen_[0].traceback;
   EXPECT_EQ(seen_[0].logged, "Lua error in a callback: shared:2: no such button\n" + seen_[0].traceback);
+  EXPECT_EQ(seen_[0].locals, "");  // the failing function has no locals or upvalues
 }
 
 TEST_F(LuaErrorTest, TheNamerRenamesPlacesInSourcesOnly) {
@@ -150,6 +151,42 @@ TEST_F(LuaErrorTest, TheOwnerOfTheRunningCodeIsTheInnermostPluginChunk) {
   EXPECT_EQ(owners[2].plugin, "");
   EXPECT_TRUE(owners[2].inLua);
   EXPECT_FALSE(OwnerOnStack(L).inLua) << "nothing runs";
+}
+
+TEST_F(LuaErrorTest, TheFailingFramesLocalsAndUpvaluesFollowTheTraceback) {
+  files_["plug://game/shop.lua"] =
+      "local price = 12\n"
+      "local catalog = {'a', 'b', 'c', sale = true}\n"
+      "function buy(item, qty)\n"
+      "  local note = string.rep('x', 500) .. '\\n'\n"
+      "  local total = price * qty + catalog.missing.count\n"  // 5: indexes nil
+      "end\n";
+  Start();
+  ASSERT_TRUE(rt().DoFile("plug://game/shop.lua"));
+  EXPECT_FALSE(rt().GetGlobal("buy").Call(std::string("sword"), 3));
+  ASSERT_EQ(seen_.size(), 1u);
+  const LuaError& e = seen_[0];
+  EXPECT_EQ(e.locals.rfind("locals at plug://game/shop.lua:5:\n", 0), 0u) << e.locals;
+  for (const char* line : {"\n\titem = \"sword\"", "\n\tqty = 3", "\nupvalues:", "\n\tprice = 12",
+                           "\n\tcatalog = table (3 indexed, 1 named)"})
+    EXPECT_NE(e.locals.find(line), std::string::npos) << line << " in\n" << e.locals;
+  // A long string is cut and its length told; the local not yet assigned is not listed.
+  EXPECT_NE(e.locals.find("xxx...\" (501 bytes)"), std::string::npos) << e.locals;
+  EXPECT_LT(e.locals.size(), 600u);
+  EXPECT_EQ(e.locals.find("total"), std::string::npos) << e.locals;
+  EXPECT_EQ(e.logged, e.what + ": " + e.message + "\n" + e.traceback + "\n" + e.locals);
+  EXPECT_TRUE(log().Contains(e.locals));
+
+  // At most 30 entries, then how many more.
+  std::string many = "function wide()\n";
+  for (int i = 0; i < 40; ++i) many += "  local v" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+  many += "  error('wide')\nend\n";
+  files_["plug://game/wide.lua"] = many;
+  ASSERT_TRUE(rt().DoFile("plug://game/wide.lua"));
+  seen_.clear();
+  EXPECT_FALSE(rt().GetGlobal("wide").Call());
+  ASSERT_EQ(seen_.size(), 1u);
+  EXPECT_NE(seen_[0].locals.find("\tv29 = 29\n\t... and 10 more"), std::string::npos) << seen_[0].locals;
 }
 
 }  // namespace
