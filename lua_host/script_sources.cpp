@@ -87,4 +87,19 @@ std::optional<std::string> ScriptSources::DiskName(std::string_view name) {
   return path->string();
 }
 
+std::optional<std::string> ScriptSources::ScriptNameOf(const fs::path& file) {
+  const fs::path path = fs::absolute(file).lexically_normal();
+  const std::string name = path.filename().string();
+  if (!name.ends_with(".lua.txt")) return std::nullopt;
+  for (const auto& [plugin, root] : Roots()) {
+    fs::path relative = path.lexically_relative(root);
+    if (relative.empty() || *relative.begin() == "..") continue;
+    std::string dotted = relative.generic_string();
+    dotted.resize(dotted.size() - 8);  // ".lua.txt"
+    std::replace(dotted.begin(), dotted.end(), '/', '.');
+    return std::string(kScheme) + plugin + "/" + dotted;
+  }
+  return std::nullopt;
+}
+
 }  // namespace luahost

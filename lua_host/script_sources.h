@@ -31,6 +31,10 @@ class ScriptSources {
   static std::optional<std::filesystem::path> DiskPath(std::string_view scriptName);
   // The same as a user reads it: relative to the current folder when under it, else absolute.
   static std::optional<std::string> DiskName(std::string_view scriptName);
+  // The other way: the script name of a file under a mapped plugin's root
+  // (<root>/ui/menu.lua.txt is "plug://game/ui.menu"), when it is one; a path relative to the
+  // current folder is read from there.
+  static std::optional<std::string> ScriptNameOf(const std::filesystem::path& file);
 };
 
 }  // namespace luahost

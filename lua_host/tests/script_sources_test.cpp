@@ -59,6 +59,12 @@ TEST_F(ScriptSourcesTest, ScriptNamesMapToTheFilesOfAContentFolder) {
   EXPECT_EQ(ScriptSources::DiskName("plug://game/main.lua"), (root / "main.lua.txt").string());
   fs::current_path(here);
 
+  // And back, for an editor that names the file.
+  EXPECT_EQ(ScriptSources::ScriptNameOf(root / "ui" / "menu.lua.txt"), "plug://game/ui.menu");
+  EXPECT_EQ(ScriptSources::ScriptNameOf(root / "main.lua.txt"), "plug://game/main");
+  EXPECT_EQ(ScriptSources::ScriptNameOf(content / "README.md"), std::nullopt);
+  EXPECT_EQ(ScriptSources::ScriptNameOf(root / ".." / "elsewhere.lua.txt"), std::nullopt);
+
   ScriptSources::Clear();
   EXPECT_EQ(ScriptSources::DiskPath("plug://game/main.lua"), std::nullopt);
   EXPECT_EQ(lua::NameSources("plug://game/main.lua:1: x"), "plug://game/main.lua:1: x");
