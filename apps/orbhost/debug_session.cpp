@@ -1,6 +1,7 @@
 #include "apps/orbhost/debug_session.h"
 
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -21,12 +22,25 @@ class DeferredTarget : public debugger::Target {
  public:
   void Bind(lua::Debugger& debugger) {
     lua_ = std::make_unique<debugger::LuaTarget>(debugger);
-    for (const auto& [source, breakpoints] : breakpoints_) lua_->SetBreakpoints(source, breakpoints);
+    for (const auto& [source, breakpoints] : breakpoints_) lua_->SetBreakpoints(source, breakpoints);  // kept from before
     lua_->SetExceptionBreakpoints(all_, uncaught_);
   }
 
+  // A plugin's entry script is loaded as "plug://game/main.lua", the scripts it requires as
+  // "plug://game/ui.menu": a file's breakpoints go to both spellings, and the loaded one answers.
   std::vector<lua::BreakpointState> SetBreakpoints(const std::string& source,
                                                    const std::vector<lua::SourceBreakpoint>& breakpoints) override {
+    if (source.starts_with("plug://") && !source.ends_with(".lua")) {
+      auto plain = SetOne(source, breakpoints);
+      auto entry = SetOne(source + ".lua", breakpoints);
+      for (std::size_t i = 0; i < plain.size() && i < entry.size(); ++i)
+        if (entry[i].verified && !plain[i].verified) plain[i] = entry[i];
+      return plain;
+    }
+    return SetOne(source, breakpoints);
+  }
+
+  std::vector<lua::BreakpointState> SetOne(const std::string& source, const std::vector<lua::SourceBreakpoint>& breakpoints) {
     breakpoints_[source] = breakpoints;
     if (lua_) return lua_->SetBreakpoints(source, breakpoints);
     std::vector<lua::BreakpointState> states;
@@ -130,11 +144,14 @@ void StartDebugSession(const DebugOptions& options) {
     auto path = luahost::ScriptSources::DiskPath(chunk);
     return path ? std::optional<std::string>(path->string()) : std::nullopt;
   };
+  serverOptions.chunkOfPath = [](const std::string& path) { return luahost::ScriptSources::ScriptNameOf(path); };
   session->server = std::make_unique<debugger::Server>(session->target, serverOptions);
   session->wait = options.wait;
   std::string error;
   if (!session->server->Listen(options.address, error))
     throw engine::HostError("--debug " + options.address + ": " + error);
+  std::fprintf(stderr, "debugger: an editor can attach at 127.0.0.1:%d (the Debug Adapter Protocol)%s\n",
+               session->server->port(), options.wait ? "; the boot waits for it" : "");
   current = std::move(session);
   LuaManager::SetOnStateReady(&AttachToState);
   engine::GameObject* pump = engine::GameObject::Create("DebugPump");
