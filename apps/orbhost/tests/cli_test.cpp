@@ -112,7 +112,8 @@ TEST_F(CliTest, TestRunsEachFileInItsOwnClientAndReportsFailuresAndEarlyEndsWith
          "end)\n"
          "it('is not run after it', function() end)\n";
   fs::path junit = root_ / "results.xml";
-  orbhost::testing::Ran ran = orbhost::testing::RunOrbhost("test " + game.string() + " -j 2 --junit " + junit.string());
+  orbhost::testing::Ran ran = orbhost::testing::RunOrbhost("test " + game.string() + " -j 2 --junit " + junit.string() +
+                                                           " --results " + (root_ / "results").string());
   EXPECT_EQ(ran.code, 1) << ran.output;
   for (const char* says : {"FAIL tests/broken_test.lua (2 tests", "tests/broken_test.lua:1: expected 1 to be 2",
                            "ok   passes after it", "FAIL tests/crash_test.lua",
