@@ -110,7 +110,9 @@ std::string DescribeLuaError(const lua::LuaError& e) {
 
 PluginLines::PluginLines(ProgressBar& bar) {
   luahost::SetPluginLineSink([&bar](engine::LogLevel level, const std::string& owner, std::string_view text) {
-    bar.Line(luahost::PluginLine(level, owner, text));
+    std::string line = luahost::PluginLine(level, owner, text);
+    bar.Line(line);
+    DebugOutput(line);
   });
 }
 
@@ -193,6 +195,12 @@ void AddClientOptions(CLI::App& command, ClientOptions& o, const std::string& da
       ->check(CLI::IsMember({"fatal", "log"}))
       ->capture_default_str();
   command.add_option("--device", o.deviceFacts, "A device fact as name=value (repeatable): " + facts);
+  command.add_option("--debug", o.debug.address,
+                     "[HOST:]PORT: a debug adapter (the Debug Adapter Protocol) an editor attaches to, on loopback "
+                     "unless HOST is given");
+  command.add_flag("--debug-wait", o.debug.wait,
+                   "With --debug: hold the boot before the first line of a plugin runs until the editor has attached "
+                   "and sent its breakpoints");
 }
 
 engine::android::FakePhone SetUpClient(const ClientOptions& o) {
@@ -237,6 +245,7 @@ engine::android::FakePhone SetUpClient(const ClientOptions& o) {
 
   engine::android::FakePhone phone = engine::android::FakePhone::Install();
   render::ScreenRenderer::Install();  // draws only when a picture is taken (the capture, --screenshots)
+  StartDebugSession(o.debug);
 
   AssetBundleLoader::errorReport = &NetEngine::io::PostExceptionReport;
   try {
@@ -255,6 +264,7 @@ void ShutDownClient(const ClientOptions& options) {
     engine::Debug::AddSink(std::make_shared<engine::CaptureSink>());
   }
   NetEngine::io::NetEngineWrapper::shutdown();
+  EndDebugSession(FatalLuaError() ? 1 : 0);
   LuaManager::EndOfProcess();  // the scripts' objects go with the state, as at a process end
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "apps/orbhost/boot_pictures.h"
+#include "apps/orbhost/debug_session.h"
 #include "apps/orbhost/progress_bar.h"
 #include "engine/android/fake_phone.h"
 #include "engine/debug.h"
@@ -31,6 +32,7 @@ struct ClientOptions {
   bool verbose = false;
   std::string logFile;
   std::vector<std::shared_ptr<engine::LogSink>> logSinks;  // more readers of the engine log (every line)
+  DebugOptions debug;  // an editor's debugger (--debug, --debug-wait)
   std::vector<std::string> deviceFacts;  // "name=value"
   double luaTimeBudget = 10;     // seconds per call from the host into Lua; 0: none
   double luaMemoryLimit = 1024;  // MB the Lua state may hold; 0: none

@@ -121,9 +121,12 @@ int RunParent(const TestOptions& o) {
     if (!o.client.resources.empty()) args.insert(args.end(), {"--resources", o.client.resources});
     for (const auto& fact : o.client.deviceFacts) args.insert(args.end(), {"--device", fact});
     if (o.client.verbose) args.push_back("-v");
+    if (!o.client.debug.address.empty()) args.insert(args.end(), {"--debug", o.client.debug.address});
+    if (o.client.debug.wait) args.push_back("--debug-wait");
     processes.push_back({files[i].name, args, folder / "result.json", folder / "output.log"});
   }
   int jobs = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  if (!o.client.debug.address.empty()) jobs = 1;  // one editor attaches to one file's client at a time
   std::printf("running %zu test file%s, %d at a time\n", files.size(), files.size() == 1 ? "" : "s", jobs);
   std::fflush(stdout);
   std::vector<TestFileResult> results(files.size());
@@ -190,6 +193,9 @@ void AddTestCommand(CLI::App& app, const Choose& choose) {
       ->capture_default_str();
   cmd->add_option("--device", o->client.deviceFacts, "A device fact as name=value (repeatable)");
   cmd->add_flag("-v,--verbose", o->client.verbose, "Show each client's engine log (in its output)");
+  cmd->add_option("--debug", o->client.debug.address,
+                  "[HOST:]PORT: each file's client in turn takes an editor's debugger there (files run one at a time)");
+  cmd->add_flag("--debug-wait", o->client.debug.wait, "With --debug: each client waits for the editor before its plugins run");
   cmd->add_option("--child", o->child)->group("");
   cmd->add_option("--result", o->result)->group("");
   cmd->add_option("--data-root", o->client.dataRoot)->group("");
