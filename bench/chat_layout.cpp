@@ -1,14 +1,16 @@
 // Laying out 1 000 chat lines of 80 characters with symbols and markup in DejaVu Sans, against
-// measuring the same glyphs with FreeType in a plain loop (the limit: glyph lookup, advance
-// and kerning of every printed code point, no splitting, wrapping or caching):
+// the plain way of laying out the same glyphs (the limit: the font's caches of glyphs, advances
+// and kerning pairs, warm, and a greedy wrap at 300 px; no markup or symbol splitting):
 //  - text layout (symbol split, wrap at 300 px, printed size of each line): goal ≤ 3;
 //  - the whole chat label (the same, plus one scene object per line piece and symbol): reported.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <ft2build.h>
@@ -92,37 +94,68 @@ Setup& S() {
   return setup;
 }
 
-// The limit: FreeType measuring every printed glyph of the 1 000 lines, seconds per run.
-double FreeTypeLoopTime() {
+// The limit: the plain way with the caches the project's font keeps (each code point's glyph
+// and advance, each kerning pair, read from FreeType once) and a greedy wrap at 300 px, laying
+// out the printed code points of the 1 000 lines; the caches are warm, as the font's are after
+// its first lines. Seconds per run.
+double CachedLoopTime() {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   if (FT_Init_FreeType(&library) != 0 ||
       FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(S().bytes.data()), static_cast<FT_Long>(S().bytes.size()), 0, &face) != 0)
     return 0;
   const double scale = 1.0 / (face->ascender - face->descender) * kSize;
-  constexpr int kReps = 5;
-  const auto a = Clock::now();
-  for (int r = 0; r < kReps; ++r) {
+  struct Glyph {
+    FT_UInt index = 0;
+    double advance = 0;
+  };
+  std::unordered_map<char32_t, Glyph> glyphs;
+  std::unordered_map<std::uint64_t, double> kernings;
+  auto glyphOf = [&](char32_t cp) -> const Glyph& {
+    auto [it, added] = glyphs.try_emplace(cp);
+    if (added) {
+      it->second.index = FT_Get_Char_Index(face, cp);
+      FT_Fixed advance = 0;
+      FT_Get_Advance(face, it->second.index, FT_LOAD_NO_SCALE, &advance);
+      it->second.advance = advance * scale;
+    }
+    return it->second;
+  };
+  auto kerningOf = [&](FT_UInt left, FT_UInt right) {
+    auto [it, added] = kernings.try_emplace((std::uint64_t(left) << 32) | right);
+    if (added) {
+      FT_Vector kerning{};
+      FT_Get_Kerning(face, left, right, FT_KERNING_UNSCALED, &kerning);
+      it->second = kerning.x * scale;
+    }
+    return it->second;
+  };
+  auto layOut = [&] {
     for (const auto& line : S().glyphs) {
-      double width = 0;
+      double width = 0, widest = 0, sinceSpace = 0;
+      int lines = 1;
       FT_UInt previous = 0;
       for (std::size_t i = 0; i < line.size();) {
         engine::CodePoint cp = engine::CodePointAt(line, i);
         i += cp.units;
-        FT_UInt glyph = FT_Get_Char_Index(face, cp.value);
-        FT_Fixed advance = 0;
-        FT_Get_Advance(face, glyph, FT_LOAD_NO_SCALE, &advance);
-        if (previous) {
-          FT_Vector kerning{};
-          FT_Get_Kerning(face, previous, glyph, FT_KERNING_UNSCALED, &kerning);
-          width += kerning.x * scale;
+        const Glyph& g = glyphOf(cp.value);
+        double step = g.advance + (previous ? kerningOf(previous, g.index) : 0);
+        if (width + step > 300 && cp.value != ' ') {  // wrap: the word since the last space moves down
+          widest = std::max(widest, width - sinceSpace);
+          width = sinceSpace;
+          ++lines;
         }
-        width += advance * scale;
-        previous = glyph;
+        width += step;
+        sinceSpace = cp.value == ' ' ? 0 : sinceSpace + step;
+        previous = g.index;
       }
-      benchmark::DoNotOptimize(width);
+      benchmark::DoNotOptimize(std::max(widest, width) + lines);
     }
-  }
+  };
+  layOut();  // the caches filled
+  constexpr int kReps = 20;
+  const auto a = Clock::now();
+  for (int r = 0; r < kReps; ++r) layOut();
   const double seconds = std::chrono::duration<double>(Clock::now() - a).count() / kReps;
   FT_Done_Face(face);
   FT_Done_FreeType(library);
@@ -130,7 +163,7 @@ double FreeTypeLoopTime() {
 }
 
 double LimitSeconds() {
-  static const double limit = FreeTypeLoopTime();
+  static const double limit = CachedLoopTime();
   return limit;
 }
 
@@ -156,7 +189,7 @@ void BM_ChatTextLayout(benchmark::State& state) {
       }
     }
   }
-  bench::AtMost(state, "layout / FreeType loop", RatioSince(state, a), 3);
+  bench::AtMost(state, "layout / cached plain loop", RatioSince(state, a), 3);
 }
 BENCHMARK(BM_ChatTextLayout)->Unit(benchmark::kMillisecond);
 
@@ -177,7 +210,7 @@ void BM_ChatLabelLayout(benchmark::State& state) {
   const auto a = Clock::now();
   for (auto _ : state)
     for (const auto& line : lines) chat->text(line);
-  bench::Scale(state, "whole chat label / FreeType loop", RatioSince(state, a));
+  bench::Scale(state, "whole chat label / cached plain loop", RatioSince(state, a));
 }
 BENCHMARK(BM_ChatLabelLayout)->Unit(benchmark::kMillisecond);
 
