@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -238,6 +239,7 @@ int RunSwarmClient(const SwarmClientOptions& o) {
     if (outcome.finished) {
       m.result().RecordBoot(m.Second(), Micros(Clock::now() - bootStart));
       m.Save();
+      if (o.crashAfterBoot) std::abort();
       RunSession(o, m);
     }
     // A loading screen left on a dialog goes with its routines before the client shuts down.

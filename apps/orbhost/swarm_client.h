@@ -33,6 +33,7 @@ struct SwarmClientOptions {
   double requestTimeout = 2;     // seconds before a request counts as timed out
   double bootLimit = 60;         // real seconds the boot may take
   int fps = 30;                  // the client's frame rate
+  bool crashAfterBoot = false;   // test hook: the process aborts once it has booted
 };
 
 // The player id of client `index`.

@@ -108,6 +108,8 @@ void AddSwarmCommand(CLI::App& app, const Choose& choose) {
                   "Where the clients' data folders go, one per client (default: a temporary folder, removed afterwards)");
   // Test hook and the client mode, not for users.
   cmd->add_flag("--stall-session", run.stallSession, "The session server never answers the swarm's requests")->group("");
+  cmd->add_option("--crash-client", run.crashClient, "Client I aborts once it has booted")->group("");
+  cmd->add_flag("--crash-after-boot", options->one.crashAfterBoot)->group("");
   cmd->add_option("--client", options->client, "Run as client I of a swarm")->group("");
   cmd->add_option("--run", options->one.run)->group("");
   cmd->add_option("--start-ms", options->one.startMs)->group("");

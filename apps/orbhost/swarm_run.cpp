@@ -191,6 +191,7 @@ SwarmOutcome RunSwarm(const SwarmRun& o) {
                                        "--request-timeout", Number(o.requestTimeout), "--boot-limit", Number(o.bootLimit),
                                        "--fps", std::to_string(o.fps)};
       args.insert(args.end(), contentArgs.begin(), contentArgs.end());
+      if (static_cast<std::int64_t>(c.index) == o.crashClient) args.push_back("--crash-after-boot");
       c.started = Clock::now();
       c.deadline = c.started + limit;
       try {

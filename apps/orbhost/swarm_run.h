@@ -32,6 +32,7 @@ struct SwarmRun {
   int fps = 30;
   std::string dataRoot;       // the clients' data folders go under it; empty: a temporary folder
   bool stallSession = false;  // test hook: the session server never answers the swarm's requests
+  std::int64_t crashClient = -1;  // test hook: this client aborts once it has booted
   std::FILE* out = stdout;    // the live line and the summary
 };
 

@@ -49,12 +49,23 @@ TEST_F(SwarmTest, FiveClientsBootKeepSessionsAndReportWithinTheThreshold) {
 
 TEST_F(SwarmTest, ASessionServerThatNeverAnswersFailsTheThresholdByName) {
   const std::string game = NewGame();
-  auto ran = RunOrbhost("swarm --clients 2 --duration 2 --content " + game + " --stall-session --threshold 'boots>=2'" +
+  auto ran = RunOrbhost("swarm --clients 2 --duration 2 --request-timeout 1 --content " + game + " --stall-session --threshold 'boots>=2'" +
                         " --threshold 'session.p99<2000ms'");
   EXPECT_EQ(ran.code, 1) << ran.output;
   EXPECT_NE(ran.output.find("threshold held: boots"), std::string::npos) << ran.output;
   EXPECT_NE(ran.output.find("threshold FAILED: session.p99"), std::string::npos) << ran.output;
   EXPECT_NE(ran.output.find("error timeout"), std::string::npos) << ran.output;
+}
+
+TEST_F(SwarmTest, AClientThatCrashesIsCountedAndTheOthersGoOn) {
+  const std::string game = NewGame();
+  auto ran = RunOrbhost("swarm --clients 3 --duration 1 --content " + game + " --crash-client 1 --threshold 'errors<1'");
+  EXPECT_EQ(ran.code, 1) << ran.output;
+  EXPECT_NE(ran.output.find("3 booted"), std::string::npos) << ran.output;
+  EXPECT_NE(ran.output.find("error crash: 1 x ended with signal"), std::string::npos) << ran.output;
+  EXPECT_NE(ran.output.find("threshold FAILED: errors was 1"), std::string::npos) << ran.output;
+  // The other two kept their sessions.
+  EXPECT_NE(ran.output.find("peak live sessions 2"), std::string::npos) << ran.output;
 }
 
 // Clients that end on a dialog are counted as errors by kind and text, and the run still ends.
