@@ -12,12 +12,15 @@ namespace devserver {
 
 struct ContentServer::Impl {
   Options options;
-  HttpServer http;
   std::atomic<int> files{0};  // set again by Reload
 
-  mutable std::mutex mutex;  // guards everything below
+  mutable std::mutex mutex;  // guards the two below
   std::map<std::string, int> missing;  // served path -> requests left (kEveryRequest: all)
   std::vector<Request> requests;
+
+  // Last, so it is destroyed first: its handler threads, which record into `requests`, are
+  // joined before the members they use go.
+  HttpServer http;
 
   explicit Impl(Options o) : options(std::move(o)), http(options.port, {}, options.http) {}
 

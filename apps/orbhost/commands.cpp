@@ -15,6 +15,7 @@ Commands AddCommands(CLI::App& app) {
   AddPackCommand(app, choose);
   AddNewCommand(app, choose);
   AddTestCommand(app, choose);
+  AddSwarmCommand(app, choose);
   app.add_subcommand("version", "Print the version")->callback(choose([] {
     std::printf("orbhost %s\n", ORBHOST_VERSION);
     return 0;

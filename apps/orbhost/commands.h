@@ -23,5 +23,6 @@ void AddServeCommand(CLI::App& app, const Choose& choose);
 void AddPackCommand(CLI::App& app, const Choose& choose);
 void AddNewCommand(CLI::App& app, const Choose& choose);
 void AddTestCommand(CLI::App& app, const Choose& choose);
+void AddSwarmCommand(CLI::App& app, const Choose& choose);
 
 }  // namespace orbhost
