@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <set>
@@ -170,8 +171,14 @@ struct SessionServer::Impl {
   std::set<std::string> ignored;                         // guarded by mutex
   const SessionBytes logonReply{'o', 'k'};
   std::map<std::string, std::int64_t> userIds;           // logon data -> id; guarded by mutex
-  std::vector<SessionFrame> frames;                      // guarded by mutex
-  std::vector<SessionFrame> sentFrames;                  // guarded by mutex
+  // The frames received and sent, the last kMaxRecorded of each (a swarm's long run sends many).
+  static constexpr std::size_t kMaxRecorded = 100000;
+  std::deque<SessionFrame> frames;                       // guarded by mutex
+  std::deque<SessionFrame> sentFrames;                   // guarded by mutex
+  static void Record(std::deque<SessionFrame>& list, SessionFrame frame) {
+    list.push_back(std::move(frame));
+    if (list.size() > kMaxRecorded) list.pop_front();
+  }
   std::vector<SessionBytes> logonData;                   // guarded by mutex
   int accepted = 0;                                      // guarded by mutex
   int logons = 0;                                        // guarded by mutex
@@ -190,7 +197,7 @@ struct SessionServer::Impl {
             const SessionBytes& payload) {
     {
       std::lock_guard lock(mutex);
-      sentFrames.push_back({to->number, type, user, index, payload});
+      Record(sentFrames, {to->number, type, user, index, payload});
     }
     return to->Write(Frame(Body(type, user, index, payload)));
   }
@@ -404,7 +411,7 @@ void SessionServer::Impl::Take(const std::shared_ptr<Connection>& c) {
     f.payload.assign(body.begin() + 13, body.end());
     {
       std::lock_guard lock(mutex);
-      frames.push_back(f);
+      Record(frames, f);
     }
     if (!Handle(c, f)) end = true;
     if (!end && c->pinged && c->fault == SessionFault::StopReading && !resumed) {
@@ -628,12 +635,12 @@ int SessionServer::logons() const {
 
 std::vector<SessionFrame> SessionServer::received() const {
   std::lock_guard lock(impl_->mutex);
-  return impl_->frames;
+  return {impl_->frames.begin(), impl_->frames.end()};
 }
 
 std::vector<SessionFrame> SessionServer::sent() const {
   std::lock_guard lock(impl_->mutex);
-  return impl_->sentFrames;
+  return {impl_->sentFrames.begin(), impl_->sentFrames.end()};
 }
 
 std::vector<SessionFrame> SessionServer::received(std::uint8_t type) const {

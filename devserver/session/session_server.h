@@ -94,12 +94,13 @@ class SessionServer {
   int openConnections() const;
   int connectionsRefused() const;
   int logons() const;
-  // Every frame received so far, in arrival order; the logon data of every logon, in order.
+  // Every frame received so far (the last 100 000), in arrival order; the logon data of every
+  // logon, in order.
   std::vector<SessionFrame> received() const;
   std::vector<SessionBytes> logonData() const;
   // The frames of one type received so far.
   std::vector<SessionFrame> received(std::uint8_t type) const;
-  // Every whole frame the server sent (answers, pongs, pushes, relayed messages), in order;
+  // Every whole frame the server sent (the last 100 000: answers, pongs, pushes, relayed messages), in order;
   // `connection` is the one it went to. Bytes written on purpose by a fault are not frames.
   std::vector<SessionFrame> sent() const;
 
