@@ -48,6 +48,7 @@ class ORB_CAPABILITY("mutex") Mutex {
   void AssertHeld() const ORB_ASSERT_CAPABILITY(this) {}
 
  private:
+  template <typename>
   friend class UniqueLock;
   std::mutex m_;
 };
@@ -67,6 +68,8 @@ class ORB_CAPABILITY("mutex") RecursiveMutex {
   void AssertHeld() const ORB_ASSERT_CAPABILITY(this) {}
 
  private:
+  template <typename>
+  friend class UniqueLock;
   std::recursive_mutex m_;
 };
 
@@ -85,12 +88,14 @@ class ORB_SCOPED_CAPABILITY MutexLock {
 MutexLock(Mutex&) -> MutexLock<Mutex>;
 MutexLock(RecursiveMutex&) -> MutexLock<RecursiveMutex>;
 
-// A lock on a Mutex that may be let go and taken again inside its scope (and by a CondVar
-// while it waits); made with std::defer_lock it starts unheld (then lock() or try_lock()).
+// A lock that may be let go and taken again inside its scope (and by a CondVar, or a
+// std::condition_variable_any, while it waits); made with std::defer_lock it starts unheld
+// (then lock() or try_lock()).
+template <typename M>
 class ORB_SCOPED_CAPABILITY UniqueLock {
  public:
-  explicit UniqueLock(Mutex& m) ORB_ACQUIRE(m) : l_(m.m_) {}
-  UniqueLock(Mutex& m, std::defer_lock_t) ORB_EXCLUDES(m) : l_(m.m_, std::defer_lock) {}
+  explicit UniqueLock(M& m) ORB_ACQUIRE(m) : l_(m.m_) {}
+  UniqueLock(M& m, std::defer_lock_t) ORB_EXCLUDES(m) : l_(m.m_, std::defer_lock) {}
   ~UniqueLock() ORB_RELEASE() {}
   UniqueLock(const UniqueLock&) = delete;
   UniqueLock& operator=(const UniqueLock&) = delete;
@@ -103,36 +108,40 @@ class ORB_SCOPED_CAPABILITY UniqueLock {
 
  private:
   friend class CondVar;
-  std::unique_lock<std::mutex> l_;
+  std::unique_lock<decltype(M::m_)> l_;
 };
+UniqueLock(Mutex&) -> UniqueLock<Mutex>;
+UniqueLock(Mutex&, std::defer_lock_t) -> UniqueLock<Mutex>;
+UniqueLock(RecursiveMutex&) -> UniqueLock<RecursiveMutex>;
+UniqueLock(RecursiveMutex&, std::defer_lock_t) -> UniqueLock<RecursiveMutex>;
 
-// std::condition_variable for a UniqueLock: the lock is held again when a wait returns, so to
-// the analysis it is held throughout. Predicates that read guarded members say
-// ORB_REQUIRES on a named function, or read them through the lock's AssertHeld.
+// std::condition_variable for a UniqueLock on a Mutex: the lock is held again when a wait
+// returns, so to the analysis it is held throughout. A predicate that reads guarded members is
+// a lambda marked ORB_REQUIRES(m): [&]() ORB_REQUIRES(m) { return ready_; }.
 class CondVar {
  public:
   void notify_one() noexcept { cv_.notify_one(); }
   void notify_all() noexcept { cv_.notify_all(); }
 
-  void wait(UniqueLock& lock) { cv_.wait(lock.l_); }
+  void wait(UniqueLock<Mutex>& lock) { cv_.wait(lock.l_); }
   template <typename Pred>
-  void wait(UniqueLock& lock, Pred ready) {
+  void wait(UniqueLock<Mutex>& lock, Pred ready) {
     cv_.wait(lock.l_, ready);
   }
   template <typename Clock, typename Duration>
-  std::cv_status wait_until(UniqueLock& lock, const std::chrono::time_point<Clock, Duration>& until) {
+  std::cv_status wait_until(UniqueLock<Mutex>& lock, const std::chrono::time_point<Clock, Duration>& until) {
     return cv_.wait_until(lock.l_, until);
   }
   template <typename Clock, typename Duration, typename Pred>
-  bool wait_until(UniqueLock& lock, const std::chrono::time_point<Clock, Duration>& until, Pred ready) {
+  bool wait_until(UniqueLock<Mutex>& lock, const std::chrono::time_point<Clock, Duration>& until, Pred ready) {
     return cv_.wait_until(lock.l_, until, ready);
   }
   template <typename Rep, typename Period>
-  std::cv_status wait_for(UniqueLock& lock, const std::chrono::duration<Rep, Period>& d) {
+  std::cv_status wait_for(UniqueLock<Mutex>& lock, const std::chrono::duration<Rep, Period>& d) {
     return cv_.wait_for(lock.l_, d);
   }
   template <typename Rep, typename Period, typename Pred>
-  bool wait_for(UniqueLock& lock, const std::chrono::duration<Rep, Period>& d, Pred ready) {
+  bool wait_for(UniqueLock<Mutex>& lock, const std::chrono::duration<Rep, Period>& d, Pred ready) {
     return cv_.wait_for(lock.l_, d, ready);
   }
 
