@@ -12,7 +12,7 @@ class Account {
   }
   int Balance() {
     engine::UniqueLock lock(mutex_);
-    while (balance_ < 0) changed_.wait(lock);
+    changed_.wait(lock, [&]() ORB_REQUIRES(mutex_) { return balance_ >= 0; });
     return balance_;
   }
   bool TryAudit() {
@@ -31,8 +31,9 @@ class Account {
     Step();  // takes nested_ again, which a RecursiveMutex allows
   }
   void Step() {
-    engine::MutexLock b(nested_);
+    engine::UniqueLock b(nested_);
     ++depth_;
+    b.unlock();
   }
 
 #if defined(WRONG_UNGUARDED_READ)
@@ -52,6 +53,11 @@ class Account {
   }
 #elif defined(WRONG_HELD_AT_RETURN)
   void Leak() { mutex_.lock(); }
+#elif defined(WRONG_PREDICATE_UNMARKED)
+  void Await() {
+    engine::UniqueLock lock(mutex_);
+    changed_.wait(lock, [&] { return balance_ > 0; });
+  }
 #elif defined(WRONG_WRITE_AFTER_UNLOCK)
   void Late() {
     engine::UniqueLock lock(mutex_);

@@ -26,6 +26,7 @@ WRONG_REQUIRES_NOT_HELD|calling function 'AddLocked' requires holding mutex 'mut
 WRONG_ORDER|mutex 'mutex_' must be acquired before 'log_'
 WRONG_EXCLUDED_HELD|cannot call function 'Deposit' while mutex 'mutex_' is held
 WRONG_HELD_AT_RETURN|mutex 'mutex_' is still held at the end of function
+WRONG_PREDICATE_UNMARKED|reading variable 'balance_' requires holding mutex 'mutex_'
 WRONG_WRITE_AFTER_UNLOCK|writing variable 'balance_' requires holding mutex 'mutex_' exclusively
 CASES
 echo "thread safety test: passed"
