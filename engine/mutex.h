@@ -2,9 +2,9 @@
 // over the standard ones, `MutexLock` holds one for a scope, `UniqueLock` is the lock a
 // `CondVar` waits with (or a `std::condition_variable_any`). With clang and -Wthread-safety
 // (the fuzz flavour) a member marked ORB_GUARDED_BY(m) read or written without m held, a
-// function marked ORB_REQUIRES(m) called without it, or a lock taken against an
-// ORB_ACQUIRED_AFTER order is a compile error. Elsewhere the macros are empty and the types
-// cost what the standard ones cost.
+// function marked ORB_REQUIRES(m) called without it, or (with -Wthread-safety-beta) a lock
+// taken against an ORB_ACQUIRED_BEFORE/AFTER order is a compile error. Elsewhere the macros
+// are empty and the types cost what the standard ones cost.
 #pragma once
 
 #include <chrono>
