@@ -4,7 +4,7 @@
 #   thread_safety_test.sh CLANGXX ROOT
 set -euo pipefail
 clangxx=$1 root=$2
-src=$root/cmake/tests/thread_safety_cases.cpp
+src=$root/engine/tests/thread_safety/cases.cpp
 flags=(-std=c++20 -fsyntax-only -Wthread-safety -Wthread-safety-beta -Werror=thread-safety -I"$root")
 out=$(mktemp /tmp/orbhost-thread-safety-XXXXXX)
 trap 'rm -f "$out"' EXIT

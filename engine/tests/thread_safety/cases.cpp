@@ -1,4 +1,4 @@
-// Uses of engine::Mutex for thread_safety_test.sh: compiled once as it stands (every use right)
+// Uses of engine::Mutex for cmake/tests/thread_safety_test.sh: compiled once as it stands (every use right)
 // and once per WRONG_* case, each of which the clang analysis must refuse.
 #include "engine/mutex.h"
 
