@@ -12,6 +12,12 @@ if(ORB_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address)
 endif()
+# clang checks every lock of engine/mutex.h against its annotations (guarded-by, requires,
+# excludes, and with the beta group the acquired-before/after order): a breach fails the build.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wthread-safety> $<$<COMPILE_LANGUAGE:CXX>:-Wthread-safety-beta>
+                      $<$<COMPILE_LANGUAGE:CXX>:-Werror=thread-safety>)
+endif()
 if(ORB_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)

@@ -12,7 +12,6 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
-#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -26,6 +25,7 @@
 #include "debugger/frame_reader.h"
 #include "engine/debug.h"
 #include "engine/json_depth.h"
+#include "engine/mutex.h"
 
 namespace debugger {
 namespace {
@@ -169,12 +169,11 @@ struct Server::Impl {
   std::atomic<bool> stoppedNow{false};  // the program is stopped (the socket thread answers pause)
   std::atomic<int> seq{1};
 
-  mutable std::mutex m;
-  std::condition_variable changed;  // an incoming item, or the output buffer emptied
-  std::deque<Incoming> incoming;    // guarded by m
-  Connection conn;                  // guarded by m (fd 0 < : a connection)
-  std::uint64_t nextConnection = 1; // guarded by m
-
+  mutable engine::Mutex m;
+  engine::CondVar changed;  // an incoming item, or the output buffer emptied
+  std::deque<Incoming> incoming ORB_GUARDED_BY(m);
+  Connection conn ORB_GUARDED_BY(m);                  // fd 0 < : a connection
+  std::uint64_t nextConnection ORB_GUARDED_BY(m) = 1;
   // ---- the main thread's state ----
   struct Session {
     std::uint64_t id = 0;
@@ -205,7 +204,7 @@ struct Server::Impl {
     message["seq"] = seq.fetch_add(1);
     std::string bytes = Frame(message);
     {
-      std::lock_guard<std::mutex> lock(m);
+      engine::MutexLock lock(m);
       if (conn.fd < 0 || conn.id != connection || conn.closeWhenFlushed) return;
       if (conn.out.size() + bytes.size() > options.maxPending) {
         engine::Debug::LogWarning("debugger: the editor stopped reading its messages; closing its connection");
@@ -242,7 +241,7 @@ struct Server::Impl {
   }
 
   // ---- the socket thread ----
-  void CloseConnectionLocked(const char* why) {
+  void CloseConnectionLocked(const char* why) ORB_REQUIRES(m) {
     if (conn.fd < 0) return;
     if (why) engine::Debug::LogWarning(std::string("debugger: closing the editor's connection: ") + why);
     shutdown(conn.fd, SHUT_RDWR);
@@ -296,7 +295,7 @@ struct Server::Impl {
     };
     bool initialized;
     {
-      std::lock_guard<std::mutex> lock(m);
+      engine::MutexLock lock(m);
       initialized = conn.id == id && conn.initialized;
     }
     if (initialized && plainPause()) {
@@ -304,7 +303,7 @@ struct Server::Impl {
       Respond(id, message);
       return;
     }
-    std::lock_guard<std::mutex> lock(m);
+    engine::MutexLock lock(m);
     if (conn.id != id) return;  // closed while its last bytes were read
     if (incoming.size() >= kMaxQueued) {
       // The main thread is busy (a long frame) and the editor does not wait for answers.
@@ -327,7 +326,7 @@ struct Server::Impl {
       int connFd = -1;
       std::uint64_t connId = 0;
       {
-        std::lock_guard<std::mutex> lock(m);
+        engine::MutexLock lock(m);
         if (conn.fd >= 0) {
           connFd = conn.fd;
           connId = conn.id;
@@ -358,7 +357,7 @@ struct Server::Impl {
           ssize_t got = recv(connFd, buffer, sizeof buffer, MSG_DONTWAIT);
           if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) break;
           if (got <= 0) {
-            std::lock_guard<std::mutex> lock(m);
+            engine::MutexLock lock(m);
             if (conn.id == connId) CloseConnectionLocked(nullptr);
             connFd = -1;
             break;
@@ -366,20 +365,20 @@ struct Server::Impl {
           reader.Feed(std::string_view(buffer, static_cast<std::size_t>(got)));
           while (auto body = reader.Next()) Received(connId, *body);
           {
-            std::lock_guard<std::mutex> lock(m);
+            engine::MutexLock lock(m);
             if (conn.id != connId) {
               connFd = -1;
               break;
             }
           }
           if (reader.failed()) {
-            std::lock_guard<std::mutex> lock(m);
+            engine::MutexLock lock(m);
             if (conn.id == connId) CloseConnectionLocked(reader.error().c_str());
             connFd = -1;
           }
         }
         if (connFd >= 0 && (re & POLLOUT)) {
-          std::lock_guard<std::mutex> lock(m);
+          engine::MutexLock lock(m);
           if (conn.id == connId) {
             if (!conn.out.empty()) {
               ssize_t sent = send(connFd, conn.out.data(), conn.out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -401,7 +400,7 @@ struct Server::Impl {
         if (fd >= 0) {
           int one = 1;
           setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-          std::unique_lock<std::mutex> lock(m);
+          engine::UniqueLock lock(m);
           if (conn.fd >= 0) {
             lock.unlock();
             Refuse(fd);
@@ -416,11 +415,10 @@ struct Server::Impl {
   }
 
   // ---- the main thread ----
-  std::optional<Incoming> Take(std::unique_lock<std::mutex>& lock) {
+  std::optional<Incoming> TakeLocked() ORB_REQUIRES(m) {
     if (incoming.empty()) return std::nullopt;
     Incoming item = std::move(incoming.front());
     incoming.pop_front();
-    lock.unlock();
     return item;
   }
 
@@ -546,7 +544,7 @@ struct Server::Impl {
       session.columnsStartAt1 = args.Bool("columnsStartAt1", true);
       session.initialized = true;
       {
-        std::lock_guard<std::mutex> lock(m);
+        engine::MutexLock lock(m);
         if (conn.id == c) conn.initialized = true;
       }
       json filters = json::array({
@@ -764,7 +762,7 @@ Server::~Server() {
     impl_->io.join();
   }
   {
-    std::lock_guard<std::mutex> lock(impl_->m);
+    engine::MutexLock lock(impl_->m);
     if (impl_->conn.fd >= 0) close(impl_->conn.fd);
   }
   for (int fd : {impl_->listenFd, impl_->wakeRead, impl_->wakeWrite}) {
@@ -848,8 +846,9 @@ bool Server::attached() const { return impl_->session.initialized; }
 
 void Server::Poll() {
   Impl& d = *impl_;
-  std::unique_lock<std::mutex> lock(d.m);
-  while (auto item = d.Take(lock)) {
+  engine::UniqueLock lock(d.m);
+  while (auto item = d.TakeLocked()) {
+    lock.unlock();
     d.Handle(*item);
     lock.lock();
   }
@@ -871,8 +870,9 @@ void Server::ServeWhileStopped(lua::StopReason reason, const std::string& descri
   Impl& d = *impl_;
   if (!d.serving && !d.session.initialized) {
     // An editor's initialize may be waiting still (Lua ran since it came): serve what came first.
-    std::unique_lock<std::mutex> lock(d.m);
-    while (auto item = d.Take(lock)) {
+    engine::UniqueLock lock(d.m);
+    while (auto item = d.TakeLocked()) {
+      lock.unlock();
       d.Handle(*item);
       lock.lock();
     }
@@ -898,9 +898,10 @@ void Server::ServeWhileStopped(lua::StopReason reason, const std::string& descri
   if (!breakpoints.empty()) body["hitBreakpointIds"] = breakpoints;
   d.Event(d.session.id, "stopped", std::move(body));
   while (!d.resume) {
-    std::unique_lock<std::mutex> lock(d.m);
-    d.changed.wait(lock, [&] { return !d.incoming.empty(); });
-    auto item = d.Take(lock);
+    engine::UniqueLock lock(d.m);
+    d.changed.wait(lock, [&]() ORB_REQUIRES(d.m) { return !d.incoming.empty(); });
+    auto item = d.TakeLocked();
+    lock.unlock();
     d.Handle(*item);
   }
   d.frames.clear();
@@ -914,9 +915,10 @@ bool Server::WaitForConfiguration(std::chrono::milliseconds limit) {
   auto deadline = std::chrono::steady_clock::now() + limit;
   if (limit == std::chrono::milliseconds::max()) deadline = std::chrono::steady_clock::time_point::max();
   while (!d.session.configured) {
-    std::unique_lock<std::mutex> lock(d.m);
-    if (!d.changed.wait_until(lock, deadline, [&] { return !d.incoming.empty(); })) return false;
-    auto item = d.Take(lock);
+    engine::UniqueLock lock(d.m);
+    if (!d.changed.wait_until(lock, deadline, [&]() ORB_REQUIRES(d.m) { return !d.incoming.empty(); })) return false;
+    auto item = d.TakeLocked();
+    lock.unlock();
     d.Handle(*item);
   }
   return true;
@@ -926,7 +928,7 @@ void Server::Output(const std::string& text, const std::string& category) {
   Impl& d = *impl_;
   std::uint64_t c;
   {
-    std::lock_guard<std::mutex> lock(d.m);
+    engine::MutexLock lock(d.m);
     if (d.conn.fd < 0 || !d.conn.initialized) return;
     c = d.conn.id;
   }
@@ -950,15 +952,15 @@ void Server::End(int exitCode) {
   Impl& d = *impl_;
   std::uint64_t c;
   {
-    std::lock_guard<std::mutex> lock(d.m);
+    engine::MutexLock lock(d.m);
     if (d.conn.fd < 0 || !d.conn.initialized) return;
     c = d.conn.id;
   }
   d.Event(c, "terminated");
   d.Event(c, "exited", {{"exitCode", exitCode}});
   // The program is ending: give the socket thread a moment to write them, no more.
-  std::unique_lock<std::mutex> lock(d.m);
-  d.changed.wait_for(lock, std::chrono::seconds(2), [&] { return d.conn.fd < 0 || d.conn.id != c || d.conn.out.empty(); });
+  engine::UniqueLock lock(d.m);
+  d.changed.wait_for(lock, std::chrono::seconds(2), [&]() ORB_REQUIRES(d.m) { return d.conn.fd < 0 || d.conn.id != c || d.conn.out.empty(); });
 }
 
 }  // namespace debugger

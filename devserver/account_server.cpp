@@ -1,17 +1,16 @@
 #include "devserver/account_server.h"
 
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <nlohmann/json.hpp>
 
 #include "devserver/http/http_server.h"
 #include "devserver/http/refusing_port.h"
 #include "engine/error.h"
+#include "engine/mutex.h"
 
 namespace devserver {
 namespace {
@@ -50,24 +49,24 @@ struct AccountServer::Impl {
   Options options;
   int port = 0;
 
-  std::mutex control;  // serialises listening changes; taken before `mutex`
-  std::unique_ptr<HttpServer> http;       // guarded by control
-  std::unique_ptr<RefusingPort> refusing;  // guarded by control; held while refusing
+  engine::Mutex control;  // serialises listening changes
+  std::unique_ptr<HttpServer> http ORB_GUARDED_BY(control);
+  std::unique_ptr<RefusingPort> refusing ORB_GUARDED_BY(control);  // held while refusing
 
-  mutable std::mutex mutex;  // guards everything below
-  std::condition_variable changed;
-  std::deque<Fault> queue;
-  std::uint64_t releases = 0;  // Release() calls so far
-  std::uint64_t epoch = 0;     // listeners stopped so far: ends held and silent requests
-  int held = 0;
-  std::map<std::string, int> guids;  // by accountId
-  std::vector<BootRequest> boot;
-  std::vector<std::string> reports;
+  mutable engine::Mutex mutex ORB_ACQUIRED_AFTER(control);
+  engine::CondVar changed;
+  std::deque<Fault> queue ORB_GUARDED_BY(mutex);
+  std::uint64_t releases ORB_GUARDED_BY(mutex) = 0;  // Release() calls so far
+  std::uint64_t epoch ORB_GUARDED_BY(mutex) = 0;     // listeners stopped so far: ends held and silent requests
+  int held ORB_GUARDED_BY(mutex) = 0;
+  std::map<std::string, int> guids ORB_GUARDED_BY(mutex);  // by accountId
+  std::vector<BootRequest> boot ORB_GUARDED_BY(mutex);
+  std::vector<std::string> reports ORB_GUARDED_BY(mutex);
 
   explicit Impl(Options o) : options(std::move(o)) {}
 
   // Listens on `onPort` (0: any), with every route in place before the first request.
-  void Listen(int onPort) {
+  void Listen(int onPort) ORB_REQUIRES(control) {
     http = std::make_unique<HttpServer>(onPort, [this](HttpServer& server) {
       if (port == 0) {  // first listen: nothing is served yet
         port = server.port();
@@ -78,10 +77,10 @@ struct AccountServer::Impl {
     refusing.reset();
   }
 
-  void StopListening() {
+  void StopListening() ORB_REQUIRES(control) {
     refusing = std::make_unique<RefusingPort>(port);
     {
-      std::lock_guard lock(mutex);
+      engine::MutexLock lock(mutex);
       ++epoch;
     }
     changed.notify_all();
@@ -108,7 +107,7 @@ struct AccountServer::Impl {
     for (const auto& group : content.groups) both("/resource/" + group.name, Json(GroupAnswer(content, group.name)));
     server.Route("POST", "/exceptionUpload", [this](const HttpRequest& request) {
       {
-        std::lock_guard lock(mutex);
+        engine::MutexLock lock(mutex);
         reports.push_back(request.body);
       }
       if (options.onExceptionReport) options.onExceptionReport(request.body);
@@ -119,7 +118,7 @@ struct AccountServer::Impl {
   }
 
   // The fault the next request meets, counted; none when the queue is empty.
-  std::optional<Fault> TakeFault() {
+  std::optional<Fault> TakeFault() ORB_REQUIRES(mutex) {
     if (queue.empty()) return std::nullopt;
     Fault fault = queue.front();
     if (!Stays(fault) && --queue.front().times == 0) queue.pop_front();
@@ -146,7 +145,7 @@ struct AccountServer::Impl {
     BootCase answer;
     std::uint64_t startReleases = 0, startEpoch = 0;
     {
-      std::lock_guard lock(mutex);
+      engine::MutexLock lock(mutex);
       fault = TakeFault();
       answer.guid = guids.emplace(text("accountId"), kFirstGuid + static_cast<int>(guids.size())).first->second;
       startReleases = releases;
@@ -176,13 +175,13 @@ struct AccountServer::Impl {
       case FaultKind::Refused:  // arrived while the listener was being replaced
         return Closed();
       case FaultKind::Silence: {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return epoch != startEpoch; });
+        engine::UniqueLock lock(mutex);
+        changed.wait(lock, [&]() ORB_REQUIRES(mutex) { return epoch != startEpoch; });
         return Closed();
       }
       case FaultKind::Hold: {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return releases != startReleases || epoch != startEpoch; });
+        engine::UniqueLock lock(mutex);
+        changed.wait(lock, [&]() ORB_REQUIRES(mutex) { return releases != startReleases || epoch != startEpoch; });
         --held;
         if (epoch != startEpoch) return Closed();
         break;
@@ -196,7 +195,7 @@ struct AccountServer::Impl {
 
   void Record(const BootRequest& record) {
     {
-      std::lock_guard lock(mutex);
+      engine::MutexLock lock(mutex);
       boot.push_back(record);
     }
     if (options.onBootRequest) options.onBootRequest(record);
@@ -204,14 +203,14 @@ struct AccountServer::Impl {
 };
 
 AccountServer::AccountServer(Options options) : impl_(std::make_unique<Impl>(std::move(options))) {
-  std::lock_guard lock(impl_->control);
+  engine::MutexLock lock(impl_->control);
   impl_->Listen(impl_->options.port);
 }
 
 AccountServer::~AccountServer() {
-  std::lock_guard lock(impl_->control);
+  engine::MutexLock lock(impl_->control);
   {
-    std::lock_guard inner(impl_->mutex);
+    engine::MutexLock inner(impl_->mutex);
     ++impl_->epoch;
   }
   impl_->changed.notify_all();
@@ -223,9 +222,9 @@ int AccountServer::port() const { return impl_->port; }
 std::string AccountServer::url() const { return "http://127.0.0.1:" + std::to_string(impl_->port) + "/"; }
 
 void AccountServer::AddFault(const Fault& fault) {
-  std::lock_guard control(impl_->control);
+  engine::MutexLock control(impl_->control);
   {
-    std::lock_guard lock(impl_->mutex);
+    engine::MutexLock lock(impl_->mutex);
     auto& queue = impl_->queue;
     std::string name = FaultName(fault);
     if (fault.kind == FaultKind::Missing)
@@ -244,23 +243,23 @@ void AccountServer::AddFault(const Fault& fault) {
 }
 
 void AccountServer::ClearFaults() {
-  std::lock_guard control(impl_->control);
+  engine::MutexLock control(impl_->control);
   {
-    std::lock_guard lock(impl_->mutex);
+    engine::MutexLock lock(impl_->mutex);
     impl_->queue.clear();
   }
   if (impl_->refusing) impl_->Listen(impl_->port);
 }
 
 std::vector<Fault> AccountServer::faults() const {
-  std::lock_guard lock(impl_->mutex);
+  engine::MutexLock lock(impl_->mutex);
   return {impl_->queue.begin(), impl_->queue.end()};
 }
 
 void AccountServer::Release() {
-  std::lock_guard control(impl_->control);
+  engine::MutexLock control(impl_->control);
   {
-    std::lock_guard lock(impl_->mutex);
+    engine::MutexLock lock(impl_->mutex);
     ++impl_->releases;
     if (!impl_->queue.empty() && impl_->queue.front().kind == FaultKind::Refused) impl_->queue.pop_front();
   }
@@ -269,17 +268,17 @@ void AccountServer::Release() {
 }
 
 int AccountServer::heldCount() const {
-  std::lock_guard lock(impl_->mutex);
+  engine::MutexLock lock(impl_->mutex);
   return impl_->held;
 }
 
 std::vector<BootRequest> AccountServer::bootRequests() const {
-  std::lock_guard lock(impl_->mutex);
+  engine::MutexLock lock(impl_->mutex);
   return impl_->boot;
 }
 
 std::vector<std::string> AccountServer::exceptionReports() const {
-  std::lock_guard lock(impl_->mutex);
+  engine::MutexLock lock(impl_->mutex);
   return impl_->reports;
 }
 

@@ -2,11 +2,11 @@
 
 #include <atomic>
 #include <map>
-#include <mutex>
 
 #include "devserver/content_folder.h"
 #include "devserver/http/http_server.h"
 #include "engine/error.h"
+#include "engine/mutex.h"
 
 namespace devserver {
 
@@ -14,9 +14,9 @@ struct ContentServer::Impl {
   Options options;
   std::atomic<int> files{0};  // set again by Reload
 
-  mutable std::mutex mutex;  // guards the two below
-  std::map<std::string, int> missing;  // served path -> requests left (kEveryRequest: all)
-  std::vector<Request> requests;
+  mutable engine::Mutex mutex;
+  std::map<std::string, int> missing ORB_GUARDED_BY(mutex);  // served path -> requests left (kEveryRequest: all)
+  std::vector<Request> requests ORB_GUARDED_BY(mutex);
 
   // Last, so it is destroyed first: its handler threads, which record into `requests`, are
   // joined before the members they use go.
@@ -25,7 +25,7 @@ struct ContentServer::Impl {
   explicit Impl(Options o) : options(std::move(o)), http(options.port, {}, options.http) {}
 
   // Whether this request of `path` meets a 404 fault (and counts it).
-  bool TakeMissing(const std::string& path) {
+  bool TakeMissing(const std::string& path) ORB_REQUIRES(mutex) {
     auto it = missing.find(path);
     if (it == missing.end()) return false;
     if (it->second != Fault::kEveryRequest && --it->second == 0) missing.erase(it);
@@ -36,7 +36,7 @@ struct ContentServer::Impl {
     HttpReply reply = file;
     Request record;
     {
-      std::lock_guard lock(mutex);
+      engine::MutexLock lock(mutex);
       if (TakeMissing(path)) {
         reply.status = 404;
         reply.body = "not found: " + path + " (fault 404)";
@@ -86,17 +86,17 @@ void ContentServer::AddFault(const Fault& fault) {
   if (paths.empty())
     throw engine::HostError("fault " + FaultName(fault) + ": no manifest or bundle is named '" + fault.text + "' (there are: " +
                             known + ")");
-  std::lock_guard lock(impl_->mutex);
+  engine::MutexLock lock(impl_->mutex);
   for (const auto& path : paths) impl_->missing[path] = fault.times;
 }
 
 void ContentServer::ClearFaults() {
-  std::lock_guard lock(impl_->mutex);
+  engine::MutexLock lock(impl_->mutex);
   impl_->missing.clear();
 }
 
 std::vector<ContentServer::Request> ContentServer::requests() const {
-  std::lock_guard lock(impl_->mutex);
+  engine::MutexLock lock(impl_->mutex);
   return impl_->requests;
 }
 

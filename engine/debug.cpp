@@ -12,9 +12,9 @@ namespace engine {
 namespace {
 
 struct LogState {
-  std::mutex mutex;
-  std::vector<std::shared_ptr<LogSink>> sinks;
-  bool defaultSink = true;
+  engine::Mutex mutex;
+  std::vector<std::shared_ptr<LogSink>> sinks ORB_GUARDED_BY(mutex);
+  bool defaultSink ORB_GUARDED_BY(mutex) = true;
   std::atomic<LogLevel> minimum{LogLevel::Log};
 };
 
@@ -65,30 +65,30 @@ void FileSink::Write(LogLevel level, std::string_view text) {
 }
 
 void CaptureSink::Write(LogLevel level, std::string_view text) {
-  std::lock_guard lock(mutex_);
+  engine::MutexLock lock(mutex_);
   entries_.push_back({level, std::string(text)});
 }
 
 std::vector<CaptureSink::Entry> CaptureSink::entries() const {
-  std::lock_guard lock(mutex_);
+  engine::MutexLock lock(mutex_);
   return entries_;
 }
 
 std::vector<std::string> CaptureSink::texts() const {
-  std::lock_guard lock(mutex_);
+  engine::MutexLock lock(mutex_);
   std::vector<std::string> out;
   for (const auto& e : entries_) out.push_back(e.text);
   return out;
 }
 
 bool CaptureSink::Contains(std::string_view needle) const {
-  std::lock_guard lock(mutex_);
+  engine::MutexLock lock(mutex_);
   return std::any_of(entries_.begin(), entries_.end(),
                      [&](const Entry& e) { return e.text.find(needle) != std::string::npos; });
 }
 
 void CaptureSink::Clear() {
-  std::lock_guard lock(mutex_);
+  engine::MutexLock lock(mutex_);
   entries_.clear();
 }
 
@@ -97,7 +97,7 @@ void Debug::LogException(const std::exception& e) { Write(LogLevel::Error, Descr
 void Debug::Write(LogLevel level, std::string_view text) {
   if (!IsEnabled(level)) return;
   LogState& s = State();
-  std::lock_guard lock(s.mutex);
+  engine::MutexLock lock(s.mutex);
   if (s.sinks.empty()) {
     if (s.defaultSink) StderrSink().Write(level, text);
     return;
@@ -107,19 +107,19 @@ void Debug::Write(LogLevel level, std::string_view text) {
 
 void Debug::AddSink(std::shared_ptr<LogSink> sink) {
   LogState& s = State();
-  std::lock_guard lock(s.mutex);
+  engine::MutexLock lock(s.mutex);
   s.sinks.push_back(std::move(sink));
 }
 
 void Debug::RemoveSink(const std::shared_ptr<LogSink>& sink) {
   LogState& s = State();
-  std::lock_guard lock(s.mutex);
+  engine::MutexLock lock(s.mutex);
   s.sinks.erase(std::remove(s.sinks.begin(), s.sinks.end(), sink), s.sinks.end());
 }
 
 void Debug::ClearSinks() {
   LogState& s = State();
-  std::lock_guard lock(s.mutex);
+  engine::MutexLock lock(s.mutex);
   s.sinks.clear();
 }
 

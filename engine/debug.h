@@ -5,12 +5,12 @@
 
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/format.h"
+#include "engine/mutex.h"
 
 namespace engine {
 
@@ -56,8 +56,8 @@ class CaptureSink : public LogSink {
   void Clear();
 
  private:
-  mutable std::mutex mutex_;
-  std::vector<Entry> entries_;
+  mutable engine::Mutex mutex_;
+  std::vector<Entry> entries_ ORB_GUARDED_BY(mutex_);
 };
 
 class Debug {

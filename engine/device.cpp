@@ -1,10 +1,10 @@
 #include "engine/device.h"
 
 #include <charconv>
-#include <mutex>
 
 #include "engine/application.h"
 #include "engine/error.h"
+#include "engine/mutex.h"
 
 namespace engine {
 namespace {
@@ -31,8 +31,9 @@ struct Values {
   SystemLanguage language = SystemLanguage::English;
 };
 
-struct Facts : Values {
-  std::mutex mutex;
+struct Facts {
+  engine::Mutex mutex;
+  Values values ORB_GUARDED_BY(mutex);
 };
 
 Facts& F() {
@@ -42,14 +43,16 @@ Facts& F() {
 
 template <typename T>
 T Read(T Values::*member) {
-  std::lock_guard lock(F().mutex);
-  return F().*member;
+  Facts& f = F();
+  engine::MutexLock lock(f.mutex);
+  return f.values.*member;
 }
 
 template <typename T>
 void Write(T Values::*member, T value) {
-  std::lock_guard lock(F().mutex);
-  F().*member = std::move(value);
+  Facts& f = F();
+  engine::MutexLock lock(f.mutex);
+  f.values.*member = std::move(value);
 }
 
 int ParseWhole(std::string_view name, std::string_view text, int minimum) {
@@ -82,25 +85,25 @@ SystemLanguage ParseSystemLanguage(std::string_view name) {
   throw HostError("'" + std::string(name) + "' is not a system language (for example English, ChineseSimplified, Unknown)");
 }
 
-int Screen::width() { return Read(&Facts::width); }
-void Screen::width(int value) { Write(&Facts::width, value); }
-int Screen::height() { return Read(&Facts::height); }
-void Screen::height(int value) { Write(&Facts::height, value); }
-double Screen::dpi() { return Read(&Facts::dpi); }
-void Screen::dpi(double value) { Write(&Facts::dpi, value); }
+int Screen::width() { return Read(&Values::width); }
+void Screen::width(int value) { Write(&Values::width, value); }
+int Screen::height() { return Read(&Values::height); }
+void Screen::height(int value) { Write(&Values::height, value); }
+double Screen::dpi() { return Read(&Values::dpi); }
+void Screen::dpi(double value) { Write(&Values::dpi, value); }
 
-std::string SystemInfo::deviceModel() { return Read(&Facts::deviceModel); }
-void SystemInfo::deviceModel(std::string value) { Write(&Facts::deviceModel, std::move(value)); }
-std::string SystemInfo::deviceName() { return Read(&Facts::deviceName); }
-void SystemInfo::deviceName(std::string value) { Write(&Facts::deviceName, std::move(value)); }
-std::string SystemInfo::operatingSystem() { return Read(&Facts::operatingSystem); }
-void SystemInfo::operatingSystem(std::string value) { Write(&Facts::operatingSystem, std::move(value)); }
-int SystemInfo::systemMemorySize() { return Read(&Facts::memory); }
-void SystemInfo::systemMemorySize(int value) { Write(&Facts::memory, value); }
-std::string SystemInfo::deviceUniqueIdentifier() { return Read(&Facts::uniqueId); }
-void SystemInfo::deviceUniqueIdentifier(std::string value) { Write(&Facts::uniqueId, std::move(value)); }
-SystemLanguage SystemInfo::systemLanguage() { return Read(&Facts::language); }
-void SystemInfo::systemLanguage(SystemLanguage value) { Write(&Facts::language, value); }
+std::string SystemInfo::deviceModel() { return Read(&Values::deviceModel); }
+void SystemInfo::deviceModel(std::string value) { Write(&Values::deviceModel, std::move(value)); }
+std::string SystemInfo::deviceName() { return Read(&Values::deviceName); }
+void SystemInfo::deviceName(std::string value) { Write(&Values::deviceName, std::move(value)); }
+std::string SystemInfo::operatingSystem() { return Read(&Values::operatingSystem); }
+void SystemInfo::operatingSystem(std::string value) { Write(&Values::operatingSystem, std::move(value)); }
+int SystemInfo::systemMemorySize() { return Read(&Values::memory); }
+void SystemInfo::systemMemorySize(int value) { Write(&Values::memory, value); }
+std::string SystemInfo::deviceUniqueIdentifier() { return Read(&Values::uniqueId); }
+void SystemInfo::deviceUniqueIdentifier(std::string value) { Write(&Values::uniqueId, std::move(value)); }
+SystemLanguage SystemInfo::systemLanguage() { return Read(&Values::language); }
+void SystemInfo::systemLanguage(SystemLanguage value) { Write(&Values::language, value); }
 
 const std::vector<std::string>& DeviceFactNames() {
   static const std::vector<std::string> names = {"width",           "height",     "dpi",
@@ -111,8 +114,9 @@ const std::vector<std::string>& DeviceFactNames() {
 }
 
 void ResetDeviceFactsForTests() {
-  std::lock_guard lock(F().mutex);
-  static_cast<Values&>(F()) = Values();
+  Facts& f = F();
+  engine::MutexLock lock(f.mutex);
+  f.values = Values();
 }
 
 void SetDeviceFact(std::string_view name, std::string_view value) {

@@ -2,17 +2,17 @@
 
 #include <atomic>
 #include <deque>
-#include <mutex>
 #include <thread>
 
 #include "engine/debug.h"
+#include "engine/mutex.h"
 
 namespace engine {
 namespace {
 
 struct PostedQueue {
-  std::mutex mutex;
-  std::deque<std::function<void()>> tasks;  // guarded by mutex
+  engine::Mutex mutex;
+  std::deque<std::function<void()>> tasks ORB_GUARDED_BY(mutex);
   std::atomic<std::thread::id> mainThread{std::this_thread::get_id()};
 };
 
@@ -25,7 +25,7 @@ PostedQueue& Queue() {
 
 void MainThread::Post(std::function<void()> task) {
   auto& q = Queue();
-  std::lock_guard lock(q.mutex);
+  engine::MutexLock lock(q.mutex);
   q.tasks.push_back(std::move(task));
 }
 
@@ -35,7 +35,7 @@ bool MainThread::IsCurrent() { return Queue().mainThread == std::this_thread::ge
 
 std::size_t MainThread::PendingCount() {
   auto& q = Queue();
-  std::lock_guard lock(q.mutex);
+  engine::MutexLock lock(q.mutex);
   return q.tasks.size();
 }
 
@@ -43,7 +43,7 @@ void MainThread::RunPosted() {
   auto& q = Queue();
   std::deque<std::function<void()>> batch;
   {
-    std::lock_guard lock(q.mutex);
+    engine::MutexLock lock(q.mutex);
     batch.swap(q.tasks);
   }
   for (auto& task : batch) {

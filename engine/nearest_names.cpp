@@ -1,9 +1,9 @@
 #include "engine/nearest_names.h"
 
 #include <algorithm>
-#include <mutex>
 #include <set>
 #include <utility>
+#include "engine/mutex.h"
 
 namespace engine {
 namespace {
@@ -27,8 +27,8 @@ bool IsQualifiedForm(std::string_view asked, std::string_view candidate) {
 // Names longer than this are not compared: a hint is not worth a large table.
 constexpr std::size_t kMaxCompared = 256;
 
-std::mutex missesMutex;
-std::set<std::pair<std::string, std::string>, std::less<>>& Misses() {
+engine::Mutex missesMutex;
+std::set<std::pair<std::string, std::string>, std::less<>>& Misses() ORB_REQUIRES(missesMutex) {
   static auto* misses = new std::set<std::pair<std::string, std::string>, std::less<>>();
   return *misses;
 }
@@ -96,12 +96,12 @@ std::string DidYouMean(const std::vector<std::string>& nearest) {
 }
 
 bool FirstMiss(std::string_view kind, std::string_view name) {
-  std::lock_guard lock(missesMutex);
+  engine::MutexLock lock(missesMutex);
   return Misses().emplace(std::string(kind), std::string(name)).second;
 }
 
 void ResetMissesForTests() {
-  std::lock_guard lock(missesMutex);
+  engine::MutexLock lock(missesMutex);
   Misses().clear();
 }
 

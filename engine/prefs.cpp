@@ -9,13 +9,13 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
-#include <mutex>
 #include <thread>
 
 #include "engine/application.h"
 #include "engine/atomic_file.h"
 #include "engine/debug.h"
 #include "engine/error.h"
+#include "engine/mutex.h"
 
 namespace engine {
 namespace {
@@ -97,15 +97,19 @@ std::string DamagedName(const std::string& path) {
 }
 
 struct Store {
-  std::mutex mutex;
-  sqlite3* db = nullptr;
-  std::string path;
-  bool readOnly = false;  // the folder cannot be written: reads work, writes fail
-  Statement select, upsert, remove, removeAll;
+  engine::Mutex mutex;
+  sqlite3* db ORB_GUARDED_BY(mutex) = nullptr;
+  std::string path ORB_GUARDED_BY(mutex);
+  bool readOnly ORB_GUARDED_BY(mutex) = false;  // the folder cannot be written: reads work, writes fail
+  Statement select ORB_GUARDED_BY(mutex);
+  Statement upsert ORB_GUARDED_BY(mutex);
+  Statement remove ORB_GUARDED_BY(mutex);
+  Statement removeAll ORB_GUARDED_BY(mutex);
 
-  ~Store() { CloseLocked(); }
+  // Nothing else uses the store while it is destroyed.
+  ~Store() ORB_NO_THREAD_SAFETY_ANALYSIS { CloseLocked(); }
 
-  void CloseLocked() {
+  void CloseLocked() ORB_REQUIRES(mutex) {
     select.Finalize();
     upsert.Finalize();
     remove.Finalize();
@@ -114,14 +118,14 @@ struct Store {
     db = nullptr;
   }
 
-  [[noreturn]] void Fail(const std::string& what) const {
+  [[noreturn]] void Fail(const std::string& what) const ORB_REQUIRES(mutex) {
     std::string text = "preferences store '" + path + "': " + what + ": " + (db ? sqlite3_errmsg(db) : "not open");
     if (readOnly) text += " (its folder cannot be written, so the store is read-only)";
     throw HostError(text);
   }
 
   // Runs `sql`; on failure throws "<what>: <SQLite's message>" with SQLite's result code.
-  void Exec(const char* sql, const std::string& what) {
+  void Exec(const char* sql, const std::string& what) ORB_REQUIRES(mutex) {
     char* message = nullptr;
     int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
@@ -132,7 +136,7 @@ struct Store {
   }
 
   // Reads every page of the store; a damaged one fails as SQLITE_CORRUPT.
-  void CheckIntact() {
+  void CheckIntact() ORB_REQUIRES(mutex) {
     Statement check;
     check.Prepare(db, "PRAGMA quick_check");
     int rc = sqlite3_step(check.get());
@@ -142,7 +146,7 @@ struct Store {
     if (text != "ok") throw StoreFailure(SQLITE_CORRUPT, "its check found: " + text);
   }
 
-  void OpenConnection(const std::string& name, int flags) {
+  void OpenConnection(const std::string& name, int flags) ORB_REQUIRES(mutex) {
     int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) throw StoreFailure(rc, db ? sqlite3_errmsg(db) : "out of memory");
     sqlite3_busy_timeout(db, 5000);
@@ -150,7 +154,7 @@ struct Store {
     sqlite3_limit(db, SQLITE_LIMIT_LENGTH, static_cast<int>(PlayerPrefs::kMaxBytes));
   }
 
-  void PrepareStatements() {
+  void PrepareStatements() ORB_REQUIRES(mutex) {
     select.Prepare(db, "SELECT value FROM prefs WHERE key = ?1");
     upsert.Prepare(db, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)");
     remove.Prepare(db, "DELETE FROM prefs WHERE key = ?1");
@@ -160,7 +164,7 @@ struct Store {
   // The store holds unsettled receipts and ids: its file is owner-only (0600) before SQLite opens
   // it, and SQLite gives its log and shared-memory files the same mode. A file an earlier version
   // made open to others is closed too.
-  void MakeFilesPrivate() {
+  void MakeFilesPrivate() ORB_REQUIRES(mutex) {
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return;  // SQLite's own open says why
     struct stat st {};
@@ -172,7 +176,7 @@ struct Store {
     }
   }
 
-  void OpenWritable() {
+  void OpenWritable() ORB_REQUIRES(mutex) {
     MakeFilesPrivate();
     OpenConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     // WAL: a commit is one append to the log, so a crash mid-write leaves the last commit whole.
@@ -186,7 +190,7 @@ struct Store {
 
   // Opens the store of a folder that cannot be written: the file as it is when there is one (a
   // WAL store whose shared-memory file cannot be made is read as immutable), else an empty store.
-  void OpenReadOnly() {
+  void OpenReadOnly() ORB_REQUIRES(mutex) {
     readOnly = true;
     if (std::filesystem::exists(path)) {
       try {
@@ -203,7 +207,7 @@ struct Store {
     PrepareStatements();
   }
 
-  void OpenFileReadOnly() {
+  void OpenFileReadOnly() ORB_REQUIRES(mutex) {
     try {
       OpenConnection(FileUri(path, "mode=ro"), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
       PrepareStatements();  // reads the schema, which needs the shared-memory file in WAL mode
@@ -215,7 +219,7 @@ struct Store {
   }
 
   // Keeps a damaged store for diagnosis under another name (with its log), so a fresh one starts.
-  void MoveAside(const std::string& why) {
+  void MoveAside(const std::string& why) ORB_REQUIRES(mutex) {
     std::string kept = DamagedName(path);
     std::error_code ec;
     std::filesystem::rename(path, kept, ec);
@@ -227,7 +231,7 @@ struct Store {
                     "' and started with empty preferences");
   }
 
-  void OpenLocked(const std::string& folder) {
+  void OpenLocked(const std::string& folder) ORB_REQUIRES(mutex) {
     CloseLocked();
     readOnly = false;
     try {
@@ -262,17 +266,17 @@ struct Store {
     }
   }
 
-  void EnsureOpen() {
+  void EnsureOpen() ORB_REQUIRES(mutex) {
     if (!db) OpenLocked(Application::persistentDataPath());
   }
 
-  [[noreturn]] void FailTooBig(const std::string& what) const {
+  [[noreturn]] void FailTooBig(const std::string& what) const ORB_REQUIRES(mutex) {
     throw HostError("preferences store '" + path + "': " + what + ": too big (a key and its value take at most " +
                     std::to_string(PlayerPrefs::kMaxBytes) + " bytes)");
   }
 
   // Fails with `what` unless a bind succeeded (binding past kMaxBytes fails as too big).
-  void CheckBind(sqlite3_stmt* stmt, int rc, const std::string& what) {
+  void CheckBind(sqlite3_stmt* stmt, int rc, const std::string& what) ORB_REQUIRES(mutex) {
     if (rc == SQLITE_OK) return;
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
@@ -280,13 +284,13 @@ struct Store {
     Fail(what);
   }
 
-  void BindText(sqlite3_stmt* stmt, int index, const std::string& text, const std::string& what) {
+  void BindText(sqlite3_stmt* stmt, int index, const std::string& text, const std::string& what) ORB_REQUIRES(mutex) {
     CheckBind(stmt, sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8), what);
   }
 
   // Runs a statement that returns no rows; `bind` binds its parameters.
   template <typename Bind>
-  void Run(Statement& statement, const std::string& what, Bind bind) {
+  void Run(Statement& statement, const std::string& what, Bind bind) ORB_REQUIRES(mutex) {
     sqlite3_stmt* stmt = statement.get();
     bind(stmt);
     int rc = sqlite3_step(stmt);
@@ -297,10 +301,10 @@ struct Store {
   }
 
   void Set(const std::string& key, const std::function<void(sqlite3_stmt*, const std::string&)>& bindValue) {
-    std::lock_guard lock(mutex);
+    engine::MutexLock lock(mutex);
     EnsureOpen();
     std::string what = "cannot set " + Quoted(key);
-    Run(upsert, what, [&](sqlite3_stmt* stmt) {
+    Run(upsert, what, [&](sqlite3_stmt* stmt) ORB_REQUIRES(mutex) {
       BindText(stmt, 1, key, what);
       bindValue(stmt, what);
     });
@@ -309,7 +313,7 @@ struct Store {
   // Calls `read` with the row of `key` when there is one; returns whether there was.
   template <typename Read>
   bool Get(const std::string& key, Read read) {
-    std::lock_guard lock(mutex);
+    engine::MutexLock lock(mutex);
     EnsureOpen();
     std::string what = "cannot read " + Quoted(key);
     sqlite3_stmt* stmt = select.get();
@@ -332,23 +336,23 @@ Store& S() {
 }  // namespace
 
 void PlayerPrefs::Open(const std::string& folder) {
-  std::lock_guard lock(S().mutex);
+  engine::MutexLock lock(S().mutex);
   S().OpenLocked(folder);
 }
 
 void PlayerPrefs::Close() {
-  std::lock_guard lock(S().mutex);
+  engine::MutexLock lock(S().mutex);
   S().CloseLocked();
 }
 
 std::string PlayerPrefs::path() {
-  std::lock_guard lock(S().mutex);
+  engine::MutexLock lock(S().mutex);
   return S().db ? S().path : std::string();
 }
 
 void PlayerPrefs::SetInt(const std::string& key, int value) {
   Store& s = S();
-  s.Set(key, [&s, value](sqlite3_stmt* stmt, const std::string& what) {
+  s.Set(key, [&s, value](sqlite3_stmt* stmt, const std::string& what) ORB_REQUIRES(s.mutex) {
     s.CheckBind(stmt, sqlite3_bind_int64(stmt, 2, value), what);
   });
 }
@@ -363,7 +367,7 @@ int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
 
 void PlayerPrefs::SetFloat(const std::string& key, float value) {
   Store& s = S();
-  s.Set(key, [&s, value](sqlite3_stmt* stmt, const std::string& what) {
+  s.Set(key, [&s, value](sqlite3_stmt* stmt, const std::string& what) ORB_REQUIRES(s.mutex) {
     s.CheckBind(stmt, sqlite3_bind_double(stmt, 2, value), what);
   });
 }
@@ -378,7 +382,7 @@ float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
 
 void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
   Store& s = S();
-  s.Set(key, [&s, &value](sqlite3_stmt* stmt, const std::string& what) { s.BindText(stmt, 2, value, what); });
+  s.Set(key, [&s, &value](sqlite3_stmt* stmt, const std::string& what) ORB_REQUIRES(s.mutex) { s.BindText(stmt, 2, value, what); });
 }
 
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
@@ -397,22 +401,25 @@ bool PlayerPrefs::HasKey(const std::string& key) {
 
 void PlayerPrefs::DeleteKey(const std::string& key) {
   Store& s = S();
-  std::lock_guard lock(s.mutex);
+  engine::MutexLock lock(s.mutex);
   s.EnsureOpen();
   std::string what = "cannot delete " + Quoted(key);
-  s.Run(s.remove, what, [&](sqlite3_stmt* stmt) { s.BindText(stmt, 1, key, what); });
+  s.Run(s.remove, what, [&](sqlite3_stmt* stmt) {
+    s.mutex.AssertHeld();  // Run calls it under the lock taken above
+    s.BindText(stmt, 1, key, what);
+  });
 }
 
 void PlayerPrefs::DeleteAll() {
   Store& s = S();
-  std::lock_guard lock(s.mutex);
+  engine::MutexLock lock(s.mutex);
   s.EnsureOpen();
   s.Run(s.removeAll, "cannot delete every key", [](sqlite3_stmt*) {});
 }
 
 void PlayerPrefs::Save() {
   Store& s = S();
-  std::lock_guard lock(s.mutex);
+  engine::MutexLock lock(s.mutex);
   s.EnsureOpen();
   if (s.readOnly) return;  // nothing was written
   // Copies the log into the database file with both synced to disk.

@@ -11,13 +11,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "engine/application.h"
 #include "engine/atomic_file.h"
 #include "engine/debug.h"
 #include "engine/error.h"
+#include "engine/mutex.h"
 
 namespace engine {
 namespace {
@@ -148,16 +148,17 @@ void WriteValues(const std::string& path, const std::map<std::string, Sealed>& v
 }
 
 struct Store {
-  std::mutex mutex;
-  std::string folder;  // empty: not open
-  Key key{};
+  engine::Mutex mutex;
+  std::string folder ORB_GUARDED_BY(mutex);  // empty: not open
+  Key key ORB_GUARDED_BY(mutex){};
 
-  ~Store() { sodium_memzero(key.data(), key.size()); }
+  // Nothing else uses the store while it is destroyed.
+  ~Store() ORB_NO_THREAD_SAFETY_ANALYSIS { sodium_memzero(key.data(), key.size()); }
 
-  std::string KeyPath() const { return folder + "/" + kKeyFile; }
-  std::string ValuesPath() const { return folder + "/" + kValuesFile; }
+  std::string KeyPath() const ORB_REQUIRES(mutex) { return folder + "/" + kKeyFile; }
+  std::string ValuesPath() const ORB_REQUIRES(mutex) { return folder + "/" + kValuesFile; }
 
-  void OpenLocked(const std::string& where) {
+  void OpenLocked(const std::string& where) ORB_REQUIRES(mutex) {
     RequireSodium();
     std::filesystem::create_directories(where);
     folder = where;
@@ -168,10 +169,10 @@ struct Store {
       throw;
     }
   }
-  void EnsureOpenLocked() {
+  void EnsureOpenLocked() ORB_REQUIRES(mutex) {
     if (folder.empty()) OpenLocked(Application::persistentDataPath());
   }
-  void CloseLocked() {
+  void CloseLocked() ORB_REQUIRES(mutex) {
     sodium_memzero(key.data(), key.size());
     folder.clear();
   }
@@ -186,34 +187,34 @@ Store& S() {
 
 void SecureStore::Open(const std::string& folder) {
   Store& s = S();
-  std::lock_guard lock(s.mutex);
+  engine::MutexLock lock(s.mutex);
   s.CloseLocked();
   s.OpenLocked(folder);
 }
 
 void SecureStore::Close() {
   Store& s = S();
-  std::lock_guard lock(s.mutex);
+  engine::MutexLock lock(s.mutex);
   s.CloseLocked();
 }
 
 std::string SecureStore::keyPath() {
   Store& s = S();
-  std::lock_guard lock(s.mutex);
+  engine::MutexLock lock(s.mutex);
   s.EnsureOpenLocked();
   return s.KeyPath();
 }
 
 std::string SecureStore::valuesPath() {
   Store& s = S();
-  std::lock_guard lock(s.mutex);
+  engine::MutexLock lock(s.mutex);
   s.EnsureOpenLocked();
   return s.ValuesPath();
 }
 
 std::optional<std::string> SecureStore::Get(const std::string& name) {
   Store& s = S();
-  std::lock_guard lock(s.mutex);
+  engine::MutexLock lock(s.mutex);
   s.EnsureOpenLocked();
   auto values = ReadValues(s.ValuesPath());
   auto it = values.find(name);
@@ -236,7 +237,7 @@ std::optional<std::string> SecureStore::Get(const std::string& name) {
 
 void SecureStore::Set(const std::string& name, const std::string& value) {
   Store& s = S();
-  std::lock_guard lock(s.mutex);
+  engine::MutexLock lock(s.mutex);
   s.EnsureOpenLocked();
   auto values = ReadValues(s.ValuesPath());
   Sealed sealed;
@@ -252,7 +253,7 @@ void SecureStore::Set(const std::string& name, const std::string& value) {
 
 void SecureStore::Delete(const std::string& name) {
   Store& s = S();
-  std::lock_guard lock(s.mutex);
+  engine::MutexLock lock(s.mutex);
   s.EnsureOpenLocked();
   auto values = ReadValues(s.ValuesPath());
   if (values.erase(name) > 0) WriteValues(s.ValuesPath(), values);

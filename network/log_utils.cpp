@@ -3,6 +3,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "engine/mutex.h"
 #include "network/loggers.h"
 
 namespace NetEngine {
@@ -15,12 +16,12 @@ std::shared_ptr<ILogger> MakeEmpty(std::type_index t) { return std::make_shared<
 
 // Never destroyed: background threads may still log while the process exits.
 struct State {
-  std::recursive_mutex logLock;
-  std::shared_ptr<ILogHelper> _logger;
-  std::recursive_mutex simpleLogLock;
-  std::unordered_map<std::type_index, std::shared_ptr<ILogger>> _simpleLoggers;
-  std::map<std::string, std::shared_ptr<ILogger>, std::less<>> _simpleStrLoggers;
-  LoggerFactory _loggerType = &MakeSimple;
+  engine::RecursiveMutex logLock;
+  std::shared_ptr<ILogHelper> _logger ORB_GUARDED_BY(logLock);
+  engine::RecursiveMutex simpleLogLock;
+  std::unordered_map<std::type_index, std::shared_ptr<ILogger>> _simpleLoggers ORB_GUARDED_BY(simpleLogLock);
+  std::map<std::string, std::shared_ptr<ILogger>, std::less<>> _simpleStrLoggers ORB_GUARDED_BY(simpleLogLock);
+  LoggerFactory _loggerType ORB_GUARDED_BY(simpleLogLock) = &MakeSimple;
 };
 
 State& S() {
@@ -32,7 +33,7 @@ State& S() {
 
 std::shared_ptr<ILogger> LogUtils::getLogger(std::type_index t) {
   State& s = S();
-  std::lock_guard lock(s.simpleLogLock);
+  engine::MutexLock lock(s.simpleLogLock);
   auto& slot = s._simpleLoggers[t];
   if (!slot) slot = s._loggerType(t);
   return slot;
@@ -40,7 +41,7 @@ std::shared_ptr<ILogger> LogUtils::getLogger(std::type_index t) {
 
 std::shared_ptr<ILogger> LogUtils::getLogger(const std::string& name) {
   State& s = S();
-  std::lock_guard lock(s.simpleLogLock);
+  engine::MutexLock lock(s.simpleLogLock);
   auto& slot = s._simpleStrLoggers[name];
   if (!slot) slot = std::make_shared<SimpleLoggerImpl>(name);
   return slot;
@@ -48,14 +49,14 @@ std::shared_ptr<ILogger> LogUtils::getLogger(const std::string& name) {
 
 void LogUtils::setLoggerEmpty() {
   State& s = S();
-  std::lock_guard lock(s.simpleLogLock);
+  engine::MutexLock lock(s.simpleLogLock);
   s._loggerType = &MakeEmpty;
   s._simpleLoggers.clear();
 }
 
 void LogUtils::setLogger(std::shared_ptr<ILogHelper> logger) {
   State& s = S();
-  std::lock_guard lock(s.logLock);
+  engine::MutexLock lock(s.logLock);
   s._logger = std::move(logger);
 }
 

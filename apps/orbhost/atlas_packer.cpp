@@ -106,7 +106,7 @@ std::vector<Source> ReadSprites(const fs::path& folder) {
   }
   nlohmann::json layout = ReadLayout(folder);
   for (const auto& [name, entry] : layout.items()) {
-    auto it = std::find_if(sprites.begin(), sprites.end(), [&](const Source& s) { return s.data.name == name; });
+    auto it = std::find_if(sprites.begin(), sprites.end(), [&n = name](const Source& s) { return s.data.name == n; });
     if (it == sprites.end()) throw engine::HostError((folder / kLayoutFile).string() + ": no sprite file " + name + ".png");
     ApplyBorders(*it, entry, folder / kLayoutFile);
   }

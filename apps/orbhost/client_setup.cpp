@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <system_error>
 
@@ -21,6 +20,7 @@
 #include "engine/application.h"
 #include "engine/device.h"
 #include "engine/debug.h"
+#include "engine/mutex.h"
 #include "engine/resources.h"
 #include "engine/world.h"
 #include "lua_host/lua_manager.h"
@@ -64,9 +64,9 @@ void CheckWritableFolder(const fs::path& folder, const char* holds, bool make) {
 // The run's first Lua error in fatal mode. Written on the main thread; read by the log's sink on
 // any thread.
 struct FatalError {
-  std::mutex mutex;
-  bool fatal = true;
-  std::optional<lua::LuaError> first;
+  engine::Mutex mutex;
+  bool fatal ORB_GUARDED_BY(mutex) = true;
+  std::optional<lua::LuaError> first ORB_GUARDED_BY(mutex);
 };
 
 FatalError& Fatal() {
@@ -81,7 +81,7 @@ class ErrorsToStderr : public engine::LogSink {
   void Write(engine::LogLevel level, std::string_view text) override {
     if (level != engine::LogLevel::Error) return;  // the log is kept at every line for a reader of it
     {
-      std::lock_guard lock(Fatal().mutex);
+      engine::MutexLock lock(Fatal().mutex);
       if (Fatal().first && Fatal().first->logged == text) return;
     }
     sink_.Write(level, text);
@@ -94,7 +94,7 @@ class ErrorsToStderr : public engine::LogSink {
 }  // namespace
 
 const lua::LuaError* FatalLuaError() {
-  std::lock_guard lock(Fatal().mutex);
+  engine::MutexLock lock(Fatal().mutex);
   return Fatal().first ? &*Fatal().first : nullptr;
 }
 
@@ -205,13 +205,13 @@ void AddClientOptions(CLI::App& command, ClientOptions& o, const std::string& da
 
 engine::android::FakePhone SetUpClient(const ClientOptions& o) {
   {
-    std::lock_guard lock(Fatal().mutex);
+    engine::MutexLock lock(Fatal().mutex);
     Fatal().fatal = o.luaErrors != "log";
     Fatal().first.reset();
   }
   luahost::ScriptSources::Clear();
   lua::SetErrorObserver([](const lua::LuaError& error) {
-    std::lock_guard lock(Fatal().mutex);
+    engine::MutexLock lock(Fatal().mutex);
     if (Fatal().fatal && !Fatal().first) Fatal().first = error;
   });
   engine::Debug::ClearSinks();

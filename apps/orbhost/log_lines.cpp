@@ -3,13 +3,13 @@
 namespace orbhost {
 
 void LogLines::Write(engine::LogLevel level, std::string_view text) {
-  std::lock_guard lock(mutex_);
+  engine::MutexLock lock(mutex_);
   lines_.push_back({++last_, level, std::string(text)});
   if (lines_.size() > kMaxLines) lines_.pop_front();
 }
 
 std::deque<LogLines::Line> LogLines::Since(std::uint64_t after) const {
-  std::lock_guard lock(mutex_);
+  engine::MutexLock lock(mutex_);
   std::deque<Line> out;
   for (const auto& line : lines_)
     if (line.number > after) out.push_back(line);
@@ -17,7 +17,7 @@ std::deque<LogLines::Line> LogLines::Since(std::uint64_t after) const {
 }
 
 std::uint64_t LogLines::last() const {
-  std::lock_guard lock(mutex_);
+  engine::MutexLock lock(mutex_);
   return last_;
 }
 

@@ -4,11 +4,11 @@
 
 #include <cstdint>
 #include <deque>
-#include <mutex>
 #include <string>
 #include <string_view>
 
 #include "engine/debug.h"
+#include "engine/mutex.h"
 
 namespace orbhost {
 
@@ -27,9 +27,9 @@ class LogLines : public engine::LogSink {
   std::uint64_t last() const;
 
  private:
-  mutable std::mutex mutex_;
-  std::deque<Line> lines_;  // guarded by mutex_
-  std::uint64_t last_ = 0;  // guarded by mutex_
+  mutable engine::Mutex mutex_;
+  std::deque<Line> lines_ ORB_GUARDED_BY(mutex_);
+  std::uint64_t last_ ORB_GUARDED_BY(mutex_) = 0;
 };
 
 }  // namespace orbhost

@@ -15,10 +15,10 @@
 #include <cstring>
 #include <deque>
 #include <map>
-#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <thread>
+#include "engine/mutex.h"
 
 namespace devserver {
 namespace {
@@ -88,24 +88,24 @@ struct Connection {
   int faultLength = 0;
   std::atomic<bool> loggedOn{false};
   std::atomic<std::int64_t> userId{0};
-  std::set<std::string> topics;  // guarded by Impl::mutex
+  std::set<std::string> topics;  // guarded by the server's Impl::mutex (another object: no attribute)
 
   // The loop thread's alone.
   SessionBytes in;       // read and not yet taken as frames
   bool pinged = false;   // the first ping was answered
   std::atomic<bool> paused{false};  // StopReading: nothing more is read until resumed (set by the loop)
 
-  std::mutex writeMutex;  // guards everything below
-  int fd = -1;            // -1 once closed
-  int epollFd = -1;
-  SessionBytes out;       // queued, from `sent` on
-  std::size_t sent = 0;
-  bool closing = false;   // closes once `out` is sent; nothing more is read
-  std::uint32_t events = 0;
+  engine::Mutex writeMutex;
+  int fd ORB_GUARDED_BY(writeMutex) = -1;            // -1 once closed
+  int epollFd ORB_GUARDED_BY(writeMutex) = -1;
+  SessionBytes out ORB_GUARDED_BY(writeMutex);       // queued, from `sent` on
+  std::size_t sent ORB_GUARDED_BY(writeMutex) = 0;
+  bool closing ORB_GUARDED_BY(writeMutex) = false;   // closes once `out` is sent; nothing more is read
+  std::uint32_t events ORB_GUARDED_BY(writeMutex) = 0;
 
   // Any thread: queues `bytes` behind what is queued and sends what the socket takes now.
   bool Write(const SessionBytes& bytes) {
-    std::lock_guard lock(writeMutex);
+    engine::MutexLock lock(writeMutex);
     if (fd < 0 || closing) return false;
     if (out.size() - sent + bytes.size() > kMaxQueued) {
       ::shutdown(fd, SHUT_RDWR);  // a client that reads nothing; the loop closes it
@@ -115,7 +115,7 @@ struct Connection {
     return SendLocked();
   }
   // Sends what the socket takes; false when the connection failed.
-  bool SendLocked() {
+  bool SendLocked() ORB_REQUIRES(writeMutex) {
     while (sent < out.size()) {
       const ssize_t n = ::send(fd, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
       if (n < 0 && errno == EINTR) continue;
@@ -133,7 +133,7 @@ struct Connection {
     WatchLocked();
     return true;
   }
-  void WatchLocked() {
+  void WatchLocked() ORB_REQUIRES(writeMutex) {
     const std::uint32_t wanted = (paused || closing ? 0u : std::uint32_t{EPOLLIN}) | (out.empty() ? 0u : std::uint32_t{EPOLLOUT});
     if (wanted == events || fd < 0) return;
     epoll_event event{};
@@ -143,7 +143,7 @@ struct Connection {
     events = wanted;
   }
   void Watch() {
-    std::lock_guard lock(writeMutex);
+    engine::MutexLock lock(writeMutex);
     WatchLocked();
   }
 };
@@ -164,24 +164,24 @@ struct SessionServer::Impl {
   std::atomic<int> open{0};
   std::atomic<int> refused{0};
 
-  mutable std::mutex mutex;
-  std::map<int, std::shared_ptr<Connection>> connections;  // open ones, by number; guarded by mutex
-  std::map<int, std::pair<SessionFault, int>> faults;    // guarded by mutex
-  std::map<std::string, SessionBytes> answers;           // guarded by mutex
-  std::set<std::string> ignored;                         // guarded by mutex
+  mutable engine::Mutex mutex;
+  std::map<int, std::shared_ptr<Connection>> connections ORB_GUARDED_BY(mutex);  // open ones, by number
+  std::map<int, std::pair<SessionFault, int>> faults ORB_GUARDED_BY(mutex);
+  std::map<std::string, SessionBytes> answers ORB_GUARDED_BY(mutex);
+  std::set<std::string> ignored ORB_GUARDED_BY(mutex);
   const SessionBytes logonReply{'o', 'k'};
-  std::map<std::string, std::int64_t> userIds;           // logon data -> id; guarded by mutex
+  std::map<std::string, std::int64_t> userIds ORB_GUARDED_BY(mutex);           // logon data -> id
   // The frames received and sent, the last kMaxRecorded of each (a swarm's long run sends many).
   static constexpr std::size_t kMaxRecorded = 100000;
-  std::deque<SessionFrame> frames;                       // guarded by mutex
-  std::deque<SessionFrame> sentFrames;                   // guarded by mutex
+  std::deque<SessionFrame> frames ORB_GUARDED_BY(mutex);
+  std::deque<SessionFrame> sentFrames ORB_GUARDED_BY(mutex);
   static void Record(std::deque<SessionFrame>& list, SessionFrame frame) {
     list.push_back(std::move(frame));
     if (list.size() > kMaxRecorded) list.pop_front();
   }
-  std::vector<SessionBytes> logonData;                   // guarded by mutex
-  int accepted = 0;                                      // guarded by mutex
-  int logons = 0;                                        // guarded by mutex
+  std::vector<SessionBytes> logonData ORB_GUARDED_BY(mutex);
+  int accepted ORB_GUARDED_BY(mutex) = 0;
+  int logons ORB_GUARDED_BY(mutex) = 0;
   std::atomic<std::int32_t> pushIndex{0};
 
   void Listen(const SessionServer::Options& options);
@@ -196,13 +196,13 @@ struct SessionServer::Impl {
   bool Send(const std::shared_ptr<Connection>& to, std::uint8_t type, std::int64_t user, std::int32_t index,
             const SessionBytes& payload) {
     {
-      std::lock_guard lock(mutex);
+      engine::MutexLock lock(mutex);
       Record(sentFrames, {to->number, type, user, index, payload});
     }
     return to->Write(Frame(Body(type, user, index, payload)));
   }
   std::vector<std::shared_ptr<Connection>> LoggedOn() {
-    std::lock_guard lock(mutex);
+    engine::MutexLock lock(mutex);
     std::vector<std::shared_ptr<Connection>> out;
     for (auto& [number, c] : connections)
       if (c->loggedOn) out.push_back(c);
@@ -296,7 +296,7 @@ void SessionServer::Impl::Run() {
         [[maybe_unused]] ssize_t ignored = ::read(resumeFd, &value, sizeof value);
         std::vector<std::shared_ptr<Connection>> paused;
         {
-          std::lock_guard lock(mutex);
+          engine::MutexLock lock(mutex);
           for (auto& [number, c] : connections)
             if (c->paused) paused.push_back(c);
         }
@@ -308,7 +308,7 @@ void SessionServer::Impl::Run() {
       } else if (key != kWakeKey) {
         std::shared_ptr<Connection> c;
         {
-          std::lock_guard lock(mutex);
+          engine::MutexLock lock(mutex);
           if (auto it = connections.find(static_cast<int>(key)); it != connections.end()) c = it->second;
         }
         if (c) OnEvent(c, events[i].events);
@@ -335,9 +335,13 @@ void SessionServer::Impl::Accept() {
     int on = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     auto c = std::make_shared<Connection>();
-    c->fd = fd;
-    c->epollFd = epollFd;
-    std::lock_guard lock(mutex);
+    {
+      engine::MutexLock own(c->writeMutex);  // not shared yet: uncontended
+      c->fd = fd;
+      c->epollFd = epollFd;
+      c->events = EPOLLIN;
+    }
+    engine::MutexLock lock(mutex);
     c->number = ++accepted;
     if (auto it = faults.find(c->number); it != faults.end()) {
       c->fault = it->second.first;
@@ -348,7 +352,7 @@ void SessionServer::Impl::Accept() {
       ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
     }
     epoll_event event{};
-    event.events = c->events = EPOLLIN;
+    event.events = EPOLLIN;
     event.data.u64 = static_cast<std::uint64_t>(c->number);
     if (::epoll_ctl(epollFd, EPOLL_CTL_ADD, fd, &event) != 0) {
       ::close(fd);
@@ -362,7 +366,7 @@ void SessionServer::Impl::Accept() {
 void SessionServer::Impl::OnEvent(const std::shared_ptr<Connection>& c, std::uint32_t events) {
   if (events & EPOLLERR) return Close(c);
   if (events & EPOLLOUT) {
-    std::unique_lock lock(c->writeMutex);
+    engine::UniqueLock lock(c->writeMutex);
     if (!c->SendLocked()) {
       lock.unlock();
       return Close(c);
@@ -373,14 +377,16 @@ void SessionServer::Impl::OnEvent(const std::shared_ptr<Connection>& c, std::uin
     }
   }
   if ((events & (EPOLLIN | EPOLLHUP)) && !c->paused) {
+    int fd;
     {
-      std::lock_guard lock(c->writeMutex);
+      engine::MutexLock lock(c->writeMutex);
       if (c->closing) return;
+      fd = c->fd;
     }
     // A frame is taken whole once it has arrived; its length is checked before its body is
     // waited for, and the buffer only ever holds what came.
     std::uint8_t chunk[kReadChunk];
-    const ssize_t n = ::recv(c->fd, chunk, sizeof chunk, 0);
+    const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
     if (n <= 0) return Close(c);
     c->in.insert(c->in.end(), chunk, chunk + n);
@@ -410,7 +416,7 @@ void SessionServer::Impl::Take(const std::shared_ptr<Connection>& c) {
     f.msgIdx = static_cast<std::int32_t>(GetBig(body, 9, 4));
     f.payload.assign(body.begin() + 13, body.end());
     {
-      std::lock_guard lock(mutex);
+      engine::MutexLock lock(mutex);
       Record(frames, f);
     }
     if (!Handle(c, f)) end = true;
@@ -422,7 +428,7 @@ void SessionServer::Impl::Take(const std::shared_ptr<Connection>& c) {
   c->in.erase(c->in.begin(), c->in.begin() + static_cast<long>(at));
   if (!end) return;
   // The connection ends once what it was sent has gone out.
-  std::unique_lock lock(c->writeMutex);
+  engine::UniqueLock lock(c->writeMutex);
   c->closing = true;
   c->loggedOn = false;
   if (c->out.empty()) {
@@ -434,7 +440,7 @@ void SessionServer::Impl::Take(const std::shared_ptr<Connection>& c) {
 
 void SessionServer::Impl::Close(const std::shared_ptr<Connection>& c) {
   {
-    std::lock_guard lock(c->writeMutex);
+    engine::MutexLock lock(c->writeMutex);
     if (c->fd < 0) return;
     ::epoll_ctl(epollFd, EPOLL_CTL_DEL, c->fd, nullptr);
     ::close(c->fd);
@@ -442,7 +448,7 @@ void SessionServer::Impl::Close(const std::shared_ptr<Connection>& c) {
     c->out.clear();
   }
   c->loggedOn = false;
-  std::lock_guard lock(mutex);
+  engine::MutexLock lock(mutex);
   connections.erase(c->number);
   --open;
 }
@@ -466,7 +472,7 @@ bool SessionServer::Impl::Handle(const std::shared_ptr<Connection>& c, const Ses
       SessionBytes reply;
       std::int64_t id;
       {
-        std::lock_guard lock(mutex);
+        engine::MutexLock lock(mutex);
         auto [it, added] = userIds.emplace(Text(f.payload), 1001 + static_cast<std::int64_t>(userIds.size()));
         id = it->second;
         reply = logonReply;
@@ -492,7 +498,7 @@ bool SessionServer::Impl::Handle(const std::shared_ptr<Connection>& c, const Ses
       const std::string opCode(f.payload.begin() + 1, f.payload.begin() + 1 + static_cast<long>(opLength));
       SessionBytes answer(f.payload.begin() + 1 + static_cast<long>(opLength), f.payload.end());
       {
-        std::lock_guard lock(mutex);
+        engine::MutexLock lock(mutex);
         if (ignored.count(opCode)) return true;
         if (auto it = answers.find(opCode); it != answers.end()) answer = it->second;
       }
@@ -513,7 +519,7 @@ bool SessionServer::Impl::Handle(const std::shared_ptr<Connection>& c, const Ses
     }
     case kSubscribe:
     case kUnsubscribe: {
-      std::lock_guard lock(mutex);
+      engine::MutexLock lock(mutex);
       if (f.type == kSubscribe)
         c->topics.insert(Text(f.payload));
       else
@@ -528,7 +534,7 @@ bool SessionServer::Impl::Handle(const std::shared_ptr<Connection>& c, const Ses
       const std::string topic(f.payload.begin() + 10, f.payload.begin() + 10 + static_cast<long>(topicLength));
       std::vector<std::shared_ptr<Connection>> targets;
       {
-        std::lock_guard lock(mutex);
+        engine::MutexLock lock(mutex);
         for (auto& [number, other] : connections)
           if (other->loggedOn && other->topics.count(topic)) targets.push_back(other);
       }
@@ -573,7 +579,7 @@ SessionServer::~SessionServer() {
   impl_->loop.join();
   std::vector<std::shared_ptr<Connection>> all;
   {
-    std::lock_guard lock(impl_->mutex);
+    engine::MutexLock lock(impl_->mutex);
     for (auto& [number, c] : impl_->connections) all.push_back(c);
   }
   for (auto& c : all) impl_->Close(c);
@@ -587,17 +593,17 @@ int SessionServer::port() const { return impl_->port; }
 std::string SessionServer::address() const { return impl_->address; }
 
 void SessionServer::ScriptFault(int connection, SessionFault fault, int length) {
-  std::lock_guard lock(impl_->mutex);
+  engine::MutexLock lock(impl_->mutex);
   impl_->faults[connection] = {fault, length};
 }
 
 void SessionServer::Answer(const std::string& opCode, SessionBytes data) {
-  std::lock_guard lock(impl_->mutex);
+  engine::MutexLock lock(impl_->mutex);
   impl_->answers[opCode] = std::move(data);
 }
 
 void SessionServer::Ignore(const std::string& opCode) {
-  std::lock_guard lock(impl_->mutex);
+  engine::MutexLock lock(impl_->mutex);
   impl_->ignored.insert(opCode);
 }
 
@@ -624,27 +630,27 @@ int SessionServer::openConnections() const { return impl_->open.load(); }
 int SessionServer::connectionsRefused() const { return impl_->refused.load(); }
 
 int SessionServer::connectionsAccepted() const {
-  std::lock_guard lock(impl_->mutex);
+  engine::MutexLock lock(impl_->mutex);
   return impl_->accepted;
 }
 
 int SessionServer::logons() const {
-  std::lock_guard lock(impl_->mutex);
+  engine::MutexLock lock(impl_->mutex);
   return impl_->logons;
 }
 
 std::vector<SessionFrame> SessionServer::received() const {
-  std::lock_guard lock(impl_->mutex);
+  engine::MutexLock lock(impl_->mutex);
   return {impl_->frames.begin(), impl_->frames.end()};
 }
 
 std::vector<SessionFrame> SessionServer::sent() const {
-  std::lock_guard lock(impl_->mutex);
+  engine::MutexLock lock(impl_->mutex);
   return {impl_->sentFrames.begin(), impl_->sentFrames.end()};
 }
 
 std::vector<SessionFrame> SessionServer::received(std::uint8_t type) const {
-  std::lock_guard lock(impl_->mutex);
+  engine::MutexLock lock(impl_->mutex);
   std::vector<SessionFrame> out;
   for (const auto& f : impl_->frames)
     if (f.type == type) out.push_back(f);
@@ -652,7 +658,7 @@ std::vector<SessionFrame> SessionServer::received(std::uint8_t type) const {
 }
 
 std::vector<SessionBytes> SessionServer::logonData() const {
-  std::lock_guard lock(impl_->mutex);
+  engine::MutexLock lock(impl_->mutex);
   return impl_->logonData;
 }
 

@@ -14,14 +14,14 @@ std::string Line(const std::string& method, const std::vector<std::string>& args
 }  // namespace
 
 void CallLog::Add(const std::string& method, const std::vector<std::string>& args) {
-  std::lock_guard lock(mutex_);
+  engine::MutexLock lock(mutex_);
   calls_.push_back(Line(method, args));
 }
 
 void CallLog::OnUiThread(const UiThread& ui, const std::string& method, const std::vector<std::string>& args) {
   if (!ui.IsCurrent()) {
     {
-      std::lock_guard lock(mutex_);
+      engine::MutexLock lock(mutex_);
       wrongThread_.push_back(Line(method, args));
     }
     throw HostError("android.view.ViewRootImpl$CalledFromWrongThreadException: " + method +
@@ -31,17 +31,17 @@ void CallLog::OnUiThread(const UiThread& ui, const std::string& method, const st
 }
 
 std::vector<std::string> CallLog::calls() const {
-  std::lock_guard lock(mutex_);
+  engine::MutexLock lock(mutex_);
   return calls_;
 }
 
 std::vector<std::string> CallLog::wrongThreadCalls() const {
-  std::lock_guard lock(mutex_);
+  engine::MutexLock lock(mutex_);
   return wrongThread_;
 }
 
 void CallLog::Clear() {
-  std::lock_guard lock(mutex_);
+  engine::MutexLock lock(mutex_);
   calls_.clear();
   wrongThread_.clear();
 }

@@ -5,12 +5,12 @@
 // the fakes' check of an activity argument. Any thread may call.
 #pragma once
 
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "engine/android/java_object.h"
 #include "engine/android/ui_thread.h"
+#include "engine/mutex.h"
 
 namespace engine::android {
 
@@ -27,9 +27,9 @@ class CallLog {
   void Clear();
 
  private:
-  mutable std::mutex mutex_;
-  std::vector<std::string> calls_;        // guarded by mutex_
-  std::vector<std::string> wrongThread_;  // guarded by mutex_
+  mutable engine::Mutex mutex_;
+  std::vector<std::string> calls_ ORB_GUARDED_BY(mutex_);
+  std::vector<std::string> wrongThread_ ORB_GUARDED_BY(mutex_);
 };
 
 // Fails like a NullPointerException when a fake's method is given a null activity.

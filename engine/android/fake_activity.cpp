@@ -14,12 +14,12 @@ std::shared_ptr<FakeActivity> FakeActivity::Install(InProcessRuntime& runtime) {
   InProcessClass cls(kClassName);
   cls.Field("currentActivity", JavaObject())
       .Method("setActivityResultListener", [state](JavaObject, JavaObject listener) {
-        std::lock_guard lock(state->mutex);
+        engine::MutexLock lock(state->mutex);
         state->resultListener = std::move(listener);
         ++state->resultSets;
       })
       .Method("setNewIntentListener", [state](JavaObject, JavaObject listener) {
-        std::lock_guard lock(state->mutex);
+        engine::MutexLock lock(state->mutex);
         state->intentListener = std::move(listener);
         ++state->intentSets;
       })
@@ -45,7 +45,7 @@ void FakeActivity::ReportActivityResult(int requestCode, int resultCode, const J
   runtime_->uiThread().RunAndWait([state, requestCode, resultCode, intentData] {
     JavaObject listener;
     {
-      std::lock_guard lock(state->mutex);
+      engine::MutexLock lock(state->mutex);
       listener = state->resultListener;
     }
     if (listener) listener.Call("onActivityResult", requestCode, resultCode, intentData);
@@ -57,7 +57,7 @@ void FakeActivity::ReportNewIntent(const JavaObject& intentData) {
   runtime_->uiThread().RunAndWait([state, intentData] {
     JavaObject listener;
     {
-      std::lock_guard lock(state->mutex);
+      engine::MutexLock lock(state->mutex);
       listener = state->intentListener;
     }
     if (listener) listener.Call("onNewIntent", intentData);
@@ -65,12 +65,12 @@ void FakeActivity::ReportNewIntent(const JavaObject& intentData) {
 }
 
 int FakeActivity::activityResultListenerSets() const {
-  std::lock_guard lock(state_->mutex);
+  engine::MutexLock lock(state_->mutex);
   return state_->resultSets;
 }
 
 int FakeActivity::newIntentListenerSets() const {
-  std::lock_guard lock(state_->mutex);
+  engine::MutexLock lock(state_->mutex);
   return state_->intentSets;
 }
 

@@ -7,9 +7,9 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 
 #include "engine/android/in_process_runtime.h"
+#include "engine/mutex.h"
 
 namespace engine::android {
 
@@ -37,11 +37,11 @@ class FakeActivity {
 
  private:
   struct State {
-    std::mutex mutex;
-    JavaObject resultListener;  // guarded by mutex
-    JavaObject intentListener;  // guarded by mutex
-    int resultSets = 0;         // guarded by mutex
-    int intentSets = 0;         // guarded by mutex
+    engine::Mutex mutex;
+    JavaObject resultListener ORB_GUARDED_BY(mutex);
+    JavaObject intentListener ORB_GUARDED_BY(mutex);
+    int resultSets ORB_GUARDED_BY(mutex) = 0;
+    int intentSets ORB_GUARDED_BY(mutex) = 0;
   };
 
   InProcessRuntime* runtime_ = nullptr;

@@ -54,7 +54,7 @@ std::shared_ptr<FakeChannelSdk> FakeChannelSdk::Install(InProcessRuntime& runtim
 }
 
 void FakeChannelSdk::answer(Step step, SdkAnswer value) {
-  std::lock_guard lock(mutex_);
+  engine::MutexLock lock(mutex_);
   answers_[step] = value;
 }
 
@@ -63,13 +63,13 @@ void FakeChannelSdk::answerAll(SdkAnswer value) {
 }
 
 void FakeChannelSdk::accounts(Account first, Account second) {
-  std::lock_guard lock(mutex_);
+  engine::MutexLock lock(mutex_);
   current_ = std::move(first);
   other_ = std::move(second);
 }
 
 SdkAnswer FakeChannelSdk::AnswerFor(Step step) const {
-  std::lock_guard lock(mutex_);
+  engine::MutexLock lock(mutex_);
   auto it = answers_.find(step);
   return it == answers_.end() ? SdkAnswer::Ok : it->second;
 }
@@ -97,7 +97,7 @@ void FakeChannelSdk::AnswerLogin() {
   }
   Account account;
   {
-    std::lock_guard lock(mutex_);
+    engine::MutexLock lock(mutex_);
     account = current_;
   }
   Send("SaveCurrentUID", account.uid);
@@ -131,7 +131,7 @@ void FakeChannelSdk::ReportSwitch() {
 void FakeChannelSdk::Switch() {
   Account account;
   {
-    std::lock_guard lock(mutex_);
+    engine::MutexLock lock(mutex_);
     std::swap(current_, other_);
     account = current_;
   }

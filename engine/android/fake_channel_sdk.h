@@ -8,11 +8,11 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "engine/android/call_log.h"
 #include "engine/android/in_process_runtime.h"
+#include "engine/mutex.h"
 
 namespace engine::android {
 
@@ -59,9 +59,10 @@ class FakeChannelSdk {
   void Switch();
 
   CallLog log_;
-  mutable std::mutex mutex_;
-  std::map<Step, SdkAnswer> answers_;                               // guarded by mutex_
-  Account current_{"10001", "player10001"}, other_{"20002", "player20002"};  // guarded by mutex_
+  mutable engine::Mutex mutex_;
+  std::map<Step, SdkAnswer> answers_ ORB_GUARDED_BY(mutex_);
+  Account current_ ORB_GUARDED_BY(mutex_){"10001", "player10001"};
+  Account other_ ORB_GUARDED_BY(mutex_){"20002", "player20002"};
 };
 
 }  // namespace engine::android

@@ -17,7 +17,7 @@ std::shared_ptr<FakeGameService> FakeGameService::Install(InProcessRuntime& runt
         fake->log_.Add("SignIn");
         SignInAnswer answer;
         {
-          std::lock_guard lock(fake->mutex_);
+          engine::MutexLock lock(fake->mutex_);
           answer = fake->answer_;
           if (answer == SignInAnswer::Connected) fake->signedIn_ = true;
         }
@@ -30,11 +30,11 @@ std::shared_ptr<FakeGameService> FakeGameService::Install(InProcessRuntime& runt
         fake->signedIn(false);
       })
       .Static("GetGoogleID", [fake] {
-        std::lock_guard lock(fake->mutex_);
+        engine::MutexLock lock(fake->mutex_);
         return fake->signedIn_ ? fake->id_ : std::string();
       })
       .Static("GetGoogleName", [fake] {
-        std::lock_guard lock(fake->mutex_);
+        engine::MutexLock lock(fake->mutex_);
         return fake->signedIn_ ? fake->name_ : std::string();
       });
   runtime.Register(std::move(cls));
@@ -42,22 +42,22 @@ std::shared_ptr<FakeGameService> FakeGameService::Install(InProcessRuntime& runt
 }
 
 void FakeGameService::signInAnswer(SignInAnswer value) {
-  std::lock_guard lock(mutex_);
+  engine::MutexLock lock(mutex_);
   answer_ = value;
 }
 
 void FakeGameService::signedIn(bool value) {
-  std::lock_guard lock(mutex_);
+  engine::MutexLock lock(mutex_);
   signedIn_ = value;
 }
 
 bool FakeGameService::signedIn() const {
-  std::lock_guard lock(mutex_);
+  engine::MutexLock lock(mutex_);
   return signedIn_;
 }
 
 void FakeGameService::player(std::string id, std::string name) {
-  std::lock_guard lock(mutex_);
+  engine::MutexLock lock(mutex_);
   id_ = std::move(id);
   name_ = std::move(name);
 }

@@ -6,11 +6,11 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "engine/android/call_log.h"
 #include "engine/android/in_process_runtime.h"
+#include "engine/mutex.h"
 
 namespace engine::android {
 
@@ -33,10 +33,11 @@ class FakeGameService {
 
  private:
   CallLog log_;
-  mutable std::mutex mutex_;
-  SignInAnswer answer_ = SignInAnswer::Connected;  // guarded by mutex_
-  bool signedIn_ = false;                          // guarded by mutex_
-  std::string id_ = "g-4711", name_ = "Orbel Player";  // guarded by mutex_
+  mutable engine::Mutex mutex_;
+  SignInAnswer answer_ ORB_GUARDED_BY(mutex_) = SignInAnswer::Connected;
+  bool signedIn_ ORB_GUARDED_BY(mutex_) = false;
+  std::string id_ ORB_GUARDED_BY(mutex_) = "g-4711";
+  std::string name_ ORB_GUARDED_BY(mutex_) = "Orbel Player";
 };
 
 }  // namespace engine::android

@@ -11,7 +11,7 @@ std::shared_ptr<FakeImageShare> FakeImageShare::Install(InProcessRuntime& runtim
     fake->log_.OnUiThread(*ui, "RequestShare", {path});
     Answer answer;
     {
-      std::lock_guard lock(fake->mutex_);
+      engine::MutexLock lock(fake->mutex_);
       answer = fake->answer_;
     }
     if (answer.kind == Answer::Succeed) InProcessRuntime::SendMessage(kReceiver, "ShareSucceed", answer.text);
@@ -22,7 +22,7 @@ std::shared_ptr<FakeImageShare> FakeImageShare::Install(InProcessRuntime& runtim
 }
 
 void FakeImageShare::answer(Answer value) {
-  std::lock_guard lock(mutex_);
+  engine::MutexLock lock(mutex_);
   answer_ = std::move(value);
 }
 

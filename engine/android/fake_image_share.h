@@ -6,11 +6,11 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "engine/android/call_log.h"
 #include "engine/android/in_process_runtime.h"
+#include "engine/mutex.h"
 
 namespace engine::android {
 
@@ -31,8 +31,8 @@ class FakeImageShare {
 
  private:
   CallLog log_;
-  std::mutex mutex_;
-  Answer answer_;  // guarded by mutex_
+  engine::Mutex mutex_;
+  Answer answer_ ORB_GUARDED_BY(mutex_);
 };
 
 }  // namespace engine::android

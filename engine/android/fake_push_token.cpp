@@ -14,12 +14,12 @@ std::shared_ptr<FakePushToken> FakePushToken::Install(InProcessRuntime& runtime)
 }
 
 std::string FakePushToken::token() const {
-  std::lock_guard lock(mutex_);
+  engine::MutexLock lock(mutex_);
   return token_;
 }
 
 void FakePushToken::token(std::string value) {
-  std::lock_guard lock(mutex_);
+  engine::MutexLock lock(mutex_);
   token_ = std::move(value);
 }
 

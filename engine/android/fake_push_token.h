@@ -6,11 +6,11 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "engine/android/call_log.h"
 #include "engine/android/in_process_runtime.h"
+#include "engine/mutex.h"
 
 namespace engine::android {
 
@@ -31,8 +31,8 @@ class FakePushToken {
 
  private:
   CallLog log_;
-  mutable std::mutex mutex_;
-  std::string token_;  // guarded by mutex_
+  mutable engine::Mutex mutex_;
+  std::string token_ ORB_GUARDED_BY(mutex_);
 };
 
 }  // namespace engine::android

@@ -20,7 +20,7 @@ std::shared_ptr<FakeStore> FakeStore::Install(InProcessRuntime& runtime) {
 }
 
 void FakeStore::answer(const std::string& sku, Answer value) {
-  std::lock_guard lock(mutex_);
+  engine::MutexLock lock(mutex_);
   answers_[sku] = std::move(value);
 }
 
@@ -36,7 +36,7 @@ void FakeStore::AnswerPurchase(const std::string& sku, int type) {
   Answer answer;
   int n = 0;
   {
-    std::lock_guard lock(mutex_);
+    engine::MutexLock lock(mutex_);
     n = ++purchases_;
     if (auto it = answers_.find(sku); it != answers_.end()) answer = it->second;
   }

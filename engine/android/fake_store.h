@@ -10,11 +10,11 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "engine/android/call_log.h"
 #include "engine/android/in_process_runtime.h"
+#include "engine/mutex.h"
 
 namespace engine::android {
 
@@ -41,9 +41,9 @@ class FakeStore {
   void AnswerPurchase(const std::string& sku, int type);
 
   CallLog log_;
-  std::mutex mutex_;
-  std::map<std::string, Answer> answers_;  // guarded by mutex_
-  int purchases_ = 0;                      // guarded by mutex_
+  engine::Mutex mutex_;
+  std::map<std::string, Answer> answers_ ORB_GUARDED_BY(mutex_);
+  int purchases_ ORB_GUARDED_BY(mutex_) = 0;
 };
 
 }  // namespace engine::android

@@ -6,7 +6,10 @@ namespace engine::android {
 
 std::shared_ptr<FakeSystemUtil> FakeSystemUtil::Install(InProcessRuntime& runtime, SystemUtilFacts facts) {
   auto fake = std::make_shared<FakeSystemUtil>();
-  fake->facts_ = std::move(facts);
+  {
+    engine::MutexLock lock(fake->mutex_);  // not shared yet, but the analysis cannot know
+    fake->facts_ = std::move(facts);
+  }
   // The class's methods share the fake (which holds no Java objects, so nothing cycles).
   InProcessClass cls(kClassName);
   cls.Static("getChannel", [fake](JavaObject activity) {
@@ -35,7 +38,7 @@ std::shared_ptr<FakeSystemUtil> FakeSystemUtil::Install(InProcessRuntime& runtim
       })
       .Static("setWakeLock", [fake](JavaObject activity, bool enabled) {
         RequireActivity(activity, "SystemUtil.setWakeLock");
-        std::lock_guard lock(fake->mutex_);
+        engine::MutexLock lock(fake->mutex_);
         fake->wakeLocks_.push_back(enabled);
       });
   runtime.Register(std::move(cls));
@@ -43,17 +46,17 @@ std::shared_ptr<FakeSystemUtil> FakeSystemUtil::Install(InProcessRuntime& runtim
 }
 
 SystemUtilFacts FakeSystemUtil::facts() const {
-  std::lock_guard lock(mutex_);
+  engine::MutexLock lock(mutex_);
   return facts_;
 }
 
 void FakeSystemUtil::facts(SystemUtilFacts value) {
-  std::lock_guard lock(mutex_);
+  engine::MutexLock lock(mutex_);
   facts_ = std::move(value);
 }
 
 std::vector<bool> FakeSystemUtil::wakeLockCalls() const {
-  std::lock_guard lock(mutex_);
+  engine::MutexLock lock(mutex_);
   return wakeLocks_;
 }
 

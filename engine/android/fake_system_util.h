@@ -6,12 +6,12 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/android/in_process_runtime.h"
+#include "engine/mutex.h"
 
 namespace engine::android {
 
@@ -37,9 +37,9 @@ class FakeSystemUtil {
   std::vector<bool> wakeLockCalls() const;
 
  private:
-  mutable std::mutex mutex_;
-  SystemUtilFacts facts_;         // guarded by mutex_
-  std::vector<bool> wakeLocks_;   // guarded by mutex_
+  mutable engine::Mutex mutex_;
+  SystemUtilFacts facts_ ORB_GUARDED_BY(mutex_);
+  std::vector<bool> wakeLocks_ ORB_GUARDED_BY(mutex_);
 };
 
 }  // namespace engine::android

@@ -44,7 +44,7 @@ InProcessRuntime::~InProcessRuntime() {
   // The Java side is gone: drop what its classes hold, as its collector would. Static fields may
   // hold instances of their own class (an activity's "currentActivity"), and a fake's methods
   // may hold listeners that hold its objects; objects that outlive the runtime can no longer call.
-  std::lock_guard lock(mutex_);
+  engine::MutexLock lock(mutex_);
   for (auto& [name, cls] : classes_) {
     cls->fields_.clear();
     cls->statics_.clear();
@@ -54,12 +54,12 @@ InProcessRuntime::~InProcessRuntime() {
 
 void InProcessRuntime::Register(InProcessClass cls) {
   auto shared = std::make_shared<InProcessClass>(std::move(cls));
-  std::lock_guard lock(mutex_);
+  engine::MutexLock lock(mutex_);
   classes_[shared->name()] = std::move(shared);
 }
 
 std::shared_ptr<InProcessClass> InProcessRuntime::ClassNamed(const std::string& className) const {
-  std::lock_guard lock(mutex_);
+  engine::MutexLock lock(mutex_);
   auto it = classes_.find(className);
   if (it == classes_.end())
     throw HostError("Java class '" + className +
@@ -81,7 +81,7 @@ JavaValue InProcessRuntime::CallStatic(const std::string& className, const std::
 
 JavaValue InProcessRuntime::GetStatic(const std::string& className, const std::string& field) {
   auto cls = ClassNamed(className);
-  std::lock_guard lock(mutex_);
+  engine::MutexLock lock(mutex_);
   auto it = cls->fields_.find(field);
   if (it == cls->fields_.end())
     throw HostError("Java static field '" + field + "' not found on class '" + className +
@@ -91,7 +91,7 @@ JavaValue InProcessRuntime::GetStatic(const std::string& className, const std::s
 
 void InProcessRuntime::SetStaticField(const std::string& className, const std::string& field, JavaValue value) {
   auto cls = ClassNamed(className);
-  std::lock_guard lock(mutex_);
+  engine::MutexLock lock(mutex_);
   cls->fields_[field] = std::move(value);
 }
 

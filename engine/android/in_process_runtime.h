@@ -9,12 +9,12 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "engine/android/java_binding.h"
 #include "engine/android/java_runtime.h"
 #include "engine/android/ui_thread.h"
+#include "engine/mutex.h"
 
 namespace engine::android {
 
@@ -75,8 +75,8 @@ class InProcessRuntime final : public JavaRuntime {
  private:
   std::shared_ptr<InProcessClass> ClassNamed(const std::string& className) const;
 
-  mutable std::mutex mutex_;
-  std::map<std::string, std::shared_ptr<InProcessClass>, std::less<>> classes_;  // guarded by mutex_
+  mutable engine::Mutex mutex_;
+  std::map<std::string, std::shared_ptr<InProcessClass>, std::less<>> classes_ ORB_GUARDED_BY(mutex_);
   UiThread uiThread_;  // last member: joined first, while the classes still exist
 };
 

@@ -7,13 +7,13 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/android/java_object.h"
 #include "engine/android/java_runtime.h"
+#include "engine/mutex.h"
 
 namespace engine::android {
 
@@ -53,9 +53,9 @@ class CachedJavaClass {
 
  private:
   const std::string name_;
-  std::mutex mutex_;
-  std::optional<JavaClass> class_;     // guarded by mutex_
-  std::weak_ptr<JavaRuntime> madeFor_;  // guarded by mutex_
+  engine::Mutex mutex_;
+  std::optional<JavaClass> class_ ORB_GUARDED_BY(mutex_);
+  std::weak_ptr<JavaRuntime> madeFor_ ORB_GUARDED_BY(mutex_);
 };
 
 }  // namespace engine::android

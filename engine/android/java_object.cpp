@@ -3,6 +3,7 @@
 #include "engine/android/java_binding.h"
 #include "engine/android/java_proxy.h"
 #include "engine/android/java_runtime.h"
+#include "engine/mutex.h"
 
 namespace engine::android {
 
@@ -44,7 +45,7 @@ void JavaMethod::CheckCount(const std::string& name, std::size_t given, std::siz
 JavaValue JavaProxy::Invoke(const std::string& method, const JavaArgs& args) {
   JavaMethod bound;
   {
-    std::lock_guard lock(mutex_);
+    engine::MutexLock lock(mutex_);
     auto it = methods_.find(method);
     if (it == methods_.end())
       throw HostError("Java proxy for '" + javaInterface_ + "' does not implement method '" + method +

@@ -8,11 +8,11 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "engine/android/java_binding.h"
 #include "engine/android/java_object.h"
+#include "engine/mutex.h"
 
 namespace engine::android {
 
@@ -31,14 +31,14 @@ class JavaProxy : public std::enable_shared_from_this<JavaProxy> {
   // Binds `method` of the interface to a typed C++ callable (see JavaMethod).
   template <typename F>
   void Implement(const std::string& method, F&& f) {
-    std::lock_guard lock(mutex_);
+    engine::MutexLock lock(mutex_);
     methods_[method] = JavaMethod(javaInterface_ + "." + method, std::forward<F>(f));
   }
 
  private:
   std::string javaInterface_;
-  std::mutex mutex_;
-  std::map<std::string, JavaMethod, std::less<>> methods_;
+  engine::Mutex mutex_;
+  std::map<std::string, JavaMethod, std::less<>> methods_ ORB_GUARDED_BY(mutex_);
 };
 
 class JavaRunnable final : public JavaProxy {

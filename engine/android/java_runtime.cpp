@@ -1,17 +1,17 @@
 #include "engine/android/java_runtime.h"
 
-#include <mutex>
 #include <utility>
 
 #include "engine/android/in_process_runtime.h"
 #include "engine/android/java_class.h"
+#include "engine/mutex.h"
 
 namespace engine::android {
 namespace {
 
 struct Installed {
-  std::mutex mutex;
-  std::shared_ptr<JavaRuntime> runtime;
+  engine::Mutex mutex;
+  std::shared_ptr<JavaRuntime> runtime ORB_GUARDED_BY(mutex);
 };
 
 // Never destroyed, as the Java VM of an app is never torn down: a runtime released at exit would
@@ -25,20 +25,20 @@ Installed& Slot() {
 
 std::shared_ptr<JavaRuntime> JavaRuntime::Current() {
   Installed& slot = Slot();
-  std::lock_guard lock(slot.mutex);
+  engine::MutexLock lock(slot.mutex);
   if (!slot.runtime) slot.runtime = std::make_shared<InProcessRuntime>();
   return slot.runtime;
 }
 
 void JavaRuntime::Install(std::shared_ptr<JavaRuntime> runtime) {
   Installed& slot = Slot();
-  std::lock_guard lock(slot.mutex);
+  engine::MutexLock lock(slot.mutex);
   slot.runtime = std::move(runtime);
 }
 
 bool JavaRuntime::IsCurrent(const std::weak_ptr<JavaRuntime>& runtime) {
   Installed& slot = Slot();
-  std::lock_guard lock(slot.mutex);
+  engine::MutexLock lock(slot.mutex);
   // Same control block: a later runtime never shares one with an earlier, even at the same address.
   return slot.runtime && !runtime.owner_before(slot.runtime) && !slot.runtime.owner_before(runtime);
 }
@@ -46,7 +46,7 @@ bool JavaRuntime::IsCurrent(const std::weak_ptr<JavaRuntime>& runtime) {
 CachedJavaClass::CachedJavaClass(std::string className) : name_(std::move(className)) {}
 
 JavaClass CachedJavaClass::get() {
-  std::lock_guard lock(mutex_);
+  engine::MutexLock lock(mutex_);
   if (!class_ || !JavaRuntime::IsCurrent(madeFor_)) {
     std::shared_ptr<JavaRuntime> runtime = JavaRuntime::Current();
     class_.reset();  // a failed lookup in the new runtime leaves nothing to reuse

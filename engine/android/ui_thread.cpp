@@ -12,7 +12,7 @@ UiThread::~UiThread() { Stop(); }
 
 void UiThread::Stop() {
   {
-    std::lock_guard lock(mutex_);
+    engine::MutexLock lock(mutex_);
     stopping_ = true;
   }
   wake_.notify_all();
@@ -21,7 +21,7 @@ void UiThread::Stop() {
 
 void UiThread::Post(std::function<void()> task) {
   {
-    std::lock_guard lock(mutex_);
+    engine::MutexLock lock(mutex_);
     tasks_.push_back(std::move(task));
     if (!thread_.joinable()) {
       thread_ = std::thread([this] { Loop(); });
@@ -50,14 +50,14 @@ void UiThread::RunAndWait(const std::function<void()>& task) {
 }
 
 bool UiThread::IsCurrent() const {
-  std::lock_guard lock(mutex_);
+  engine::MutexLock lock(mutex_);
   return id_ == std::this_thread::get_id();
 }
 
 void UiThread::Loop() {
-  std::unique_lock lock(mutex_);
+  engine::UniqueLock lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+    while (!stopping_ && tasks_.empty()) wake_.wait(lock);
     if (tasks_.empty()) return;  // stopping, and everything posted has run
     std::function<void()> task = std::move(tasks_.front());
     tasks_.pop_front();

@@ -4,11 +4,10 @@
 // queued and joins. Post, RunAndWait and IsCurrent may be called from any thread.
 #pragma once
 
-#include <condition_variable>
 #include <deque>
 #include <functional>
-#include <mutex>
 #include <thread>
+#include "engine/mutex.h"
 
 namespace engine::android {
 
@@ -30,12 +29,12 @@ class UiThread {
  private:
   void Loop();
 
-  mutable std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::function<void()>> tasks_;  // guarded by mutex_
-  bool stopping_ = false;                    // guarded by mutex_
+  mutable engine::Mutex mutex_;
+  engine::CondVar wake_;
+  std::deque<std::function<void()>> tasks_ ORB_GUARDED_BY(mutex_);
+  bool stopping_ ORB_GUARDED_BY(mutex_) = false;
   std::thread thread_;                       // started under mutex_ by the first Post
-  std::thread::id id_;                       // guarded by mutex_
+  std::thread::id id_ ORB_GUARDED_BY(mutex_);
 };
 
 }  // namespace engine::android

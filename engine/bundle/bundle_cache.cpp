@@ -9,13 +9,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <set>
 
 #include "engine/application.h"
 #include "engine/atomic_file.h"
 #include "engine/debug.h"
 #include "engine/error.h"
+#include "engine/mutex.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -28,9 +28,9 @@ std::atomic<int> gExpirationDelay{BundleCache::kDefaultExpirationDelay};
 // Removes the temp files of writes that were killed or interrupted, once per cache folder and
 // process, before that folder's first use: no write of this process can be under way there yet.
 void SweepOnOpen(const std::string& root) {
-  static std::mutex mutex;
-  static std::set<std::string> swept;
-  std::lock_guard lock(mutex);
+  static engine::Mutex mutex;
+  static std::set<std::string> swept ORB_GUARDED_BY(mutex);
+  engine::MutexLock lock(mutex);
   if (!swept.insert(root).second) return;
   std::error_code ec;
   int removed = 0;

@@ -6,10 +6,10 @@
 #include <cctype>
 #include <deque>
 #include <cstdlib>
-#include <mutex>
 #include <thread>
 #include <unordered_map>
 
+#include "engine/mutex.h"
 #include "engine/web/curl_handle.h"
 
 namespace engine::web {
@@ -148,13 +148,13 @@ struct CurlThread::Impl {
   // many wait.
   static constexpr std::size_t kIdleHandles = 32;
 
-  std::mutex mutex;  // guards the three commands below
-  std::vector<std::unique_ptr<Transfer>> starting;
-  std::vector<std::uint64_t> cancelling;
-  bool stopping = false;
+  engine::Mutex mutex;
+  std::vector<std::unique_ptr<Transfer>> starting ORB_GUARDED_BY(mutex);
+  std::vector<std::uint64_t> cancelling ORB_GUARDED_BY(mutex);
+  bool stopping ORB_GUARDED_BY(mutex) = false;
   // No command waits (under the lock): the thread takes them all at once, so only the first
   // command after it took them needs to wake it; the rest find the wake-up still pending.
-  bool Idle() const { return starting.empty() && cancelling.empty(); }
+  bool Idle() const ORB_REQUIRES(mutex) { return starting.empty() && cancelling.empty(); }
 
   std::atomic<std::uint64_t> nextId{1};
   std::atomic<std::size_t> active{0};
@@ -199,7 +199,7 @@ void CurlThread::Impl::Run() {
     std::vector<std::unique_ptr<Transfer>> starts;
     std::vector<std::uint64_t> cancels;
     {
-      std::lock_guard lock(mutex);
+      engine::MutexLock lock(mutex);
       if (stopping) break;
       starts.swap(starting);
       cancels.swap(cancelling);
@@ -222,7 +222,7 @@ void CurlThread::Impl::Run() {
     for (auto& transfer : queue) Drop(std::move(transfer));
   }
   waiting.clear();
-  std::lock_guard lock(mutex);
+  engine::MutexLock lock(mutex);
   for (auto& transfer : starting) Drop(std::move(transfer));
   starting.clear();
   for (CURL* easy : idle) curl_easy_cleanup(easy);
@@ -307,7 +307,7 @@ void CurlThread::Impl::Finish(CURL* easy, CURLcode code) {
 
 void CurlThread::Impl::Shutdown() {
   {
-    std::lock_guard lock(mutex);
+    engine::MutexLock lock(mutex);
     if (stopping) return;
     stopping = true;
     curl_multi_wakeup(multi);
@@ -344,7 +344,7 @@ std::uint64_t CurlThread::Start(TransferSpec order, std::shared_ptr<TransferProg
   transfer->onFinished = std::move(onFinished);
   auto id = transfer->id;
   {
-    std::lock_guard lock(impl_->mutex);
+    engine::MutexLock lock(impl_->mutex);
     if (impl_->stopping) return id;  // the process is exiting: nothing runs any more
     impl_->active.fetch_add(1, std::memory_order_acq_rel);
     const bool idle = impl_->Idle();
@@ -356,7 +356,7 @@ std::uint64_t CurlThread::Start(TransferSpec order, std::shared_ptr<TransferProg
 
 void CurlThread::Cancel(std::uint64_t id) {
   {
-    std::lock_guard lock(impl_->mutex);
+    engine::MutexLock lock(impl_->mutex);
     if (impl_->stopping) return;
     const bool idle = impl_->Idle();
     impl_->cancelling.push_back(id);

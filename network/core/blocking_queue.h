@@ -13,10 +13,10 @@
 
 #include <condition_variable>
 #include <deque>
-#include <mutex>
 #include <utility>
 
 #include "engine/error.h"
+#include "engine/mutex.h"
 #include "network/core/interrupt.h"
 
 namespace NetEngine::core {
@@ -27,14 +27,14 @@ class BlockingQueue {
   explicit BlockingQueue(int maxSize) : maxSize(maxSize) {}
 
   int size() {
-    std::lock_guard lock(mutex_);
+    engine::MutexLock lock(mutex_);
     return count();
   }
 
   // Waits while the queue is full. False, with nothing added, once the queue is shut.
   bool Enqueue(T item) {
-    std::unique_lock lock(mutex_);
-    core::InterruptibleWait(cv_, lock, [&] { return count() < maxSize || shut_; });
+    engine::UniqueLock lock(mutex_);
+    core::InterruptibleWait(cv_, lock, [&]() ORB_REQUIRES(mutex_) { return count() < maxSize || shut_; });
     if (shut_) return false;
     add(std::move(item), false);
     return true;
@@ -42,7 +42,7 @@ class BlockingQueue {
 
   // Never waits: false when the queue is full or shut.
   bool TryEnqueue(T item) {
-    std::lock_guard lock(mutex_);
+    engine::MutexLock lock(mutex_);
     if (shut_ || count() >= maxSize) return false;
     add(std::move(item), false);
     return true;
@@ -50,7 +50,7 @@ class BlockingQueue {
 
   // Puts the item first without waiting, even on a full queue. False once the queue is shut.
   bool PushFront(T item) {
-    std::lock_guard lock(mutex_);
+    engine::MutexLock lock(mutex_);
     if (shut_) return false;
     add(std::move(item), true);
     return true;
@@ -58,15 +58,15 @@ class BlockingQueue {
 
   // Waits while the queue is empty.
   T Dequeue() {
-    std::unique_lock lock(mutex_);
-    core::InterruptibleWait(cv_, lock, [&] { return !queue.empty(); });
+    engine::UniqueLock lock(mutex_);
+    core::InterruptibleWait(cv_, lock, [&]() ORB_REQUIRES(mutex_) { return !queue.empty(); });
     return take();
   }
 
   // Like Dequeue, but on an empty closed queue sets `value` to T{} and returns false at once.
   bool TryDequeue(T& value) {
-    std::unique_lock lock(mutex_);
-    core::InterruptibleWait(cv_, lock, [&] { return !queue.empty() || closing; });
+    engine::UniqueLock lock(mutex_);
+    core::InterruptibleWait(cv_, lock, [&]() ORB_REQUIRES(mutex_) { return !queue.empty() || closing; });
     if (queue.empty()) {
       value = T{};
       return false;
@@ -77,28 +77,28 @@ class BlockingQueue {
 
   // Waits while the queue is empty; the first item, left in place.
   T Peek() {
-    std::unique_lock lock(mutex_);
-    core::InterruptibleWait(cv_, lock, [&] { return !queue.empty(); });
+    engine::UniqueLock lock(mutex_);
+    core::InterruptibleWait(cv_, lock, [&]() ORB_REQUIRES(mutex_) { return !queue.empty(); });
     return queue.front();
   }
 
   // The first item, without waiting; fails on an empty queue.
   T Remove() {
-    std::lock_guard lock(mutex_);
+    engine::MutexLock lock(mutex_);
     if (queue.empty()) throw engine::HostError("BlockingQueue.Remove: the queue is empty; check size() first");
     return take();
   }
 
   // Only TryDequeue observes closing; Enqueue and Dequeue go on as before.
   void Close() {
-    std::lock_guard lock(mutex_);
+    engine::MutexLock lock(mutex_);
     closing = true;
     cv_.notify_all();
   }
 
   // Removes every item; producers blocked on a full queue may proceed.
   void clear() {
-    std::lock_guard lock(mutex_);
+    engine::MutexLock lock(mutex_);
     queue.clear();
     cv_.notify_all();
   }
@@ -106,22 +106,22 @@ class BlockingQueue {
   // Refuses every item from now on, releases the producers waiting for room, and returns the
   // items that were left, in order.
   std::deque<T> Shut() {
-    std::lock_guard lock(mutex_);
+    engine::MutexLock lock(mutex_);
     shut_ = true;
     cv_.notify_all();
     return std::exchange(queue, {});
   }
 
  private:
-  int count() const { return static_cast<int>(queue.size()); }
-  void add(T item, bool first) {
+  int count() const ORB_REQUIRES(mutex_) { return static_cast<int>(queue.size()); }
+  void add(T item, bool first) ORB_REQUIRES(mutex_) {
     if (first)
       queue.push_front(std::move(item));
     else
       queue.push_back(std::move(item));
     if (count() == 1) cv_.notify_all();
   }
-  T take() {
+  T take() ORB_REQUIRES(mutex_) {
     const bool wasFull = count() == maxSize;
     T item = std::move(queue.front());
     queue.pop_front();
@@ -129,12 +129,12 @@ class BlockingQueue {
     return item;
   }
 
-  std::mutex mutex_;
+  engine::Mutex mutex_;
   std::condition_variable_any cv_;
-  std::deque<T> queue;  // guarded by mutex_
+  std::deque<T> queue ORB_GUARDED_BY(mutex_);
   const int maxSize;
-  bool closing = false;  // guarded by mutex_
-  bool shut_ = false;    // guarded by mutex_
+  bool closing ORB_GUARDED_BY(mutex_) = false;
+  bool shut_ ORB_GUARDED_BY(mutex_) = false;
 };
 
 }  // namespace NetEngine::core

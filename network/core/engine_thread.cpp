@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "engine/error.h"
+#include "engine/mutex.h"
 #include "network/log_utils.h"
 
 namespace NetEngine::core {
@@ -11,9 +12,9 @@ namespace {
 
 // Threads started with daemon = false: the process waits for them at exit.
 struct ForegroundThreads {
-  std::mutex mutex;
-  std::condition_variable allEnded;
-  int running = 0;
+  engine::Mutex mutex;
+  engine::CondVar allEnded;
+  int running ORB_GUARDED_BY(mutex) = 0;
 };
 
 ForegroundThreads& Foreground() {
@@ -21,8 +22,8 @@ ForegroundThreads& Foreground() {
     auto* t = new ForegroundThreads;  // never destroyed: threads may end during exit
     std::atexit([] {
       ForegroundThreads& f = Foreground();
-      std::unique_lock lock(f.mutex);
-      f.allEnded.wait(lock, [&] { return f.running == 0; });
+      engine::UniqueLock lock(f.mutex);
+      f.allEnded.wait(lock, [&]() ORB_REQUIRES(f.mutex) { return f.running == 0; });
     });
     return t;
   }();
@@ -34,7 +35,7 @@ ForegroundThreads& Foreground() {
 ILogger& EngineThread::logger() { return LoggerOf<EngineThread>(); }
 
 void EngineThread::start(bool daemon) {
-  std::lock_guard lock(lock_);
+  engine::MutexLock lock(lock_);
   if (_thread) {
     logger().warn("Thread has already been started, ignore");
     return;
@@ -45,7 +46,7 @@ void EngineThread::start(bool daemon) {
   auto state = std::make_shared<ThreadState>();
   if (!daemon) {
     ForegroundThreads& f = Foreground();
-    std::lock_guard fl(f.mutex);
+    engine::MutexLock fl(f.mutex);
     ++f.running;
   }
   std::thread([self = std::move(self), state, daemon]() mutable {
@@ -54,13 +55,13 @@ void EngineThread::start(bool daemon) {
     self.reset();  // the worker may be destroyed here, on its own thread
     InterruptToken::setCurrent(nullptr);
     {
-      std::lock_guard sl(state->mutex);
+      engine::MutexLock sl(state->mutex);
       state->finished = true;
     }
     state->ended.notify_all();
     if (!daemon) {
       ForegroundThreads& f = Foreground();
-      std::lock_guard fl(f.mutex);
+      engine::MutexLock fl(f.mutex);
       if (--f.running == 0) f.allEnded.notify_all();
     }
   }).detach();
@@ -79,7 +80,7 @@ void EngineThread::threadMain() {
 }
 
 void EngineThread::stop() {
-  std::lock_guard lock(lock_);
+  engine::MutexLock lock(lock_);
   bStop = true;
   if (!_thread) {
     logger().error("exception");  // there is no thread to interrupt
@@ -87,7 +88,7 @@ void EngineThread::stop() {
   }
   bool alive;
   {
-    std::lock_guard sl(_thread->mutex);
+    engine::MutexLock sl(_thread->mutex);
     alive = !_thread->finished;
   }
   if (!alive) return;
@@ -101,15 +102,15 @@ void EngineThread::stop() {
 void EngineThread::jion() {
   std::shared_ptr<ThreadState> state;
   {
-    std::lock_guard lock(lock_);
+    engine::MutexLock lock(lock_);
     state = _thread;
   }
   if (!state) {
     logger().error("thread not started!");
     return;
   }
-  std::unique_lock sl(state->mutex);
-  InterruptibleWait(state->ended, sl, [&] { return state->finished; });
+  engine::UniqueLock sl(state->mutex);
+  InterruptibleWait(state->ended, sl, [&]() ORB_REQUIRES(state->mutex) { return state->finished; });
 }
 
 void EngineThread::pause(int delayMSec) {

@@ -14,8 +14,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <memory>
-#include <mutex>
 
+#include "engine/mutex.h"
 #include "network/core/interrupt.h"
 #include "network/logger.h"
 
@@ -43,18 +43,18 @@ class EngineThread : public std::enable_shared_from_this<EngineThread> {
 
  protected:
   virtual void run() = 0;
-  std::recursive_mutex& objectLock() { return lock_; }
+  engine::RecursiveMutex& objectLock() ORB_RETURN_CAPABILITY(lock_) { return lock_; }
 
  private:
   struct ThreadState {
     InterruptToken token;
-    std::mutex mutex;
+    engine::Mutex mutex;
     std::condition_variable_any ended;
-    bool finished = false;
+    bool finished ORB_GUARDED_BY(mutex) = false;
   };
   void threadMain();
 
-  std::recursive_mutex lock_;
+  engine::RecursiveMutex lock_;
   std::shared_ptr<ThreadState> _thread;  // set on the first start, never cleared
 };
 

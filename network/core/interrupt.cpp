@@ -1,3 +1,4 @@
+#include "engine/mutex.h"
 #include "network/core/interrupt.h"
 
 namespace NetEngine::core {
@@ -11,20 +12,20 @@ void InterruptToken::setCurrent(InterruptToken* token) { currentToken = token; }
 void InterruptToken::interrupt() {
   std::stop_source source;
   {
-    std::lock_guard lock(mutex_);
+    engine::MutexLock lock(mutex_);
     source = source_;
   }
   source.request_stop();  // wakes a wait in progress; outside mutex_ so no lock nests in it
 }
 
 std::stop_token InterruptToken::pending() {
-  std::lock_guard lock(mutex_);
+  engine::MutexLock lock(mutex_);
   return source_.get_token();
 }
 
 void InterruptToken::consume(const std::stop_token& token) {
   {
-    std::lock_guard lock(mutex_);
+    engine::MutexLock lock(mutex_);
     // A fresh source re-arms the token; interrupts before this point were all for this wait.
     if (source_.get_token() == token) source_ = std::stop_source();
   }
@@ -33,7 +34,7 @@ void InterruptToken::consume(const std::stop_token& token) {
 
 void InterruptToken::sleepFor(std::chrono::milliseconds duration) {
   std::stop_token token = pending();
-  std::unique_lock lock(sleepMutex_);
+  engine::UniqueLock lock(sleepMutex_);
   sleepCv_.wait_for(lock, token, duration, [] { return false; });
   if (token.stop_requested()) {
     lock.unlock();

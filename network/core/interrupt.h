@@ -8,9 +8,9 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <mutex>
 #include <stdexcept>
 #include <stop_token>
+#include "engine/mutex.h"
 
 namespace NetEngine::core {
 
@@ -43,9 +43,9 @@ class InterruptToken {
   std::stop_token pending();
   [[noreturn]] void consume(const std::stop_token& token);
 
-  std::mutex mutex_;
-  std::stop_source source_;
-  std::mutex sleepMutex_;
+  engine::Mutex mutex_;
+  std::stop_source source_ ORB_GUARDED_BY(mutex_);
+  engine::Mutex sleepMutex_;
   std::condition_variable_any sleepCv_;
 };
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/error.h"
+#include "engine/mutex.h"
 #include "network/io/channel_main_worker.h"
 #include "network/io/i_channel.h"
 #include "network/log_utils.h"
@@ -14,8 +15,8 @@ namespace {
 
 // Never destroyed: a timer may start while the process exits.
 struct TickSourceSlot {
-  std::mutex mutex;
-  std::shared_ptr<CallbackTimer::TickSource> source;  // guarded by mutex
+  engine::Mutex mutex;
+  std::shared_ptr<CallbackTimer::TickSource> source ORB_GUARDED_BY(mutex);
 };
 TickSourceSlot& Ticks() {
   static TickSourceSlot* slot = new TickSourceSlot;
@@ -30,7 +31,7 @@ ILogger& CallbackTimer::logger() { return LoggerOf<CallbackTimer>(); }
 
 void CallbackTimer::setTickSourceForTests(std::shared_ptr<TickSource> source) {
   TickSourceSlot& slot = Ticks();
-  std::lock_guard lock(slot.mutex);
+  engine::MutexLock lock(slot.mutex);
   slot.source = std::move(source);
 }
 
@@ -43,12 +44,12 @@ CallbackTimer::CallbackTimer(RequestTable& callbacks, IChannel& channel, Channel
     : callbacks(callbacks), channel(channel), mainWorker(mainWorker) {}
 
 void CallbackTimer::start(std::shared_ptr<void> owner) {
-  std::lock_guard lock(callbacks.lock);
+  engine::MutexLock lock(callbacks.lock);
   if (started_) return;
   started_ = true;
   {
     TickSourceSlot& slot = Ticks();
-    std::lock_guard sl(slot.mutex);
+    engine::MutexLock sl(slot.mutex);
     ticks_ = slot.source;
   }
   std::thread([this, owner = std::move(owner)] {
@@ -63,17 +64,17 @@ void CallbackTimer::start(std::shared_ptr<void> owner) {
 
 void CallbackTimer::stop() {
   bStop = true;
-  std::lock_guard lock(wakeMutex_);
+  engine::MutexLock lock(wakeMutex_);
   wakeCv_.notify_all();
 }
 
 void CallbackTimer::add(std::int64_t uuid) {
-  std::lock_guard lock(callbacks.lock);
+  engine::MutexLock lock(callbacks.lock);
   list.push_front(uuid);
 }
 
 void CallbackTimer::add(std::int64_t uuid, int timeout) {
-  std::lock_guard lock(callbacks.lock);
+  engine::MutexLock lock(callbacks.lock);
   if (timeout > MAX_WAIT_SECOND)
     pendingList.emplace_back(uuid, timeout - MAX_WAIT_SECOND);
   else
@@ -81,19 +82,19 @@ void CallbackTimer::add(std::int64_t uuid, int timeout) {
 }
 
 void CallbackTimer::clear() {
-  std::lock_guard lock(callbacks.lock);
+  engine::MutexLock lock(callbacks.lock);
   list.clear();
   lists.clear();
 }
 
 void CallbackTimer::pauseWorker() {
-  std::lock_guard lock(wakeMutex_);
+  engine::MutexLock lock(wakeMutex_);
   pause = true;
   wakeUp = false;
 }
 
 void CallbackTimer::resumeWorker() {
-  std::lock_guard lock(wakeMutex_);
+  engine::MutexLock lock(wakeMutex_);
   pause = false;
   wakeUp = true;
   wakeCv_.notify_all();
@@ -104,7 +105,7 @@ void CallbackTimer::waitTick() {
     ticks_->waitTick(bStop);
     return;
   }
-  std::unique_lock lock(wakeMutex_);
+  engine::UniqueLock lock(wakeMutex_);
   wakeCv_.wait_for(lock, std::chrono::milliseconds(TICK_MSEC), [&] { return bStop.load(); });
 }
 
@@ -117,7 +118,7 @@ void CallbackTimer::run() {
     }
     std::vector<RequestTable::Delivery> failed;
     {
-      std::lock_guard lock(callbacks.lock);
+      engine::MutexLock lock(callbacks.lock);
       tick(failed);
     }
     // Failures and resends are handed on after the lock is let go: no callback runs under it,
@@ -134,8 +135,8 @@ void CallbackTimer::run() {
     if (pause) {
       logger().info("Need pause and waiting...");
       {
-        std::unique_lock lock(wakeMutex_);
-        wakeCv_.wait(lock, [&] { return wakeUp || bStop; });
+        engine::UniqueLock lock(wakeMutex_);
+        wakeCv_.wait(lock, [&]() ORB_REQUIRES(wakeMutex_) { return wakeUp || bStop; });
       }
       logger().info("Get lock and continue to work.");
     }

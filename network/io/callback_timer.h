@@ -18,14 +18,13 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <list>
 #include <memory>
-#include <mutex>
 #include <vector>
 
+#include "engine/mutex.h"
 #include "network/io/pending_callback.h"
 #include "network/io/request_table.h"
 #include "network/logger.h"
@@ -78,26 +77,27 @@ class CallbackTimer {
   void run();
   // Under the table's lock: closes the current bucket, handles those that came due (resends
   // into resends_, failures taken into `failed`) and the pending list.
-  void tick(std::vector<RequestTable::Delivery>& failed);
-  void handleTimeout(std::deque<std::int64_t>* bucket, std::vector<RequestTable::Delivery>& failed);
+  void tick(std::vector<RequestTable::Delivery>& failed) ORB_REQUIRES(callbacks.lock);
+  void handleTimeout(std::deque<std::int64_t>* bucket, std::vector<RequestTable::Delivery>& failed)
+      ORB_REQUIRES(callbacks.lock);
   // Without the lock: each failure's callback, then the channel stopped.
   void fail(std::vector<RequestTable::Delivery>& failed);
-  void processPending();
+  void processPending() ORB_REQUIRES(callbacks.lock);
   void waitTick();
 
   RequestTable& callbacks;
   IChannel& channel;
   ChannelMainWorker& mainWorker;
-  bool started_ = false;                      // guarded by callbacks.lock
-  std::deque<std::int64_t> list;              // the current bucket; guarded by callbacks.lock
-  std::deque<std::deque<std::int64_t>> lists; // closed buckets, oldest first; guarded by callbacks.lock
-  std::list<PendingCallback> pendingList;     // guarded by callbacks.lock
+  bool started_ ORB_GUARDED_BY(callbacks.lock) = false;
+  std::deque<std::int64_t> list ORB_GUARDED_BY(callbacks.lock);              // the current bucket
+  std::deque<std::deque<std::int64_t>> lists ORB_GUARDED_BY(callbacks.lock); // closed buckets, oldest first
+  std::list<PendingCallback> pendingList ORB_GUARDED_BY(callbacks.lock);
   std::vector<std::shared_ptr<session::TMessage>> resends_;  // due this tick; timer thread only
   std::shared_ptr<TickSource> ticks_;
 
-  std::mutex wakeMutex_;  // leaf lock of the sleeps and of the manual-reset event wakeUp
-  std::condition_variable wakeCv_;
-  bool wakeUp = true;  // guarded by wakeMutex_
+  engine::Mutex wakeMutex_;  // leaf lock of the sleeps and of the manual-reset event wakeUp
+  engine::CondVar wakeCv_;
+  bool wakeUp ORB_GUARDED_BY(wakeMutex_) = true;
 };
 
 }  // namespace NetEngine::io

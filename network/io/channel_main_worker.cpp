@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/error.h"
+#include "engine/mutex.h"
 #include "engine/time.h"
 #include "network/bin_utils.h"
 #include "network/io/exception_report.h"
@@ -42,12 +43,12 @@ ChannelMainWorker::ChannelMainWorker(TcpChannelImpl& channel, int timeout)
     : channel(channel), callbackTimer(requests, timeout, channel, *this), dispatch(*this), chunk_(kChunkSize) {}
 
 std::shared_ptr<TcpSocket> ChannelMainWorker::currentSocket() {
-  std::lock_guard lock(handles_);
+  engine::MutexLock lock(handles_);
   return socket;
 }
 
 std::shared_ptr<ChannelWriter> ChannelMainWorker::currentWriter() {
-  std::lock_guard lock(handles_);
+  engine::MutexLock lock(handles_);
   return writer;
 }
 
@@ -86,7 +87,7 @@ void ChannelMainWorker::run() {
       runReadLoop(*s, reader);
       isConnected = false;
       stopWriter();
-      if (OnClosed onClosed = channel.slot(channel.onClosed)) {
+      if (OnClosed onClosed = channel.slot(&channel.onClosed)) {
         try {
           onClosed();
         } catch (const std::exception& e) {
@@ -102,7 +103,7 @@ void ChannelMainWorker::run() {
   }
   logger().debug("ChannelMainWorker will quit:{0}, errCnt:{1}", bStop.load(), errCnt.load());
   requests.end();  // no answer can come any more
-  if (OnFailed onFailed = channel.slot(channel.onFailed)) {
+  if (OnFailed onFailed = channel.slot(&channel.onFailed)) {
     try {
       onFailed();
     } catch (const std::exception& e) {
@@ -142,7 +143,7 @@ bool ChannelMainWorker::connect() {
       logger().debug("Connection has bee established!");
       std::shared_ptr<TcpSocket> replaced;
       {
-        std::lock_guard lock(handles_);
+        engine::MutexLock lock(handles_);
         replaced = std::exchange(socket, made);
       }
       if (replaced) closeSocket(replaced);
@@ -161,7 +162,7 @@ bool ChannelMainWorker::connect() {
 bool ChannelMainWorker::connectLoop() {
   while (!bStop) {
     if (connect()) {
-      if (OnOpen onOpen = channel.slot(channel.onOpen)) {
+      if (OnOpen onOpen = channel.slot(&channel.onOpen)) {
         try {
           onOpen(true);
         } catch (const std::exception& e) {
@@ -175,7 +176,7 @@ bool ChannelMainWorker::connectLoop() {
       return true;
     }
     logger().error("Connect failed, wait for a while.");
-    if (OnOpen onOpen = channel.slot(channel.onOpen)) {
+    if (OnOpen onOpen = channel.slot(&channel.onOpen)) {
       try {
         onOpen(false);
       } catch (const std::exception& e) {
@@ -257,7 +258,7 @@ void ChannelMainWorker::handleLogonReply(session::TMessage& reply) {
   userId = reply.userId;
   Bytes data = reply.payload.value_or(Bytes{});
   channel.setLogonResponse(data);
-  if (OnLogon onLogon = channel.slot(channel.onLogon)) {
+  if (OnLogon onLogon = channel.slot(&channel.onLogon)) {
     try {
       onLogon(reply.userId, data);
     } catch (const std::exception& e) {
@@ -286,26 +287,26 @@ int ChannelMainWorker::ReceiveOnce(TcpSocket& from) {
 // ---- writing ----
 
 void ChannelMainWorker::startWriteLoop() {
-  std::lock_guard lock(writerLock);
+  engine::MutexLock lock(writerLock);
   stopWriter();
   auto made = std::make_shared<ChannelWriter>(&channel);
   made->setSocket(currentSocket());
   made->start(true);
-  std::lock_guard hl(handles_);
+  engine::MutexLock hl(handles_);
   writer = std::move(made);
 }
 
 void ChannelMainWorker::stopWriter() {
   std::shared_ptr<ChannelWriter> previous;
   {
-    std::lock_guard lock(handles_);
+    engine::MutexLock lock(handles_);
     previous = std::exchange(writer, nullptr);
   }
   if (previous) previous->stop();
 }
 
 int ChannelMainWorker::send(std::shared_ptr<session::TMessage> msg, OnResponse onResponse) {
-  std::lock_guard lock(writerLock);
+  engine::MutexLock lock(writerLock);
   std::shared_ptr<ChannelWriter> target = currentWriter();
   if (!target || target->ended()) {
     logger().warn("connection is not ready, ignore.");
@@ -314,7 +315,7 @@ int ChannelMainWorker::send(std::shared_ptr<session::TMessage> msg, OnResponse o
   const bool kept = Kept(*msg);
   int index;
   {
-    std::lock_guard rl(requests.lock);
+    engine::MutexLock rl(requests.lock);
     index = initMessage(*msg, onResponse);
     // Only messages the timer watches are kept: an acknowledgement carries the server's
     // index, which must not replace a request of ours kept under the same number.
@@ -333,7 +334,7 @@ int ChannelMainWorker::initMessage(session::TMessage& msg, const OnResponse& onR
     case session::MessageType::Request:
     case session::MessageType::RoomMsg: {
       msg.msgIdx = msgIndex++;
-      std::lock_guard rl(requests.lock);  // already held by send; re-entrant
+      engine::MutexLock rl(requests.lock);  // already held by send; re-entrant
       requests.expect(msg.msgIdx, onResponse);
       callbackTimer.add(msg.msgIdx);
       break;

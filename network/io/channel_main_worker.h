@@ -47,10 +47,10 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "engine/mutex.h"
 #include "network/core/engine_thread.h"
 #include "network/io/callback_timer.h"
 #include "network/io/channel_message.h"
@@ -92,9 +92,9 @@ class ChannelMainWorker : public core::EngineThread {
   TcpChannelImpl& channel;
   std::vector<SocketAddress> addressPool;  // worker thread only
   int addressIndex = 0;                    // worker thread only
-  std::recursive_mutex writerLock;
+  engine::RecursiveMutex writerLock ORB_ACQUIRED_BEFORE(requests.lock, handles_);
   std::atomic<bool> isConnected{false};
-  int msgIndex = 1;  // guarded by writerLock
+  int msgIndex ORB_GUARDED_BY(writerLock) = 1;
   std::atomic<std::int64_t> userId{0};
   RequestTable requests;  // reqCallbacks and channelMessages, and their lock
   CallbackTimer callbackTimer;
@@ -121,7 +121,7 @@ class ChannelMainWorker : public core::EngineThread {
   // a logon or a read loop ends early, in one place. Throws for the "exception:{0}" path.
   void logonBroken(session::FrameReader::Status status, const session::FrameReader& reader);
   void readBroken(session::FrameReader::Status status, const session::FrameReader& reader, const TcpSocket& from);
-  int initMessage(session::TMessage& msg, const OnResponse& onResponse);
+  int initMessage(session::TMessage& msg, const OnResponse& onResponse) ORB_REQUIRES(writerLock);
   void report(const std::string& prefix);
   void closeSocket(const std::shared_ptr<TcpSocket>& target);
   // One receive into chunk_: the count, or 0 when the stream ended (the peer closed, the socket
@@ -138,9 +138,9 @@ class ChannelMainWorker : public core::EngineThread {
   std::atomic<const TcpSocket*> hungUp_{nullptr};
 
   // Leaf lock for the socket and writer handles, which stop and resend read without writerLock.
-  std::mutex handles_;
-  std::shared_ptr<TcpSocket> socket;      // guarded by handles_
-  std::shared_ptr<ChannelWriter> writer;  // guarded by handles_ (and replaced under writerLock)
+  engine::Mutex handles_;
+  std::shared_ptr<TcpSocket> socket ORB_GUARDED_BY(handles_);
+  std::shared_ptr<ChannelWriter> writer ORB_GUARDED_BY(handles_);  // (and replaced under writerLock)
 };
 
 }  // namespace NetEngine::io

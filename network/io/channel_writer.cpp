@@ -1,6 +1,7 @@
 #include "network/io/channel_writer.h"
 
 #include "engine/error.h"
+#include "engine/mutex.h"
 #include "network/log_utils.h"
 
 namespace NetEngine::io {
@@ -8,12 +9,12 @@ namespace NetEngine::io {
 ILogger& ChannelWriter::logger() { return LoggerOf<ChannelWriter>(); }
 
 void ChannelWriter::setSocket(std::shared_ptr<TcpSocket> value) {
-  std::lock_guard lock(socketMutex_);
+  engine::MutexLock lock(socketMutex_);
   socket = std::move(value);
 }
 
 std::shared_ptr<TcpSocket> ChannelWriter::getSocket() {
-  std::lock_guard lock(socketMutex_);
+  engine::MutexLock lock(socketMutex_);
   return socket;
 }
 
@@ -32,22 +33,24 @@ void ChannelWriter::LogLost(const session::TMessage& msg) {
 
 bool ChannelWriter::send(std::shared_ptr<session::TMessage> msg) {
   if (ended_) return false;
-  std::unique_lock write(writeMutex_, std::try_to_lock);
-  if (write.owns_lock() && sendQueue.size() == 0) {
-    std::size_t written = 0;
-    try {
-      const Bytes& frame = Frame(*msg);
-      if (std::shared_ptr<TcpSocket> target = getSocket()) written = target->TrySend(frame.data(), frame.size());
-    } catch (const std::exception& e) {
-      write.unlock();
-      end(&e, msg);
-      return false;
+  engine::UniqueLock write(writeMutex_, std::defer_lock);
+  if (write.try_lock()) {
+    if (sendQueue.size() == 0) {
+      std::size_t written = 0;
+      try {
+        const Bytes& frame = Frame(*msg);
+        if (std::shared_ptr<TcpSocket> target = getSocket()) written = target->TrySend(frame.data(), frame.size());
+      } catch (const std::exception& e) {
+        write.unlock();
+        end(&e, msg);
+        return false;
+      }
+      if (written == frame_.size()) return true;
+      // The socket is full: the writer thread writes the rest, ahead of what was queued meanwhile.
+      return sendQueue.PushFront(Outgoing{std::move(msg), std::make_shared<const Bytes>(frame_), written});
     }
-    if (written == frame_.size()) return true;
-    // The socket is full: the writer thread writes the rest, ahead of what was queued meanwhile.
-    return sendQueue.PushFront(Outgoing{std::move(msg), std::make_shared<const Bytes>(frame_), written});
+    write.unlock();
   }
-  if (write.owns_lock()) write.unlock();
   return sendQueue.Enqueue(Outgoing{std::move(msg), nullptr, 0});
 }
 
@@ -61,7 +64,7 @@ void ChannelWriter::run() {
   try {
     for (;;) {
       sendQueue.Peek();  // waits while the queue is empty
-      std::lock_guard write(writeMutex_);
+      engine::MutexLock write(writeMutex_);
       Outgoing next = sendQueue.Remove();
       current = next.message;
       const Bytes& frame = next.started ? *next.started : Frame(*next.message);

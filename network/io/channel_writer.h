@@ -21,8 +21,8 @@
 #include <atomic>
 #include <cstddef>
 #include <memory>
-#include <mutex>
 
+#include "engine/mutex.h"
 #include "network/core/blocking_queue.h"
 #include "network/core/engine_thread.h"
 #include "network/io/tcp_socket.h"
@@ -69,13 +69,13 @@ class ChannelWriter : public core::EngineThread {
   // stopped.
   void end(const std::exception* why, const std::shared_ptr<session::TMessage>& current);
   // Encodes `msg` into `frame_` (held under the write lock), giving up storage a huge frame grew.
-  const Bytes& Frame(session::TMessage& msg);
+  const Bytes& Frame(session::TMessage& msg) ORB_REQUIRES(writeMutex_);
   static void LogLost(const session::TMessage& msg);
 
-  std::mutex socketMutex_;  // the writer object's own lock for `socket`
-  std::shared_ptr<TcpSocket> socket;
-  std::mutex writeMutex_;   // held while bytes go to the socket; callers only try it
-  Bytes frame_;             // the frame being written, reused from one to the next
+  engine::Mutex socketMutex_;  // the writer object's own lock for `socket`
+  std::shared_ptr<TcpSocket> socket ORB_GUARDED_BY(socketMutex_);
+  engine::Mutex writeMutex_;   // held while bytes go to the socket; callers only try it
+  Bytes frame_ ORB_GUARDED_BY(writeMutex_);  // the frame being written, reused from one to the next
   std::atomic<bool> ended_{false};
 };
 

@@ -1,9 +1,9 @@
 #include "network/io/exception_report.h"
 
-#include <mutex>
 
 #include "boot/web_text_request.h"
 #include "boot/web_url_util.h"
+#include "engine/mutex.h"
 #include "network/io/unity_thread_runner.h"
 
 namespace NetEngine::io {
@@ -11,8 +11,8 @@ namespace {
 
 // Never destroyed: reports may still be posted while the process exits.
 struct PosterSlot {
-  std::mutex mutex;
-  ExceptionReportPoster poster;  // guarded by mutex
+  engine::Mutex mutex;
+  ExceptionReportPoster poster ORB_GUARDED_BY(mutex);
 };
 PosterSlot& Slot() {
   static PosterSlot* slot = new PosterSlot;
@@ -23,7 +23,7 @@ PosterSlot& Slot() {
 
 void SetExceptionReportPoster(ExceptionReportPoster poster) {
   PosterSlot& slot = Slot();
-  std::lock_guard lock(slot.mutex);
+  engine::MutexLock lock(slot.mutex);
   slot.poster = std::move(poster);
 }
 
@@ -32,7 +32,7 @@ void SendExceptionReport(std::string text) {
     ExceptionReportPoster poster;
     {
       PosterSlot& slot = Slot();
-      std::lock_guard lock(slot.mutex);
+      engine::MutexLock lock(slot.mutex);
       poster = slot.poster;
     }
     if (poster)

@@ -5,17 +5,17 @@
 #include <netinet/in.h>
 
 #include <cstring>
-#include <mutex>
 
 #include "engine/error.h"
+#include "engine/mutex.h"
 
 namespace NetEngine::io {
 namespace {
 
 // Never destroyed: worker threads may look names up while the process exits.
 struct HostTable {
-  std::mutex mutex;
-  std::map<std::string, std::vector<std::string>> names;  // guarded by mutex
+  engine::Mutex mutex;
+  std::map<std::string, std::vector<std::string>> names ORB_GUARDED_BY(mutex);
 };
 HostTable& Table() {
   static HostTable* table = new HostTable;
@@ -68,7 +68,7 @@ SocketAddress ParseNumericAddress(const std::string& text) { return Resolve(text
 std::vector<SocketAddress> LookupHost(const std::string& host) {
   {
     HostTable& table = Table();
-    std::lock_guard lock(table.mutex);
+    engine::MutexLock lock(table.mutex);
     auto it = table.names.find(host);
     if (it != table.names.end()) {
       std::vector<SocketAddress> out;
@@ -81,7 +81,7 @@ std::vector<SocketAddress> LookupHost(const std::string& host) {
 
 void SetHostTableForTests(std::map<std::string, std::vector<std::string>> table) {
   HostTable& t = Table();
-  std::lock_guard lock(t.mutex);
+  engine::MutexLock lock(t.mutex);
   t.names = std::move(table);
 }
 

@@ -1,6 +1,7 @@
 #include "network/io/message_dispatch.h"
 
 #include "engine/error.h"
+#include "engine/mutex.h"
 #include "network/bin_utils.h"
 #include "network/io/channel_main_worker.h"
 #include "network/io/exception_report.h"
@@ -44,7 +45,7 @@ void MessageDispatch::process(session::TMessage& msg) {
 
 void MessageDispatch::handleRequest(session::Request& request) {
   TcpChannelImpl& channel = worker.channel;
-  if (OnRecv onRecv = channel.slot(channel.onRecv)) {
+  if (OnRecv onRecv = channel.slot(&channel.onRecv)) {
     onRecv(request.opCode, request.payload.value_or(Bytes{}));
     auto ack = std::make_shared<session::Response>();
     ack->userId = worker.userId;
@@ -73,7 +74,7 @@ void MessageDispatch::handlePublish(session::Publish& publish) {
   TcpChannelImpl& channel = worker.channel;
   const Bytes topic = publish.topic.value_or(Bytes{});
   const std::string name = BinUtils::fromBytes(topic);
-  std::lock_guard lock(channel.subscribesLock);
+  engine::MutexLock lock(channel.subscribesLock);
   auto it = channel.subscribes.find(name);
   if (it != channel.subscribes.end() && it->second)
     it->second(topic, publish.message.value_or(Bytes{}));
@@ -83,7 +84,7 @@ void MessageDispatch::handlePublish(session::Publish& publish) {
 
 void MessageDispatch::handleRoomMsg(session::RoomMsg& room) {
   TcpChannelImpl& channel = worker.channel;
-  OnRoomMsg onRoomMsg = channel.slot(channel.onRoomMsg);
+  OnRoomMsg onRoomMsg = channel.slot(&channel.onRoomMsg);
   if (!onRoomMsg) {
     logger().error("OnRoomMsg has not been registered!");
     return;
@@ -102,7 +103,7 @@ void MessageDispatch::handlePong(session::Pong& pong) {
   const std::int64_t latency = (BinUtils::UnixTimeNow() - pong.timestamp) / 2;
   channel.setLatency(latency);
   logger().debug("get pong and set latency to {0}", latency);
-  if (OnPong onPong = channel.slot(channel.onPong)) {
+  if (OnPong onPong = channel.slot(&channel.onPong)) {
     try {
       onPong(pong.sequence, pong.timestamp);
     } catch (const std::exception& e) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/debug.h"
+#include "engine/mutex.h"
 #include "network/bin_utils.h"
 #include "network/io/unity_thread_runner.h"
 #include "network/log_utils.h"
@@ -10,9 +11,8 @@
 namespace NetEngine::io {
 namespace {
 
-std::recursive_mutex locks;
-std::vector<NetEngineWrapper*> engines;  // started wrappers; guarded by locks
-
+engine::RecursiveMutex locks;
+std::vector<NetEngineWrapper*> engines ORB_GUARDED_BY(locks);  // started wrappers
 bool RemoveTask(std::deque<UITask>& list, int msgIdx) {
   auto it = std::find_if(list.begin(), list.end(), [&](const UITask& t) { return t.msgIdx == msgIdx; });
   if (it == list.end()) return false;
@@ -28,7 +28,7 @@ const Bytes NetEngineWrapper::donotsaveOpCode{0x00};
 ILogger& NetEngineWrapper::logger() { return LoggerOf<NetEngineWrapper>(); }
 
 void NetEngineWrapper::TaskList::add(int msgIdx, std::function<void()> action) {
-  std::lock_guard guard(lock);
+  engine::MutexLock guard(lock);
   actionList.push_back(UITask{std::move(action), msgIdx});
   queued.store(static_cast<int>(actionList.size()), std::memory_order_release);
 }
@@ -40,13 +40,13 @@ NetEngineWrapper::NetEngineWrapper(std::string host, int port, int timeout)
 
 NetEngineWrapper::~NetEngineWrapper() {
   if (UnityThreadRunner* runner = UnityThreadRunner::Existing()) runner->unregistTaskProductor(this);
-  std::lock_guard guard(locks);
+  engine::MutexLock guard(locks);
   if (started_) channel->stop();
   engines.erase(std::remove(engines.begin(), engines.end(), this), engines.end());
 }
 
 void NetEngineWrapper::start(const Bytes& logonData) {
-  std::lock_guard guard(locks);
+  engine::MutexLock guard(locks);
   channel->start(logonData);
   started_ = true;
   engines.push_back(this);
@@ -76,7 +76,7 @@ void NetEngineWrapper::unsubscribe(const std::string& topic) { channel->unSubscr
 
 bool NetEngineWrapper::cancel(int msgIdx) {
   const bool cancelled = channel->cancel(msgIdx);
-  std::lock_guard guard(tasks_->lock);
+  engine::MutexLock guard(tasks_->lock);
   if (cancelled) {
     logger().debug("{0} task has been removed in Network list", msgIdx);
   } else if (RemoveTask(taken_, msgIdx) || RemoveTask(tasks_->actionList, msgIdx)) {
@@ -131,7 +131,7 @@ std::optional<std::string> NetEngineWrapper::getLogonResponse() { return fromByt
 std::int64_t NetEngineWrapper::getSystemTime() { return BinUtils::UnixTimeNow(); }
 
 void NetEngineWrapper::shutdown() {
-  std::lock_guard guard(locks);
+  engine::MutexLock guard(locks);
   for (NetEngineWrapper* wrapper : engines) {
     wrapper->stop();
     if (UnityThreadRunner* runner = UnityThreadRunner::Existing()) runner->unregistTaskProductor(wrapper);
@@ -142,7 +142,7 @@ std::function<void()> NetEngineWrapper::getTask() {
   if (taken_.empty()) {
     // Everything queued so far at once: one lock for many tasks.
     if (tasks_->queued.load(std::memory_order_acquire) == 0) return {};
-    std::lock_guard guard(tasks_->lock);
+    engine::MutexLock guard(tasks_->lock);
     taken_.swap(tasks_->actionList);
     tasks_->queued.store(0, std::memory_order_release);
     if (taken_.empty()) return {};

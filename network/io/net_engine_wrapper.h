@@ -16,13 +16,13 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <tuple>
 #include <type_traits>
 #include <vector>
 
+#include "engine/mutex.h"
 #include "network/io/tcp_channel_impl.h"
 #include "network/io/task_productor.h"
 #include "network/logger.h"
@@ -84,8 +84,8 @@ class NetEngineWrapper : public TaskProductor {
 
   // The tasks waiting for the main thread, oldest first.
   struct TaskList {
-    std::recursive_mutex lock;
-    std::deque<UITask> actionList;  // guarded by lock
+    engine::RecursiveMutex lock;
+    std::deque<UITask> actionList ORB_GUARDED_BY(lock);
     // actionList's size, so the pump skips the lock when empty; stored (not counted) under lock.
     std::atomic<int> queued{0};
     void add(int msgIdx, std::function<void()> action);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include "engine/mutex.h"
 
 namespace NetEngine::io {
 
@@ -40,7 +41,7 @@ RequestTable::Delivery RequestTable::take(std::map<std::int64_t, OnResponse>::it
 
 void RequestTable::delivered(std::int64_t index) {
   {
-    std::lock_guard guard(lock);
+    engine::MutexLock guard(lock);
     delivering_.erase(index);
     track();
   }
@@ -48,30 +49,30 @@ void RequestTable::delivered(std::int64_t index) {
 }
 
 void RequestTable::expect(std::int64_t index, OnResponse callback) {
-  std::lock_guard guard(lock);
+  engine::MutexLock guard(lock);
   callbacks[index] = std::move(callback);
   track();
 }
 
 void RequestTable::keep(std::int64_t index, ChannelMessage message) {
-  std::lock_guard guard(lock);
+  engine::MutexLock guard(lock);
   channelMessages[index] = std::move(message);
 }
 
 void RequestTable::forget(std::int64_t index) {
-  std::lock_guard guard(lock);
+  engine::MutexLock guard(lock);
   callbacks.erase(index);
   track();
   channelMessages.erase(index);  // the timer drops an index it no longer finds here
 }
 
 void RequestTable::forgetMessages() {
-  std::lock_guard guard(lock);
+  engine::MutexLock guard(lock);
   channelMessages.clear();
 }
 
 bool RequestTable::cancel(std::int64_t index) {
-  std::unique_lock guard(lock);
+  engine::UniqueLock guard(lock);
   auto it = callbacks.find(index);
   if (it != callbacks.end()) {
     callbacks.erase(it);
@@ -80,7 +81,7 @@ bool RequestTable::cancel(std::int64_t index) {
   }
   // Taken for delivery on another thread: wait until it has handed its result on. (The caller
   // never holds the lock already, so the wait lets it go.)
-  deliveredCv_.wait(guard, [&] {
+  deliveredCv_.wait(guard, [&]() ORB_REQUIRES(lock) {
     auto d = delivering_.find(index);
     return d == delivering_.end() || d->second == std::this_thread::get_id();
   });
@@ -88,12 +89,12 @@ bool RequestTable::cancel(std::int64_t index) {
 }
 
 bool RequestTable::isPending(std::int64_t index) {
-  std::lock_guard guard(lock);
+  engine::MutexLock guard(lock);
   return callbacks.count(index) != 0;
 }
 
 RequestTable::Delivery RequestTable::answered(std::int64_t index) {
-  std::lock_guard guard(lock);
+  engine::MutexLock guard(lock);
   channelMessages.erase(index);
   auto it = callbacks.find(index);
   if (it == callbacks.end() || !it->second) return {};
@@ -101,7 +102,7 @@ RequestTable::Delivery RequestTable::answered(std::int64_t index) {
 }
 
 RequestTable::Timeout RequestTable::timeOut(std::int64_t index) {
-  std::lock_guard guard(lock);
+  engine::MutexLock guard(lock);
   Timeout result;
   auto kept = channelMessages.find(index);
   if (kept == channelMessages.end()) return result;  // Gone
@@ -127,7 +128,7 @@ RequestTable::Timeout RequestTable::timeOut(std::int64_t index) {
 }
 
 void RequestTable::end() {
-  std::lock_guard guard(lock);
+  engine::MutexLock guard(lock);
   ended = true;
   awaiting.reset();
 }

@@ -16,10 +16,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <thread>
 
+#include "engine/mutex.h"
 #include "engine/time.h"
 #include "network/io/channel_callbacks.h"
 #include "network/io/channel_message.h"
@@ -58,7 +58,7 @@ class RequestTable {
   };
 
   // Held by send around registering and keeping one message; by the timer around a tick.
-  std::recursive_mutex lock;
+  engine::RecursiveMutex lock;
 
   // A request's callback, registered when it gets its index (an empty one is kept too: the
   // index counts as pending until it is answered, cancelled or has failed).
@@ -86,16 +86,16 @@ class RequestTable {
  private:
   // Under lock, after each change of callbacks or deliveries: while one waits for its answer
   // the client waits on the server (engine::OutsideWait), until the worker has ended.
-  void track();
-  Delivery take(std::map<std::int64_t, OnResponse>::iterator entry);
+  void track() ORB_REQUIRES(lock);
+  Delivery take(std::map<std::int64_t, OnResponse>::iterator entry) ORB_REQUIRES(lock);
   void delivered(std::int64_t index);
 
-  std::map<std::int64_t, OnResponse> callbacks;               // guarded by lock
-  std::map<std::int64_t, ChannelMessage> channelMessages;     // guarded by lock
-  std::map<std::int64_t, std::thread::id> delivering_;        // taken, not yet returned; guarded by lock
+  std::map<std::int64_t, OnResponse> callbacks ORB_GUARDED_BY(lock);
+  std::map<std::int64_t, ChannelMessage> channelMessages ORB_GUARDED_BY(lock);
+  std::map<std::int64_t, std::thread::id> delivering_ ORB_GUARDED_BY(lock);        // taken, not yet returned
   std::condition_variable_any deliveredCv_;                   // a delivery has returned
-  std::optional<engine::OutsideWait> awaiting;                // guarded by lock
-  bool ended = false;                                         // guarded by lock
+  std::optional<engine::OutsideWait> awaiting ORB_GUARDED_BY(lock);
+  bool ended ORB_GUARDED_BY(lock) = false;
 };
 
 }  // namespace NetEngine::io

@@ -1,6 +1,7 @@
 #include "network/io/tcp_channel_impl.h"
 
 #include "engine/error.h"
+#include "engine/mutex.h"
 #include "network/bin_utils.h"
 #include "network/log_utils.h"
 
@@ -30,7 +31,7 @@ void TcpChannelImpl::start(const Bytes& data) {
   if (weak_from_this().expired())
     throw engine::HostError("TcpChannelImpl.start: the channel must be owned by a std::shared_ptr (make_shared)");
   {
-    std::lock_guard lock(slotLock_);
+    engine::MutexLock lock(slotLock_);
     logonData = data;
   }
   mainWorker->start(true);
@@ -73,7 +74,7 @@ void TcpChannelImpl::subscribe(const Bytes& topic, OnSubscribe onSubscribe) {
   auto message = std::make_shared<session::Subscribe>();
   message->payload = topic;
   {
-    std::lock_guard lock(subscribesLock);
+    engine::MutexLock lock(subscribesLock);
     subscribes[BinUtils::fromBytes(topic)] = std::move(onSubscribe);
   }
   mainWorker->send(message, OnResponse());
@@ -84,7 +85,7 @@ void TcpChannelImpl::unSubscribe(const Bytes& topic) {
   auto message = std::make_shared<session::Unsubscribe>();
   message->payload = topic;
   {
-    std::lock_guard lock(subscribesLock);
+    engine::MutexLock lock(subscribesLock);
     subscribes.erase(BinUtils::fromBytes(topic));
   }
   mainWorker->send(message, OnResponse());
@@ -101,25 +102,25 @@ void TcpChannelImpl::publish(const Bytes& topic, const Bytes& message) {
 }
 
 void TcpChannelImpl::ping() {
-  std::lock_guard lock(pingLock);
+  engine::MutexLock lock(pingLock);
   auto message = std::make_shared<session::Ping>();
   message->sequence = pingSequence++;
   message->timestamp = BinUtils::UnixTimeNow();
   mainWorker->send(message, OnResponse());
 }
 
-void TcpChannelImpl::regist(OnLogon callback) { store(onLogon, std::move(callback)); }
-void TcpChannelImpl::regist(OnOpen callback) { store(onOpen, std::move(callback)); }
-void TcpChannelImpl::regist(OnClosed callback) { store(onClosed, std::move(callback)); }
-void TcpChannelImpl::regist(OnRecv callback) { store(onRecv, std::move(callback)); }
-void TcpChannelImpl::regist(OnRoomMsg callback) { store(onRoomMsg, std::move(callback)); }
-void TcpChannelImpl::regist(OnPong callback) { store(onPong, std::move(callback)); }
-void TcpChannelImpl::regist(OnFailed callback) { store(onFailed, std::move(callback)); }
+void TcpChannelImpl::regist(OnLogon callback) { store(&onLogon, std::move(callback)); }
+void TcpChannelImpl::regist(OnOpen callback) { store(&onOpen, std::move(callback)); }
+void TcpChannelImpl::regist(OnClosed callback) { store(&onClosed, std::move(callback)); }
+void TcpChannelImpl::regist(OnRecv callback) { store(&onRecv, std::move(callback)); }
+void TcpChannelImpl::regist(OnRoomMsg callback) { store(&onRoomMsg, std::move(callback)); }
+void TcpChannelImpl::regist(OnPong callback) { store(&onPong, std::move(callback)); }
+void TcpChannelImpl::regist(OnFailed callback) { store(&onFailed, std::move(callback)); }
 
 void TcpChannelImpl::setMaxErrCnt(int maxErrCnt) { mainWorker->setMaxErrCnt(maxErrCnt); }
 
 bool TcpChannelImpl::addErrorCnt() {
-  std::lock_guard lock(errorCntLock);
+  engine::MutexLock lock(errorCntLock);
   if (++errorCnt >= MAX_ERROR_CNT) {
     errorCnt = 0;
     return true;
@@ -128,34 +129,34 @@ bool TcpChannelImpl::addErrorCnt() {
 }
 
 int TcpChannelImpl::getErrorCnt() {
-  std::lock_guard lock(errorCntLock);
+  engine::MutexLock lock(errorCntLock);
   return errorCnt;
 }
 
 std::optional<Bytes> TcpChannelImpl::getLogonData() {
-  std::lock_guard lock(slotLock_);
+  engine::MutexLock lock(slotLock_);
   return logonData;
 }
 
 void TcpChannelImpl::setLogonResponse(const Bytes& rawData) {
-  std::lock_guard lock(slotLock_);
+  engine::MutexLock lock(slotLock_);
   logonResponseData = rawData;
 }
 
 std::optional<Bytes> TcpChannelImpl::getLogonResponse() {
-  std::lock_guard lock(slotLock_);
+  engine::MutexLock lock(slotLock_);
   return logonResponseData;
 }
 
 bool TcpChannelImpl::isConnect() { return mainWorker->isConneted(); }
 
 void TcpChannelImpl::setLatency(std::int64_t value) {
-  std::lock_guard lock(latencyLock);
+  engine::MutexLock lock(latencyLock);
   latency = value;
 }
 
 std::int64_t TcpChannelImpl::getLatency() {
-  std::lock_guard lock(latencyLock);
+  engine::MutexLock lock(latencyLock);
   return latency;
 }
 

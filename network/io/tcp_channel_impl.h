@@ -15,10 +15,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
+#include "engine/mutex.h"
 #include "network/io/channel_main_worker.h"
 #include "network/io/i_channel.h"
 
@@ -63,42 +63,43 @@ class TcpChannelImpl : public IChannel, public std::enable_shared_from_this<TcpC
   void setLatency(std::int64_t value);
   std::int64_t getLatency();
 
-  // A copy of a callback slot, taken under the slot lock (worker side).
+  // A copy of a callback slot, taken under the slot lock (worker side). By address: the
+  // analysis refuses a reference to a guarded member made without its lock.
   template <typename F>
-  F slot(const F& field) {
-    std::lock_guard lock(slotLock_);
-    return field;
+  F slot(const F* field) {
+    engine::MutexLock lock(slotLock_);
+    return *field;
   }
 
   const std::string host;
   const int port;
   std::shared_ptr<ChannelMainWorker> mainWorker;
-  OnOpen onOpen;        // slots: guarded by slotLock_
-  OnClosed onClosed;
-  OnRecv onRecv;
-  OnLogon onLogon;
-  OnRoomMsg onRoomMsg;
-  OnPong onPong;
-  OnFailed onFailed;
-  std::recursive_mutex subscribesLock;
-  std::map<std::string, OnSubscribe> subscribes;  // topic text -> callback; guarded by subscribesLock
-
+  // The callback slots.
+  OnOpen onOpen ORB_GUARDED_BY(slotLock_);
+  OnClosed onClosed ORB_GUARDED_BY(slotLock_);
+  OnRecv onRecv ORB_GUARDED_BY(slotLock_);
+  OnLogon onLogon ORB_GUARDED_BY(slotLock_);
+  OnRoomMsg onRoomMsg ORB_GUARDED_BY(slotLock_);
+  OnPong onPong ORB_GUARDED_BY(slotLock_);
+  OnFailed onFailed ORB_GUARDED_BY(slotLock_);
+  engine::RecursiveMutex subscribesLock;
+  std::map<std::string, OnSubscribe> subscribes ORB_GUARDED_BY(subscribesLock);  // topic text -> callback
  private:
   template <typename F>
-  void store(F& field, F value) {
-    std::lock_guard lock(slotLock_);
-    field = std::move(value);
+  void store(F* field, F value) {
+    engine::MutexLock lock(slotLock_);
+    *field = std::move(value);
   }
 
-  std::mutex slotLock_;  // leaf lock: slots, logonData, logonResponseData
-  std::optional<Bytes> logonData;
-  std::optional<Bytes> logonResponseData;
-  std::mutex errorCntLock;
-  int errorCnt = 0;  // guarded by errorCntLock
-  std::mutex latencyLock;
-  std::int64_t latency = 0;  // guarded by latencyLock
-  std::recursive_mutex pingLock;
-  std::int64_t pingSequence = 0;  // guarded by pingLock
+  engine::Mutex slotLock_;  // leaf lock
+  std::optional<Bytes> logonData ORB_GUARDED_BY(slotLock_);
+  std::optional<Bytes> logonResponseData ORB_GUARDED_BY(slotLock_);
+  engine::Mutex errorCntLock;
+  int errorCnt ORB_GUARDED_BY(errorCntLock) = 0;
+  engine::Mutex latencyLock;
+  std::int64_t latency ORB_GUARDED_BY(latencyLock) = 0;
+  engine::RecursiveMutex pingLock;
+  std::int64_t pingSequence ORB_GUARDED_BY(pingLock) = 0;
 };
 
 }  // namespace NetEngine::io

@@ -10,6 +10,7 @@
 #include "engine/debug.h"
 #include "engine/error.h"
 #include "engine/game_object.h"
+#include "engine/mutex.h"
 #include "engine/object.h"
 #include "network/io/net_engine_wrapper.h"
 #include "network/log_utils.h"
@@ -22,8 +23,8 @@ std::atomic<std::thread::id> _unityThreadID{};
 // Actions posted with Run: process-wide, so worker threads never touch a scene object. Never
 // destroyed: background threads may still post while the process exits.
 struct PostedActions {
-  std::recursive_mutex lock;
-  std::vector<std::function<void()>> _queue;  // guarded by lock
+  engine::RecursiveMutex lock;
+  std::vector<std::function<void()>> _queue ORB_GUARDED_BY(lock);
 };
 PostedActions& Posted() {
   static PostedActions* posted = new PostedActions;
@@ -69,7 +70,7 @@ void UnityThreadRunner::Awake() {
 }
 
 void UnityThreadRunner::registTaskProductor(TaskProductor* productor) {
-  std::lock_guard lock(productorsLock_);
+  engine::MutexLock lock(productorsLock_);
   if (std::find(taskProductors.begin(), taskProductors.end(), productor) != taskProductors.end()) {
     logger().error("ignore duplicate task productor:{0}", TypeName(*productor));
     return;
@@ -78,18 +79,18 @@ void UnityThreadRunner::registTaskProductor(TaskProductor* productor) {
 }
 
 void UnityThreadRunner::unregistTaskProductor(TaskProductor* productor) {
-  std::lock_guard lock(productorsLock_);
+  engine::MutexLock lock(productorsLock_);
   taskProductors.erase(std::remove(taskProductors.begin(), taskProductors.end(), productor), taskProductors.end());
 }
 
 void UnityThreadRunner::pauseTask() {
-  std::lock_guard lock(lock_);
+  engine::MutexLock lock(lock_);
   logger().info("Pause from getting tasks from productor.");
   pause = true;
 }
 
 void UnityThreadRunner::resumeTask() {
-  std::lock_guard lock(lock_);
+  engine::MutexLock lock(lock_);
   logger().info("Resume from getting tasks from productor.");
   pause = false;
 }
@@ -98,12 +99,12 @@ void UnityThreadRunner::Run(std::function<void()> action) {
   if (std::this_thread::get_id() == _unityThreadID.load())
     throw engine::HostError("This api can not be called in unity thread");
   PostedActions& posted = Posted();
-  std::lock_guard lock(posted.lock);
+  engine::MutexLock lock(posted.lock);
   posted._queue.push_back(std::move(action));
 }
 
 void UnityThreadRunner::Update() {
-  std::lock_guard lock(lock_);
+  engine::MutexLock lock(lock_);
   if (pause) return;
   runQueue();
   runProductors();
@@ -111,7 +112,7 @@ void UnityThreadRunner::Update() {
 
 void UnityThreadRunner::runQueue() {
   PostedActions& posted = Posted();
-  std::lock_guard lock(posted.lock);
+  engine::MutexLock lock(posted.lock);
   for (auto& action : posted._queue) {
     try {
       if (action) action();
@@ -125,7 +126,7 @@ void UnityThreadRunner::runQueue() {
 }
 
 void UnityThreadRunner::runProductors() {
-  std::lock_guard lock(productorsLock_);
+  engine::MutexLock lock(productorsLock_);
   if (taskProductors.empty() && errorCnt <= 10) {
     logger().warn("no task productor found!");
     ++errorCnt;

@@ -16,11 +16,11 @@
 
 #include <atomic>
 #include <functional>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/mutex.h"
 #include "network/io/task_productor.h"
 #include "network/logger.h"
 
@@ -55,7 +55,7 @@ class UnityThreadRunner : public engine::MonoBehaviour {
   void runQueue();
   void runProductors();
 
-  std::recursive_mutex lock_;  // the runner's own lock
-  std::recursive_mutex productorsLock_;
-  std::vector<TaskProductor*> taskProductors;  // guarded by productorsLock_
+  engine::RecursiveMutex lock_;  // the runner's own lock
+  engine::RecursiveMutex productorsLock_;
+  std::vector<TaskProductor*> taskProductors ORB_GUARDED_BY(productorsLock_);
 };

@@ -224,31 +224,31 @@ TEST_F(PumpTest, EachRegisteredCallbackIsQueuedOnTheNetworkThreadAndCalledOnTheM
   const Case cases[] = {
       {"logon", [&](NetEngineWrapper& w, Recorder& e) {
          w.registOnChannelLogon([&, onMain](std::int64_t id, const Bytes& d) { onMain(e, engine::Format("logon:{0}:{1}", id, S(d))); });
-       }, [](TcpChannelImpl& c) { c.slot(c.onLogon)(7, B("ok")); }, "logon:7:ok@main", "onLogon has been added to action queue!", ""},
+       }, [](TcpChannelImpl& c) { c.slot(&c.onLogon)(7, B("ok")); }, "logon:7:ok@main", "onLogon has been added to action queue!", ""},
       {"open", [&](NetEngineWrapper& w, Recorder& e) {
          w.registOnChannelOpen([&, onMain](bool ok) { onMain(e, engine::Format("open:{0}", ok)); });
-       }, [](TcpChannelImpl& c) { c.slot(c.onOpen)(false); }, "open:False@main", "OnOpen has been added to action queue!", ""},
+       }, [](TcpChannelImpl& c) { c.slot(&c.onOpen)(false); }, "open:False@main", "OnOpen has been added to action queue!", ""},
       {"closed", [&](NetEngineWrapper& w, Recorder& e) {
          w.registOnChannelClosed(OnClosed([&, onMain] { onMain(e, "closed"); }));
-       }, [](TcpChannelImpl& c) { c.slot(c.onClosed)(); }, "closed@main", "", ""},
+       }, [](TcpChannelImpl& c) { c.slot(&c.onClosed)(); }, "closed@main", "", ""},
       {"recv", [&](NetEngineWrapper& w, Recorder& e) {
          w.registOnChannelRecv([&, onMain](const std::optional<Bytes>& op, const Bytes& d) { onMain(e, "recv:" + S(*op) + ":" + S(d)); });
-       }, [](TcpChannelImpl& c) { c.slot(c.onRecv)(B("op"), B("data")); }, "recv:op:data@main", "OnRecv has been added to action queue!", ""},
+       }, [](TcpChannelImpl& c) { c.slot(&c.onRecv)(B("op"), B("data")); }, "recv:op:data@main", "OnRecv has been added to action queue!", ""},
       {"room", [&](NetEngineWrapper& w, Recorder& e) {
          w.registOnRcvRoomMsg([&, onMain](int room, int from, int to, const std::optional<Bytes>& op, const Bytes& m) {
            onMain(e, engine::Format("room:{0}:{1}:{2}:{3}:{4}", room, from, to, op ? S(*op) : "none", S(m)));
          });
-       }, [](TcpChannelImpl& c) { c.slot(c.onRoomMsg)(5, 6, 7, std::nullopt, B("hey")); }, "room:5:6:7:none:hey@main", "",
+       }, [](TcpChannelImpl& c) { c.slot(&c.onRoomMsg)(5, 6, 7, std::nullopt, B("hey")); }, "room:5:6:7:none:hey@main", "",
        "create onRoomMsg task, roomID:5, length:3"},
       {"failed", [&](NetEngineWrapper& w, Recorder& e) { w.registOnFailed(OnFailed([&, onMain] { onMain(e, "failed"); })); },
-       [](TcpChannelImpl& c) { c.slot(c.onFailed)(); }, "failed@main", "", ""},
+       [](TcpChannelImpl& c) { c.slot(&c.onFailed)(); }, "failed@main", "", ""},
       {"pong", [&](NetEngineWrapper& w, Recorder& e) {
          w.registOnPong([&, onMain](std::int64_t seq, std::int64_t at) { onMain(e, engine::Format("pong:{0}:{1}", seq, at)); });
-       }, [](TcpChannelImpl& c) { c.slot(c.onPong)(3, 1234567890123); }, "pong:3:1234567890123@main", "", ""},
+       }, [](TcpChannelImpl& c) { c.slot(&c.onPong)(3, 1234567890123); }, "pong:3:1234567890123@main", "", ""},
       {"subscribe", [&](NetEngineWrapper& w, Recorder& e) {
          w.subscribe("news", [&, onMain](const Bytes& t, const Bytes& d) { onMain(e, "sub:" + S(t) + ":" + S(d)); });
        }, [](TcpChannelImpl& c) {
-         std::lock_guard lock(c.subscribesLock);
+         engine::MutexLock lock(c.subscribesLock);
          c.subscribes.at("news")(B("news"), B("late"));
        }, "sub:news:late@main", "", ""},
   };

@@ -1,9 +1,9 @@
 #include "platform/settings/android_system.h"
 
 #include <memory>
-#include <mutex>
 
 #include "engine/error.h"
+#include "engine/mutex.h"
 
 using engine::android::JavaClass;
 using engine::android::JavaObject;
@@ -11,10 +11,10 @@ using engine::android::JavaObject;
 namespace {
 
 struct Handles {
-  std::recursive_mutex mutex;  // re-entrant: a listener may use AndroidSystem while it is set up
+  engine::RecursiveMutex mutex;  // re-entrant: a listener may use AndroidSystem while it is set up
   engine::android::CachedJavaClass mainClazz{AndroidSystem::kActivityClass};
-  JavaObject mainActivity;                              // guarded by mutex
-  std::weak_ptr<engine::android::JavaRuntime> readFrom;  // the runtime mainActivity came from; guarded by mutex
+  JavaObject mainActivity ORB_GUARDED_BY(mutex);
+  std::weak_ptr<engine::android::JavaRuntime> readFrom ORB_GUARDED_BY(mutex);  // the runtime mainActivity came from
 };
 
 Handles& H() {
@@ -55,7 +55,7 @@ JavaClass AndroidSystem::mainClazz() { return H().mainClazz.get(); }
 
 JavaObject AndroidSystem::mainActivity() {
   Handles& h = H();
-  std::lock_guard lock(h.mutex);
+  engine::MutexLock lock(h.mutex);
   // An activity of a runtime since replaced is not the app's any more: read the new one's.
   if (h.mainActivity && engine::android::JavaRuntime::IsCurrent(h.readFrom)) return h.mainActivity;
   std::weak_ptr<engine::android::JavaRuntime> runtime = engine::android::JavaRuntime::Current();

@@ -6,14 +6,13 @@
 #pragma once
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
+#include "engine/mutex.h"
 
 template <typename... Args>
 class ThreadSafeEvent {
@@ -24,7 +23,7 @@ class ThreadSafeEvent {
   // Returns the token that unsubscribes the handler (never 0); an empty handler is not added.
   Token Subscribe(Handler handler) {
     if (!handler) return 0;
-    std::lock_guard lock(mutex_);
+    engine::MutexLock lock(mutex_);
     auto entry = std::make_shared<Entry>();
     entry->token = ++lastToken_;
     entry->handler = std::move(handler);
@@ -33,7 +32,7 @@ class ThreadSafeEvent {
   }
 
   void Unsubscribe(Token token) {
-    std::unique_lock lock(mutex_);
+    engine::UniqueLock lock(mutex_);
     auto it = std::find_if(entries_.begin(), entries_.end(), [token](const auto& e) { return e->token == token; });
     if (it == entries_.end()) return;
     std::shared_ptr<Entry> entry = *it;
@@ -46,20 +45,20 @@ class ThreadSafeEvent {
   }
 
   bool hasSubscribers() const {
-    std::lock_guard lock(mutex_);
+    engine::MutexLock lock(mutex_);
     return !entries_.empty();
   }
 
   void Raise(Args... args) const {
     std::vector<std::shared_ptr<Entry>> copy;
     {
-      std::lock_guard lock(mutex_);
+      engine::MutexLock lock(mutex_);
       copy = entries_;
     }
     const auto self = std::this_thread::get_id();
     for (const auto& entry : copy) {
       {
-        std::lock_guard lock(mutex_);
+        engine::MutexLock lock(mutex_);
         if (entry->removed) continue;  // unsubscribed since the copy was taken
         entry->callers.push_back(self);
       }
@@ -70,7 +69,7 @@ class ThreadSafeEvent {
         std::thread::id self;
         ~Finish() {
           {
-            std::lock_guard lock(event.mutex_);
+            engine::MutexLock lock(event.mutex_);
             entry.callers.erase(std::find(entry.callers.begin(), entry.callers.end(), self));
           }
           event.finished_.notify_all();
@@ -84,12 +83,13 @@ class ThreadSafeEvent {
   struct Entry {
     Token token = 0;
     Handler handler;                       // set once, before the entry is shared
-    bool removed = false;                  // guarded by mutex_
-    std::vector<std::thread::id> callers;  // guarded by mutex_: one per call in flight
+    // Guarded by the event's mutex_ (the attribute cannot name another object's lock).
+    bool removed = false;
+    std::vector<std::thread::id> callers;  // one per call in flight
   };
 
-  mutable std::mutex mutex_;
-  mutable std::condition_variable finished_;      // a call has finished
-  std::vector<std::shared_ptr<Entry>> entries_;  // guarded by mutex_
-  Token lastToken_ = 0;                          // guarded by mutex_
+  mutable engine::Mutex mutex_;
+  mutable engine::CondVar finished_;      // a call has finished
+  std::vector<std::shared_ptr<Entry>> entries_ ORB_GUARDED_BY(mutex_);
+  Token lastToken_ ORB_GUARDED_BY(mutex_) = 0;
 };
