@@ -11,8 +11,6 @@
 namespace lua {
 namespace {
 
-constexpr int kMaxNesting = 200;
-
 #ifdef LUAJIT_VERSION
 // Every bytecode's line of the prototype and of those nested in it (jit.util gives the nested
 // prototypes of a function as constants).
@@ -45,6 +43,7 @@ walk(f, 0)
 return lines
 )lua";
 #else
+constexpr int kMaxNesting = 200;  // functions nested in a chunk's dump, at most
 struct Reader {
   const unsigned char* p;
   const unsigned char* end;

@@ -111,6 +111,7 @@ class NetEngineWrapper : public TaskProductor {
         if constexpr (std::is_same_v<Callback, OnResponse>) msgIdx = std::get<2>(std::forward_as_tuple(args...));
         tasks->add(msgIdx, [callback, before, ... copied = std::decay_t<decltype(args)>(args)] {
           if constexpr (!std::is_null_pointer_v<Before>) before(copied...);
+          else (void)before;
           callback(copied...);
         });
         if (queued) logger().debug(queued);
