@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/error.h"
+#include "loadtest/json_reading.h"
 
 namespace loadtest {
 namespace {
@@ -23,22 +24,9 @@ std::string SumText(unsigned __int128 sum) {
   return text;
 }
 
-[[noreturn]] void Refuse(std::string_view where, const std::string& what) {
-  throw engine::HostError(std::string(where) + ": " + what);
-}
-
-// A whole number from 0 up, however it was made (parsed, or set from a signed integer).
-bool IsCount(const nlohmann::json& json) {
-  return json.is_number_unsigned() || (json.is_number_integer() && json.get<std::int64_t>() >= 0);
-}
-
-std::uint64_t Unsigned(const nlohmann::json& json, const char* field, std::string_view where) {
-  auto it = json.find(field);
-  if (it == json.end()) Refuse(where, std::string("'") + field + "' is missing");
-  if (!IsCount(*it))
-    Refuse(where, std::string("'") + field + "' is " + it->dump() + ", not a whole number from 0 up");
-  return it->get<std::uint64_t>();
-}
+using detail::IsCount;
+using detail::Refuse;
+using detail::Unsigned;
 
 }  // namespace
 

@@ -4,27 +4,14 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/error.h"
+#include "loadtest/json_reading.h"
 
 namespace loadtest {
 namespace {
 
-[[noreturn]] void Refuse(std::string_view where, const std::string& what) {
-  throw engine::HostError(std::string(where) + ": " + what);
-}
-
-// A whole number from 0 up, however it was made (parsed, or set from a signed integer).
-bool IsCount(const nlohmann::json& json) {
-  return json.is_number_unsigned() || (json.is_number_integer() && json.get<std::int64_t>() >= 0);
-}
-
-std::uint64_t Unsigned(const nlohmann::json& json, const char* field, std::string_view where) {
-  auto it = json.find(field);
-  if (it == json.end()) Refuse(where, std::string("'") + field + "' is missing");
-  if (!IsCount(*it))
-    Refuse(where, std::string("'") + field + "' is " + it->dump().substr(0, 60) +
-                      ", not a whole number from 0 up");
-  return it->get<std::uint64_t>();
-}
+using detail::IsCount;
+using detail::Refuse;
+using detail::Unsigned;
 
 std::uint64_t Add64(std::uint64_t a, std::uint64_t b, std::string_view what) {
   if (a > UINT64_MAX - b) throw engine::HostError("cannot add up " + std::string(what) + ": it passes 2^64 - 1");

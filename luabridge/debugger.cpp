@@ -168,7 +168,7 @@ std::string ErrorText(lua_State* R, int index) {
 
 struct Breakpoint {
   int id = 0;
-  SourceBreakpoint spec;
+  SourceBreakpoint asked;
   int line = 0;
   bool verified = true;
   std::string message;
@@ -383,11 +383,11 @@ struct Debugger::Impl final : DebugAttachment, Governor::HookClient {
     const FrameAddress at{T, 0, Levels(T)};
     for (Breakpoint& bp : it->second) {
       if (!bp.verified || bp.line != line) continue;
-      if (!bp.spec.condition.empty()) {
+      if (!bp.asked.condition.empty()) {
         std::string error;
         bool truth = false;
-        if (!Condition(T, at, bp.spec.condition, truth, error)) {
-          failure = "the condition '" + bp.spec.condition + "' of the breakpoint at " + source + ":" +
+        if (!Condition(T, at, bp.asked.condition, truth, error)) {
+          failure = "the condition '" + bp.asked.condition + "' of the breakpoint at " + source + ":" +
                     std::to_string(line) + " failed: " + error;
         } else if (!truth) {
           continue;
@@ -395,8 +395,8 @@ struct Debugger::Impl final : DebugAttachment, Governor::HookClient {
       }
       ++bp.hits;
       if (failure.empty() && !HitPasses(bp)) continue;
-      if (!bp.spec.logMessage.empty() && failure.empty()) {
-        std::string text = Interpolate(T, at, bp.spec.logMessage);
+      if (!bp.asked.logMessage.empty() && failure.empty()) {
+        std::string text = Interpolate(T, at, bp.asked.logMessage);
         if (onOutput) {
           try {
             onOutput(text, source, line);
@@ -588,15 +588,15 @@ struct Debugger::Impl final : DebugAttachment, Governor::HookClient {
 
   static void Bind(std::vector<Breakpoint>& list, const std::set<int>& lines, bool loaded) {
     for (Breakpoint& bp : list) {
-      bp.line = bp.spec.line;
+      bp.line = bp.asked.line;
       if (!bp.message.empty() && bp.message.rfind("no code", 0) != 0) continue;  // a bad hit condition stays
       bp.verified = true;
       bp.message.clear();
       if (!loaded || lines.empty()) continue;
-      auto next = lines.lower_bound(bp.spec.line);
+      auto next = lines.lower_bound(bp.asked.line);
       if (next == lines.end()) {
         bp.verified = false;
-        bp.message = "no code at or after line " + std::to_string(bp.spec.line);
+        bp.message = "no code at or after line " + std::to_string(bp.asked.line);
       } else {
         bp.line = *next;
       }
@@ -821,21 +821,21 @@ void Debugger::OnOutput(std::function<void(const std::string&, const std::string
 }
 
 std::vector<BreakpointState> Debugger::SetBreakpoints(const std::string& source,
-                                                      const std::vector<SourceBreakpoint>& specs) {
+                                                      const std::vector<SourceBreakpoint>& askedList) {
   CheckMainThread("lua::Debugger::SetBreakpoints");
   Impl& d = *impl_;
   std::vector<Breakpoint> list;
-  for (const SourceBreakpoint& spec : specs) {
+  for (const SourceBreakpoint& asked : askedList) {
     Breakpoint bp;
     bp.id = d.nextId++;
-    bp.spec = spec;
-    bp.line = spec.line;
-    if (spec.line <= 0) {
+    bp.asked = asked;
+    bp.line = asked.line;
+    if (asked.line <= 0) {
       bp.verified = false;
       bp.message = "a breakpoint needs a line of 1 or more";
-    } else if (!ParseHitCondition(spec.hitCondition, bp.hitOp, bp.hitCount)) {
+    } else if (!ParseHitCondition(asked.hitCondition, bp.hitOp, bp.hitCount)) {
       bp.verified = false;
-      bp.message = "the hit condition '" + spec.hitCondition + "' is not a count (N, >N, >=N, ==N or %N)";
+      bp.message = "the hit condition '" + asked.hitCondition + "' is not a count (N, >N, >=N, ==N or %N)";
     }
     list.push_back(std::move(bp));
   }

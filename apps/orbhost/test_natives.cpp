@@ -26,6 +26,7 @@ void SetFunctions(lua_State* L, int context, const std::pair<const char*, lua_CF
 
 namespace {
 
+using natives::Guarded;
 using natives::Of;
 
 void SetField(lua_State* L, const char* key, const std::string& value) {
@@ -53,19 +54,6 @@ const char* TypeName(std::uint8_t type) {
     case 64: return "Ping";
     default: return "Other";
   }
-}
-
-// Runs `body`, turning a host error into a Lua error with its message.
-template <typename F>
-int Guarded(lua_State* L, F body) {
-  std::string failure;
-  try {
-    return body();
-  } catch (const std::exception& e) {
-    failure = e.what();
-  }
-  lua_pushlstring(L, failure.data(), failure.size());
-  return lua_error(L);
 }
 
 int LogSince(lua_State* L) {

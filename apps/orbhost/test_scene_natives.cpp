@@ -24,20 +24,6 @@ namespace {
 
 constexpr const char* kActionMeta = "orbhost.test.Action";
 
-// Runs `body`, turning a host error into a Lua error with its message (raised after the C++
-// frames are gone, so nothing is skipped by the long jump).
-template <typename F>
-int Guarded(lua_State* L, F body) {
-  std::string failure;
-  try {
-    return body();
-  } catch (const std::exception& e) {
-    failure = e.what();
-  }
-  lua_pushlstring(L, failure.data(), failure.size());
-  return lua_error(L);
-}
-
 std::optional<std::string> OptString(lua_State* L, int table, const char* key) {
   lua_getfield(L, table, key);
   std::optional<std::string> out;

@@ -26,9 +26,8 @@ struct Ran {
   std::string output;  // standard output and error
 };
 
-// `orbhost ARGS` with no input; the outer timeout only keeps a broken build from hanging the suite.
-inline Ran RunOrbhost(const std::string& args) {
-  std::string command = std::string("timeout 100 '") + ORBHOST_BINARY + "' " + args + " 2>&1 </dev/null";
+// A shell command's exit code and what it printed to its standard output.
+inline Ran RunShell(const std::string& command) {
   Ran ran;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return ran;
@@ -37,6 +36,11 @@ inline Ran RunOrbhost(const std::string& args) {
   int status = pclose(pipe);
   ran.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return ran;
+}
+
+// `orbhost ARGS` with no input; the outer timeout only keeps a broken build from hanging the suite.
+inline Ran RunOrbhost(const std::string& args) {
+  return RunShell(std::string("timeout 100 '") + ORBHOST_BINARY + "' " + args + " 2>&1 </dev/null");
 }
 
 // A fresh folder under /tmp for each test, removed after it.

@@ -50,14 +50,7 @@ class LuaErrorsTest : public orbhost::testing::ScratchFolderTest {
     std::string command = "cd '" + game.string() + "' && timeout 100 '" + ORBHOST_BINARY +
                           "' demo --content . --virtual-time --data-root '" + (root_ / (game.filename().string() + "-data")).string() +
                           "' " + options + " " + streams + " </dev/null";
-    orbhost::testing::Ran ran;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return ran;
-    char buffer[4096];
-    while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) ran.output.append(buffer, got);
-    int status = pclose(pipe);
-    ran.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return ran;
+    return orbhost::testing::RunShell(command);
   }
 };
 
